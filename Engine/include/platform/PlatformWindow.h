@@ -1,0 +1,88 @@
+#pragma once
+
+// The one application window and its event source, as the engine sees them: SDL stays behind this.
+#include <memory>
+#include <string>
+
+namespace ZEL::platform
+{
+
+struct SSize
+{
+    int width = 0;
+    int height = 0;
+};
+
+// One input or window event, already translated: keys are Windows virtual-key codes, pointer
+// positions are drawable pixels (HiDPI-scaled), the typed character belongs to the key-down it follows.
+struct SPlatformEvent
+{
+    enum EType
+    {
+        NONE,
+        QUIT,           // the window was closed
+        FOCUS_LOST,
+        FOCUS_GAINED,
+        MAXIMIZED,
+        DISPLAY_CHANGED,
+        KEY_DOWN,
+        KEY_UP,
+        MOUSE_MOVE,
+        MOUSE_DOWN,
+        MOUSE_UP,
+        MOUSE_WHEEL,
+    };
+
+    EType type = NONE;
+    int virtualKey = 0;    // KEY_DOWN, KEY_UP
+    bool alt = false;      // Alt was held
+    bool hasChar = false;  // KEY_DOWN: a character resulted
+    wchar_t typedChar = 0; // KEY_DOWN
+    int x = 0;             // MOUSE_*: drawable pixels from the upper left corner
+    int y = 0;
+    int button = 0;        // MOUSE_DOWN, MOUSE_UP: 0 left, 2 right (others never arrive)
+    float wheelSteps = 0;  // MOUSE_WHEEL: vertical steps, positive away from the user
+};
+
+class IPlatformWindow
+{
+public:
+    virtual ~IPlatformWindow() = default;
+
+    // Creates the window (centred, windowed) with an OpenGL context: 8-bit stencil, vsync off.
+    virtual bool Create(const std::string& titleUtf8, int width, int height) = 0;
+    virtual bool IsCreated() const = 0;
+    virtual void SetTitle(const std::string& titleUtf8) = 0;
+    // Full screen over the desktop, or windowed at the given size centred on the primary display.
+    virtual void SetFullscreen(bool on, int width, int height) = 0;
+    virtual void Minimize() = 0;
+    virtual void Restore() = 0;
+    virtual void Raise() = 0;
+    virtual void ShowCursor(bool show) = 0;
+    virtual void SetArrowCursor() = 0;
+    // The display may sleep (windowed) or must stay on (full screen).
+    virtual void SetScreenSaverEnabled(bool enabled) = 0;
+
+    virtual SSize GetDesktopSize() const = 0;
+    // The desktop less panels and docks.
+    virtual SSize GetUsableSize() const = 0;
+    virtual SSize GetDrawableSize() const = 0;
+
+    // Takes at most one event without waiting.
+    virtual bool PollEvent(SPlatformEvent& event) = 0;
+
+    // Until the renderer lands: clear the drawable to opaque black, then show it.
+    virtual void ClearFrame() = 0;
+    virtual void Present() = 0;
+
+    // Why the last Create failed, for the caller's log line.
+    virtual std::string LastError() const { return {}; }
+};
+
+// The SDL2 and OpenGL window. Creating it does not open anything yet.
+std::unique_ptr<IPlatformWindow> CreatePlatformWindow();
+
+// Key map exposed for its tests: SDL scancode -> virtual key, 0 when the key is not mapped.
+int VirtualKeyFromScancode(int sdlScancode);
+
+} // namespace ZEL::platform

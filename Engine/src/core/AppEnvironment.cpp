@@ -1,0 +1,124 @@
+#include "AppEnvironment.h"
+
+#include "Application.h"
+#include "Config.h"
+#include "FileSystem.h"
+#include "Log.h"
+#include "OperatingSystem.h"
+#include "StringUtils.h"
+#include "platform/Platform.h"
+
+namespace ZEL
+{
+
+void CAppEnvironment::Init()
+{
+    m_Locale.clear();
+
+    std::string exe = platform::ExecutablePath();
+    std::string folder = exe.substr(0, exe.find_last_of('/') + 1);
+    std::wstring beside = Utf8ToWide(folder + "Resources/");
+    std::wstring inTree = Utf8ToWide(folder + "../../Resources/");
+    // A debugger starts the program from its build folder, where the committed tree is the one to use.
+    if (platform::DebuggerAttached())
+    {
+        std::swap(beside, inTree);
+    }
+    m_ResourceDir = g_Application->GetFileSystem().IsDirectoryW(beside) ? beside : inTree;
+
+    platform::SSize desktop = g_Application->GetOS().GetPlatformWindow().GetDesktopSize();
+    m_WindowSize = Vector(static_cast<float>(desktop.width), static_cast<float>(desktop.height), 0.0f);
+}
+
+void CAppEnvironment::FitScreen(Vector& windowSize)
+{
+    const Vector design = GetDesignSize();
+    const Vector window = windowSize;
+    m_WindowSize = window;
+
+    float s = window.y / design.y;
+    m_Scale = Vector(s, s, 1.0f);
+    m_ScaledDesignSize = Vector(design.x * s, design.y * s, 0.0f);
+    m_VisibleDesignSize = Vector(window.x / m_Scale.x, window.y / m_Scale.y, 0.0f);
+    if (m_VisibleDesignSize.y > design.y)
+    {
+        m_VisibleDesignSize.y = design.y;
+    }
+
+    if (window.x / window.y == 1.25f)
+    {
+        m_Scale = Vector(window.x / design.x, window.y / design.y, 1.0f);
+        m_ScaledDesignSize = Vector(design.x * m_Scale.x, design.y * m_Scale.y, 0.0f);
+        m_VisibleDesignSize = Vector(design.x, design.y, 0.0f);
+    }
+    else if (m_VisibleDesignSize.x < design.x)
+    {
+        float byWidth = window.x / design.x;
+        m_Scale = Vector(byWidth, byWidth, 1.0f);
+        m_ScaledDesignSize = Vector(design.x * byWidth, design.y * byWidth, 0.0f);
+        m_VisibleDesignSize = Vector(design.x, design.y, 0.0f);
+    }
+
+    m_OffsetX = (m_ScaledDesignSize.x - window.x) / 2.0f;
+    m_OffsetY = (m_ScaledDesignSize.y - window.y) / 2.0f;
+    windowSize = design;
+}
+
+const std::string& CAppEnvironment::GetLocale()
+{
+    if (m_Locale.empty())
+    {
+        g_Application->GetConfig().GetString("locale", &m_Locale);
+    }
+    return m_Locale;
+}
+
+Vector GetDesignSize()
+{
+    return g_Application != nullptr ? g_Application->m_DesignSize : Vector(1024.0f, 768.0f, 0.0f);
+}
+
+namespace
+{
+// A configured folder name must stay one folder below the one before it.
+bool IsSafeFolderName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+} // namespace
+
+std::wstring BuildUserDataPath(const std::string& company, const std::string& product, const std::string& publisher)
+{
+    IFileSystem& files = g_Application->GetFileSystem();
+    std::wstring path = files.GetAppDataDir();
+    // A fresh account may not have its data folder yet.
+    std::string base = WideToUtf8(path);
+    std::string built;
+    for (const std::string& part : Split(base, '/'))
+    {
+        built += "/" + part;
+        files.MakeDir(built);
+    }
+
+    const std::string parts[] = {publisher, company, product};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        if (i == 0 && publisher.empty())
+        {
+            continue;
+        }
+        if (!IsSafeFolderName(parts[i]))
+        {
+            g_Application->GetLog().Error("Folder name refused for the user folder - " + parts[i]);
+            continue;
+        }
+        path += L"/" + Utf8ToWide(parts[i]);
+        files.MakeDirW(path);
+    }
+    return path + L"/";
+}
+
+void SetArrowCursor() { g_Application->GetOS().GetPlatformWindow().SetArrowCursor(); }
+
+} // namespace ZEL

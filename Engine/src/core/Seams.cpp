@@ -1,0 +1,51 @@
+// Operations of engine services that later work fills in. Each does nothing, or returns the documented
+// default, so start-up runs through its real order today.
+#include "BitmapFont.h"
+#include "Localization.h"
+#include "QuadMesh.h"
+#include "TextureAtlases.h"
+#include "VideoManager.h"
+#include "ui/EventDispatcher.h"
+
+namespace ZEL
+{
+
+void LoadFonts(const std::string& /*path*/, std::map<std::string, CBitmapFont>& /*fonts*/)
+{
+    // Still missing: the font list and the BMFont descriptors.
+}
+
+void CLocalization::Load(const std::string& /*path*/)
+{
+    // Still missing: the strings table and the locale folders.
+}
+
+std::wstring CLocalization::GetText(const std::string& /*key*/) const { return L"default_text"; }
+
+void CQuadMesh::DrawRect(const Vector& /*size*/)
+{
+    // Still missing: the quad meshes of the renderer.
+}
+
+void CTextureAtlases::LoadAll(const std::string& /*folder*/)
+{
+    // Still missing: the atlas descriptions.
+}
+
+CVideoManager::CVideoManager()
+{
+    // Still missing: the video player and its decoding thread.
+}
+
+} // namespace ZEL
+
+namespace ZEL::fulcrum::ui
+{
+
+void CEventDispatcher::DispatchWheel(float /*factor*/, const Vector& /*position*/)
+{
+    // Still missing: event listeners, which come with the widget walks.
+    ++m_Dispatched;
+}
+
+} // namespace ZEL::fulcrum::ui

@@ -1,0 +1,27 @@
+#include "SoundManager.h"
+
+namespace ZEL
+{
+
+void CSoundManager::Init()
+{
+    // Still missing: the OpenAL device, the source pool and the focus thread.
+    m_Stop = false;
+}
+
+void CSoundManager::Update() {}
+
+void CSoundManager::PauseAll() {}
+
+void CSoundManager::ResumeAll() {}
+
+void CSoundManager::SetGroupVolume(const std::string& /*group*/, float /*factor*/) {}
+
+void CSoundManager::Shutdown()
+{
+    m_Stop = true;
+    ResumeAll();
+    // Still missing: closing the OpenAL device and emptying the map of sounds.
+}
+
+} // namespace ZEL

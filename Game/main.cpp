@@ -1,0 +1,3 @@
+#include "GameEntry.h"
+
+int main() { return ZEL::ProgramEntry(); }

@@ -1,0 +1,123 @@
+#include "AppEnvironment.h"
+
+#include "Application.h"
+#include "InputState.h"
+#include "StringUtils.h"
+#include "TestApp.h"
+
+#include <gtest/gtest.h>
+
+using namespace ZEL;
+
+namespace
+{
+
+struct FitCase
+{
+    const char* name;
+    float width, height;
+    float scaleX, scaleY;
+    float visibleX, visibleY;
+    float offsetX, offsetY;
+};
+
+class ScreenFit : public ::testing::TestWithParam<FitCase>
+{
+protected:
+    test::CTestApp m_App;
+};
+
+TEST_P(ScreenFit, FitsTheDesignScreen)
+{
+    const FitCase& c = GetParam();
+    CAppEnvironment& env = m_App.App().GetEnvironment();
+    Vector size(c.width, c.height, 0.0f);
+    env.FitScreen(size);
+
+    EXPECT_EQ(size, Vector(1024.0f, 768.0f, 0.0f)) << "the caller gets the design size back";
+    EXPECT_NEAR(env.GetScale().x, c.scaleX, 1e-4);
+    EXPECT_NEAR(env.GetScale().y, c.scaleY, 1e-4);
+    EXPECT_NEAR(env.GetScreenSize().x, c.visibleX, 0.01);
+    EXPECT_NEAR(env.GetScreenSize().y, c.visibleY, 0.01);
+    EXPECT_NEAR(env.GetOffsetX(), c.offsetX, 0.01);
+    EXPECT_NEAR(env.GetOffsetY(), c.offsetY, 0.01);
+}
+
+TEST_P(ScreenFit, CentreClickIsTheOrigin)
+{
+    const FitCase& c = GetParam();
+    Vector size(c.width, c.height, 0.0f);
+    m_App.App().GetEnvironment().FitScreen(size);
+    CInputState& input = m_App.App().GetInputState();
+    input.SetMousePosition(c.width / 2.0f, c.height / 2.0f, true);
+    EXPECT_NEAR(input.GetMouseX(), 0.0f, 1e-3);
+    EXPECT_NEAR(input.GetMouseY(), 0.0f, 1e-3);
+}
+
+TEST_P(ScreenFit, PointerBelowTheScreenIsClampedToItsEdge)
+{
+    const FitCase& c = GetParam();
+    Vector size(c.width, c.height, 0.0f);
+    m_App.App().GetEnvironment().FitScreen(size);
+    CInputState& input = m_App.App().GetInputState();
+    input.SetMousePosition(c.width / 2.0f, c.height + 500.0f, true);
+    EXPECT_FLOAT_EQ(input.GetMouseY(), c.visibleY / 2.0f);
+    input.SetMousePosition(c.width / 2.0f, -500.0f, true);
+    EXPECT_FLOAT_EQ(input.GetMouseY(), -c.visibleY / 2.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ScreenFit,
+                         ::testing::Values(FitCase{"Wide1920x1080", 1920, 1080, 1.40625f, 1.40625f, 1365.33f, 768, -240, 0},
+                                           FitCase{"FiveByFour1280x1024", 1280, 1024, 1.25f, 1.33333f, 1024, 768, 0, 0},
+                                           FitCase{"Square800x800", 800, 800, 0.78125f, 0.78125f, 1024, 768, 0, -100},
+                                           FitCase{"Design1024x768", 1024, 768, 1, 1, 1024, 768, 0, 0}),
+                         [](const ::testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
+
+TEST(PointerConversion, WideWindowEdgesMapBeyondTheDesignWidth)
+{
+    test::CTestApp app;
+    Vector size(1920.0f, 1080.0f, 0.0f);
+    app.App().GetEnvironment().FitScreen(size);
+    CInputState& input = app.App().GetInputState();
+    input.SetMousePosition(0.0f, 0.0f, true);
+    EXPECT_NEAR(input.GetMouseX(), -1365.33f / 2.0f, 0.05);
+    EXPECT_NEAR(input.GetMouseY(), -384.0f, 0.05);
+}
+
+TEST(PointerConversion, WithoutConversionThePixelsAreStored)
+{
+    test::CTestApp app;
+    CInputState& input = app.App().GetInputState();
+    input.SetMousePosition(12.0f, 34.0f, false);
+    EXPECT_EQ(input.GetMouseX(), 12.0f);
+    EXPECT_EQ(input.GetMouseY(), 34.0f);
+}
+
+TEST(UserDataPath, BuildsAndCreatesEveryFolder)
+{
+    test::CTestApp app;
+    test::CTempDir data;
+    setenv("XDG_DATA_HOME", (data.Path() / "share").c_str(), 1);
+    std::wstring path = BuildUserDataPath("Studio", "Game", "");
+    std::wstring withPublisher = BuildUserDataPath("Studio", "Game", "House");
+    unsetenv("XDG_DATA_HOME");
+
+    EXPECT_EQ(path, Utf8ToWide((data.Path() / "share/Studio/Game/").string()));
+    EXPECT_TRUE(std::filesystem::is_directory(data.Path() / "share/Studio/Game"));
+    EXPECT_TRUE(std::filesystem::is_directory(data.Path() / "share/House/Studio/Game"));
+    EXPECT_EQ(withPublisher, Utf8ToWide((data.Path() / "share/House/Studio/Game/").string()));
+}
+
+TEST(UserDataPath, RefusesNamesThatLeaveTheDataFolder)
+{
+    test::CTestApp app;
+    test::CTempDir data;
+    test::CConsoleCapture console;
+    setenv("XDG_DATA_HOME", data.Path().c_str(), 1);
+    std::wstring path = BuildUserDataPath("..", "a/b", "");
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(path, Utf8ToWide(data.Path().string() + "/"));
+    EXPECT_TRUE(console.Contains("Folder name refused"));
+}
+
+} // namespace

@@ -1,0 +1,193 @@
+#include "Application.h"
+
+#include "Config.h"
+#include "FakeWindow.h"
+#include "InputState.h"
+#include "OperatingSystem.h"
+#include "PlayersManager.h"
+#include "TestApp.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+using namespace ZEL;
+using ZEL::platform::SPlatformEvent;
+
+namespace
+{
+
+class FrameLoop : public ::testing::Test
+{
+protected:
+    FrameLoop()
+    {
+        auto clock = std::make_unique<test::CFakeClock>();
+        m_Clock = clock.get();
+        App().SetTimeManager(std::move(clock));
+        auto window = std::make_unique<test::CFakeWindow>();
+        m_Window = window.get();
+        App().GetOS().SetPlatformWindow(std::move(window));
+        App().SetPostDrawCallback([this] { ++m_PostDraws; });
+    }
+
+    CGameApplication& App() { return m_App.App(); }
+
+    void SetCheats(bool on)
+    {
+        pugi::xml_document doc;
+        doc.load_string(on ? R"(<elements><element id="cheats" type="bool" value="true"/></elements>)"
+                           : "<elements/>");
+        App().GetConfig().Parse(doc.child("elements"));
+    }
+
+    // One unpaused pass of the loop, the given milliseconds after the previous one.
+    void Pass(double milliseconds)
+    {
+        m_Clock->now += milliseconds;
+        App().Update();
+        App().Draw();
+    }
+
+    test::CTestApp m_App;
+    test::CFakeClock* m_Clock = nullptr;
+    test::CFakeWindow* m_Window = nullptr;
+    int m_PostDraws = 0;
+};
+
+TEST_F(FrameLoop, Update_StallGivesOneClampedStep)
+{
+    Pass(1000.0);
+    EXPECT_EQ(App().GetFrameTime(), static_cast<double>(0.04f));
+    EXPECT_EQ(App().GetFrameTime(), 0.03999999910593033);
+}
+
+TEST_F(FrameLoop, Draw_WaitsForSixteenMillisecondsAndDropsTheRemainder)
+{
+    Pass(10.0);
+    EXPECT_FALSE(App().IsDrawDue());
+    EXPECT_EQ(App().GetDrawnFrames(), 0u);
+
+    Pass(10.0); // 20 ms gathered: draws, and the 4 ms above the gate are dropped
+    EXPECT_EQ(App().GetDrawnFrames(), 1u);
+
+    Pass(12.0); // 12 ms since the draw, not 16
+    EXPECT_EQ(App().GetDrawnFrames(), 1u);
+    EXPECT_EQ(m_PostDraws, 1);
+}
+
+TEST_F(FrameLoop, Draw_SixtyOneFramesInTheFirstSecondThenSixty)
+{
+    for (int i = 0; i < 62; ++i)
+    {
+        Pass(16.0);
+    }
+    EXPECT_EQ(App().GetDrawnFrames(), 61u) << "the 62nd gate of the first second is skipped";
+
+    for (int i = 62; i < 125; ++i)
+    {
+        Pass(16.0);
+    }
+    EXPECT_EQ(App().GetDrawnFrames(), 121u);
+    EXPECT_EQ(m_PostDraws, 121) << "post-draw runs on drawn frames only";
+}
+
+TEST_F(FrameLoop, Update_SpeedUpNeedsCheatsAndThePlusKey)
+{
+    struct Case
+    {
+        bool cheats;
+        bool plusDown;
+        double expected;
+    };
+    const Case cases[] = {
+        {false, false, 0.02},
+        {false, true, 0.02},
+        {true, false, 0.02},
+        {true, true, 0.2},
+    };
+    for (const Case& c : cases)
+    {
+        SetCheats(c.cheats);
+        App().GetInputState().SetKeyDown(VK_OEM_PLUS, c.plusDown);
+        uint64_t drawnBefore = App().GetDrawnFrames();
+        Pass(20.0);
+        EXPECT_NEAR(App().GetFrameTime(), c.expected, 1e-9) << c.cheats << c.plusDown;
+        // The draw gate still runs on real time: one frame per 20 ms pass.
+        EXPECT_EQ(App().GetDrawnFrames(), drawnBefore + 1);
+    }
+}
+
+TEST_F(FrameLoop, Update_TotalTimeSumsFrameTimes)
+{
+    Pass(10.0);
+    Pass(30.0);
+    Pass(500.0);
+    EXPECT_NEAR(App().GetTotalTime(), 0.01 + 0.03 + 0.04, 1e-6);
+}
+
+TEST_F(FrameLoop, Quit_TwiceSavesOnce)
+{
+    App().Quit();
+    App().Quit();
+    EXPECT_TRUE(App().IsQuitting());
+    EXPECT_EQ(App().GetPlayersManager().GetSaveCount(), 1);
+}
+
+TEST_F(FrameLoop, KeyUp_DrawCallKeysThenTheCallbackForEveryKey)
+{
+    std::vector<int> raised;
+    App().SetKeyUpCallback([&](int key) { raised.push_back(key); });
+    struct Step
+    {
+        int key;
+        int limit;
+    };
+    const Step steps[] = {{VK_F6, -1}, {VK_F7, 0}, {VK_F7, 1}, {VK_F6, 0}, {'A', 0}, {VK_F5, -1}, {VK_F6, -1}};
+    for (const Step& s : steps)
+    {
+        App().OnKeyUp(s.key);
+        EXPECT_EQ(App().GetDrawCallLimit(), s.limit) << "after key " << s.key;
+    }
+    EXPECT_EQ(raised.size(), std::size(steps));
+}
+
+TEST_F(FrameLoop, Activation_DropsTheTimeSpentInactive)
+{
+    App().GetOS().HandleEvent(SPlatformEvent{SPlatformEvent::FOCUS_LOST});
+    EXPECT_TRUE(App().IsPaused());
+    m_Clock->now += 5000.0;
+    App().GetOS().HandleEvent(SPlatformEvent{SPlatformEvent::FOCUS_GAINED});
+    EXPECT_FALSE(App().IsPaused());
+    Pass(5.0);
+    EXPECT_NEAR(App().GetFrameTime(), 0.005, 1e-9);
+}
+
+TEST_F(FrameLoop, Callbacks_EmptySlotsAreSkipped)
+{
+    CGameApplication& app = App();
+    app.OnMouseDown(0);
+    app.OnMouseUp(2);
+    app.OnMouseWheel(1);
+    app.OnKeyDown('A');
+    app.OnMouseMove();
+    app.OnFocusChange(FCT_LOST);
+    app.OnRenderChange(RCT_AFTER_RESET);
+    Pass(20.0);
+    SUCCEED();
+}
+
+TEST_F(FrameLoop, RunPass_PausedPassesNeitherUpdateNorDraw)
+{
+    int updates = 0;
+    App().SetUpdateCallback([&] { ++updates; });
+    App().SetPaused(true);
+    m_Clock->now += 20.0;
+    App().GetOS().RunPass();
+    EXPECT_EQ(updates, 0);
+    App().SetPaused(false);
+    m_Clock->now += 20.0;
+    App().GetOS().RunPass();
+    EXPECT_EQ(updates, 1);
+}
+
+} // namespace

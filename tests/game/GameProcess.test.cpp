@@ -1,0 +1,103 @@
+// The real game binary, started headless with folders of its own.
+#include "Process.h"
+#include "TestApp.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <thread>
+
+using namespace ZEL::test;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+constexpr const char* READY = "Complete loading engine!";
+
+class GameProcess : public ::testing::Test
+{
+protected:
+    std::map<std::string, std::string> Env() const
+    {
+        return {{"XDG_DATA_HOME", (m_Home.Path() / "data").string()},
+                {"XDG_RUNTIME_DIR", (m_Home.Path() / "run").string()},
+                {"SDL_VIDEODRIVER", "offscreen"},
+                {"SDL_AUDIODRIVER", "dummy"}};
+    }
+    fs::path Out(const std::string& name) const { return m_Home.Path() / name; }
+
+    CTempDir m_Home;
+};
+
+TEST_F(GameProcess, RunsItsFrameLoopAndQuitsOnSigtermWithCodeZero)
+{
+    CChildProcess game;
+    ASSERT_TRUE(game.Start(ZEL_GAME_BINARY, Env(), Out("game.log")));
+    ASSERT_TRUE(game.WaitForOutput(READY, 30s)) << game.Output();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(game.IsRunning());
+    game.Signal(SIGTERM);
+    std::optional<int> code = game.Wait(30s);
+    ASSERT_TRUE(code.has_value()) << "the game did not end on SIGTERM";
+    EXPECT_EQ(*code, 0) << game.Output();
+    EXPECT_NE(game.Output().find("Stopped"), std::string::npos);
+    // The profile folder follows the shipped configuration.
+    EXPECT_TRUE(fs::is_directory(m_Home.Path() / "data" / "Tidewater Games" / "Mahjong"));
+}
+
+TEST_F(GameProcess, SecondStartExitsAtOnceAndTheFirstRunsOn)
+{
+    CChildProcess first;
+    ASSERT_TRUE(first.Start(ZEL_GAME_BINARY, Env(), Out("first.log")));
+    ASSERT_TRUE(first.WaitForOutput(READY, 30s)) << first.Output();
+
+    CChildProcess second;
+    ASSERT_TRUE(second.Start(ZEL_GAME_BINARY, Env(), Out("second.log")));
+    std::optional<int> code = second.Wait(20s);
+    ASSERT_TRUE(code.has_value()) << "the second start kept running";
+    EXPECT_EQ(*code, 0) << second.Output();
+    EXPECT_EQ(second.Output().find(READY), std::string::npos) << "the second start loaded the engine";
+
+    EXPECT_TRUE(first.IsRunning());
+    first.Signal(SIGINT);
+    std::optional<int> firstCode = first.Wait(30s);
+    ASSERT_TRUE(firstCode.has_value());
+    EXPECT_EQ(*firstCode, 0) << first.Output();
+}
+
+TEST_F(GameProcess, StartsFromAPackBuiltFromTheResources)
+{
+    // <root>/bin/out/game finds <root>/Resources/ two folders up, and the pack beside that folder.
+    fs::path root = m_Home.Path() / "install";
+    fs::create_directories(root / "bin" / "out");
+    fs::path binary = root / "bin" / "out" / "game";
+    std::error_code ec;
+    fs::create_hard_link(ZEL_GAME_BINARY, binary, ec);
+    if (ec)
+    {
+        fs::copy_file(ZEL_GAME_BINARY, binary);
+    }
+    fs::path source = fs::path(ZEL_SOURCE_DIR) / "Resources";
+    std::string command = std::string(ZEL_PACK_TOOL) + " '" + source.string() + "' '" + (root / "game.pack").string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    // Only what is read before the pack opens stays on disk.
+    fs::create_directories(root / "Resources" / "xml" / "editions" / "desktop_paid");
+    fs::copy_file(source / "edition.xml", root / "Resources" / "edition.xml");
+    fs::copy_file(source / "xml/editions/desktop_paid/resources_map.xml",
+                  root / "Resources" / "xml/editions/desktop_paid/resources_map.xml");
+
+    CChildProcess game;
+    ASSERT_TRUE(game.Start(binary.string(), Env(), Out("pack.log"), root));
+    ASSERT_TRUE(game.WaitForOutput(READY, 30s)) << game.Output();
+    game.Signal(SIGTERM);
+    std::optional<int> code = game.Wait(30s);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, 0) << game.Output();
+    // The configuration came from the pack: its product folder exists.
+    EXPECT_TRUE(fs::is_directory(m_Home.Path() / "data" / "Tidewater Games" / "Mahjong")) << game.Output();
+}
+
+} // namespace

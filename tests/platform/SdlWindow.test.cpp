@@ -1,0 +1,280 @@
+#include "platform/PlatformWindow.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+namespace
+{
+
+using ZEL::platform::SPlatformEvent;
+
+// A 320x200 window on the offscreen driver, with the queue drained of what the driver sends itself.
+class SdlWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Window = ZEL::platform::CreatePlatformWindow();
+        ASSERT_TRUE(m_Window->Create("Test", 320, 200)) << m_Window->LastError();
+        SPlatformEvent ignored;
+        while (m_Window->PollEvent(ignored))
+        {
+        }
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+
+    static void PushKey(Uint32 type, SDL_Scancode scancode, SDL_Keycode sym, Uint16 mod = KMOD_NONE,
+                        Uint8 repeat = 0)
+    {
+        SDL_Event event{};
+        event.type = type;
+        event.key.type = type;
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.repeat = repeat;
+        event.key.keysym.scancode = scancode;
+        event.key.keysym.sym = sym;
+        event.key.keysym.mod = mod;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    }
+
+    static void PushText(const char* utf8)
+    {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        std::strncpy(event.text.text, utf8, sizeof(event.text.text) - 1);
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    }
+
+    static void PushWheel(int x, int y, float preciseX, float preciseY,
+                          Uint32 direction = SDL_MOUSEWHEEL_NORMAL)
+    {
+        SDL_Event event{};
+        event.type = SDL_MOUSEWHEEL;
+        event.wheel.x = x;
+        event.wheel.y = y;
+        event.wheel.preciseX = preciseX;
+        event.wheel.preciseY = preciseY;
+        event.wheel.direction = direction;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    }
+
+    static void PushMotion(int x, int y)
+    {
+        SDL_Event event{};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.x = x;
+        event.motion.y = y;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    }
+
+    static void PushButton(Uint32 type, Uint8 button)
+    {
+        SDL_Event event{};
+        event.type = type;
+        event.button.button = button;
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    }
+
+    std::unique_ptr<ZEL::platform::IPlatformWindow> m_Window;
+};
+
+TEST_F(SdlWindowTest, Create_GivesTheDrawableSizeAndAStencil)
+{
+    EXPECT_TRUE(m_Window->IsCreated());
+    ZEL::platform::SSize drawable = m_Window->GetDrawableSize();
+    EXPECT_EQ(drawable.width, 320);
+    EXPECT_EQ(drawable.height, 200);
+    int stencilBits = 0;
+    ASSERT_EQ(SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &stencilBits), 0) << SDL_GetError();
+    EXPECT_GE(stencilBits, 8);
+    EXPECT_GT(m_Window->GetDesktopSize().width, 0);
+    EXPECT_GT(m_Window->GetUsableSize().height, 0);
+    m_Window->ClearFrame();
+    m_Window->Present();
+}
+
+TEST_F(SdlWindowTest, PollEvent_KeyDownCarriesTheTextThatFollowsIt)
+{
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a);
+    PushText("a");
+    SPlatformEvent event;
+    ASSERT_TRUE(m_Window->PollEvent(event));
+    EXPECT_EQ(event.type, SPlatformEvent::KEY_DOWN);
+    EXPECT_EQ(event.virtualKey, 65);
+    EXPECT_TRUE(event.hasChar);
+    EXPECT_EQ(event.typedChar, L'a');
+    EXPECT_FALSE(event.alt);
+    EXPECT_FALSE(m_Window->PollEvent(event));
+}
+
+TEST_F(SdlWindowTest, PollEvent_KeyWithoutTextDoesNotTakeTheNextKeysText)
+{
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT);
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a, KMOD_LSHIFT);
+    PushText("A");
+    SPlatformEvent event;
+    ASSERT_TRUE(m_Window->PollEvent(event));
+    EXPECT_EQ(event.virtualKey, 16);
+    EXPECT_FALSE(event.hasChar);
+    ASSERT_TRUE(m_Window->PollEvent(event));
+    EXPECT_EQ(event.virtualKey, 65);
+    EXPECT_TRUE(event.hasChar);
+    EXPECT_EQ(event.typedChar, L'A');
+}
+
+TEST_F(SdlWindowTest, PollEvent_TypedCharacters)
+{
+    struct SCase
+    {
+        SDL_Scancode scancode;
+        SDL_Keycode sym;
+        Uint16 mod;
+        const char* text; // nullptr: SDL sends none
+        int virtualKey;
+        bool hasChar;
+        wchar_t typed;
+    };
+    const SCase cases[] = {
+        {SDL_SCANCODE_2, SDLK_2, KMOD_NONE, "\xC3\xA9", 50, true, 0xE9},       // é from a dead-key layout
+        {SDL_SCANCODE_E, SDLK_e, KMOD_RALT, "\xE2\x82\xAC", 69, true, 0x20AC}, // € with AltGr
+        {SDL_SCANCODE_SPACE, SDLK_SPACE, KMOD_NONE, " ", 32, true, L' '},
+        {SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE, KMOD_NONE, nullptr, 8, true, 8},
+        {SDL_SCANCODE_TAB, SDLK_TAB, KMOD_NONE, nullptr, 9, true, 9},
+        {SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_NONE, nullptr, 13, true, 13},
+        {SDL_SCANCODE_KP_ENTER, SDLK_KP_ENTER, KMOD_NONE, nullptr, 13, true, 13},
+        {SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, KMOD_NONE, nullptr, 27, true, 27},
+        {SDL_SCANCODE_A, SDLK_a, KMOD_LCTRL, nullptr, 65, true, 1},
+        {SDL_SCANCODE_Z, SDLK_z, KMOD_RCTRL, nullptr, 90, true, 26},
+        {SDL_SCANCODE_LEFT, SDLK_LEFT, KMOD_NONE, nullptr, 37, false, 0},
+        {SDL_SCANCODE_A, SDLK_a, KMOD_NONE, "\xFF", 65, false, 0}, // broken UTF-8
+    };
+    for (const SCase& keyCase : cases)
+    {
+        PushKey(SDL_KEYDOWN, keyCase.scancode, keyCase.sym, keyCase.mod);
+        if (keyCase.text != nullptr)
+        {
+            PushText(keyCase.text);
+        }
+        SPlatformEvent event;
+        ASSERT_TRUE(m_Window->PollEvent(event)) << keyCase.virtualKey;
+        EXPECT_EQ(event.type, SPlatformEvent::KEY_DOWN);
+        EXPECT_EQ(event.virtualKey, keyCase.virtualKey);
+        EXPECT_EQ(event.hasChar, keyCase.hasChar) << keyCase.virtualKey;
+        EXPECT_EQ(static_cast<int>(event.typedChar), static_cast<int>(keyCase.typed)) << keyCase.virtualKey;
+        EXPECT_FALSE(m_Window->PollEvent(event)) << keyCase.virtualKey;
+    }
+}
+
+TEST_F(SdlWindowTest, PollEvent_KeysKeepRepeatsAndAltAndSkipUnmapped)
+{
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_F13, SDLK_F13);
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT);
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_DOWN, SDLK_DOWN, KMOD_NONE, 1);
+    PushKey(SDL_KEYUP, SDL_SCANCODE_F6, SDLK_F6);
+    SPlatformEvent event;
+    ASSERT_TRUE(m_Window->PollEvent(event));
+    EXPECT_EQ(event.type, SPlatformEvent::KEY_DOWN);
+    EXPECT_EQ(event.virtualKey, 13);
+    EXPECT_TRUE(event.alt);
+    ASSERT_TRUE(m_Window->PollEvent(event));
+    EXPECT_EQ(event.type, SPlatformEvent::KEY_DOWN);
+    EXPECT_EQ(event.virtualKey, 40);
+    ASSERT_TRUE(m_Window->PollEvent(event));
+    EXPECT_EQ(event.type, SPlatformEvent::KEY_UP);
+    EXPECT_EQ(event.virtualKey, 117);
+    EXPECT_FALSE(m_Window->PollEvent(event));
+}
+
+TEST_F(SdlWindowTest, PollEvent_WheelIsVerticalOnly)
+{
+    PushWheel(1, 0, 1.0f, 0.0f);
+    PushWheel(0, 1, 0.0f, 1.0f);
+    PushWheel(0, 1, 0.0f, 1.0f, SDL_MOUSEWHEEL_FLIPPED);
+    PushWheel(0, 0, 0.0f, -0.5f);
+    SPlatformEvent event;
+    ASSERT_TRUE(m_Window->PollEvent(event));
+    EXPECT_EQ(event.type, SPlatformEvent::MOUSE_WHEEL);
+    EXPECT_FLOAT_EQ(event.wheelSteps, 1.0f);
+    ASSERT_TRUE(m_Window->PollEvent(event));
+    EXPECT_FLOAT_EQ(event.wheelSteps, -1.0f);
+    ASSERT_TRUE(m_Window->PollEvent(event));
+    EXPECT_FLOAT_EQ(event.wheelSteps, -0.5f);
+    EXPECT_FALSE(m_Window->PollEvent(event));
+}
+
+TEST_F(SdlWindowTest, PollEvent_ConsecutiveMotionComesOutAsTheLastOne)
+{
+    PushMotion(10, 20);
+    PushMotion(30, 40);
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+    PushMotion(50, 60);
+    SPlatformEvent event;
+    ASSERT_TRUE(m_Window->PollEvent(event));
+    EXPECT_EQ(event.type, SPlatformEvent::MOUSE_MOVE);
+    EXPECT_EQ(event.x, 30);
+    EXPECT_EQ(event.y, 40);
+    ASSERT_TRUE(m_Window->PollEvent(event));
+    EXPECT_EQ(event.type, SPlatformEvent::MOUSE_DOWN);
+    ASSERT_TRUE(m_Window->PollEvent(event));
+    EXPECT_EQ(event.type, SPlatformEvent::MOUSE_MOVE);
+    EXPECT_EQ(event.x, 50);
+    EXPECT_FALSE(m_Window->PollEvent(event));
+}
+
+TEST_F(SdlWindowTest, PollEvent_OnlyLeftAndRightButtons)
+{
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE);
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1);
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT);
+    PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
+    SPlatformEvent event;
+    ASSERT_TRUE(m_Window->PollEvent(event));
+    EXPECT_EQ(event.type, SPlatformEvent::MOUSE_DOWN);
+    EXPECT_EQ(event.button, 2);
+    ASSERT_TRUE(m_Window->PollEvent(event));
+    EXPECT_EQ(event.type, SPlatformEvent::MOUSE_UP);
+    EXPECT_EQ(event.button, 0);
+    EXPECT_FALSE(m_Window->PollEvent(event));
+}
+
+TEST_F(SdlWindowTest, PollEvent_WindowEvents)
+{
+    const struct
+    {
+        Uint8 windowEvent;
+        SPlatformEvent::EType type;
+    } cases[] = {
+        {SDL_WINDOWEVENT_CLOSE, SPlatformEvent::QUIT},
+        {SDL_WINDOWEVENT_FOCUS_LOST, SPlatformEvent::FOCUS_LOST},
+        {SDL_WINDOWEVENT_FOCUS_GAINED, SPlatformEvent::FOCUS_GAINED},
+        {SDL_WINDOWEVENT_MAXIMIZED, SPlatformEvent::MAXIMIZED},
+        {SDL_WINDOWEVENT_DISPLAY_CHANGED, SPlatformEvent::DISPLAY_CHANGED},
+    };
+    for (const auto& windowCase : cases)
+    {
+        SDL_Event moved{};
+        moved.type = SDL_WINDOWEVENT;
+        moved.window.event = SDL_WINDOWEVENT_MOVED;
+        ASSERT_EQ(SDL_PushEvent(&moved), 1);
+        SDL_Event sdlEvent{};
+        sdlEvent.type = SDL_WINDOWEVENT;
+        sdlEvent.window.event = windowCase.windowEvent;
+        ASSERT_EQ(SDL_PushEvent(&sdlEvent), 1);
+        SPlatformEvent event;
+        ASSERT_TRUE(m_Window->PollEvent(event));
+        EXPECT_EQ(event.type, windowCase.type) << int(windowCase.windowEvent);
+        EXPECT_FALSE(m_Window->PollEvent(event));
+    }
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 1);
+    SPlatformEvent event;
+    ASSERT_TRUE(m_Window->PollEvent(event));
+    EXPECT_EQ(event.type, SPlatformEvent::QUIT);
+}
+
+} // namespace

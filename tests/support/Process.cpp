@@ -1,0 +1,140 @@
+#include "Process.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace ZEL::test
+{
+
+CChildProcess::~CChildProcess()
+{
+    if (m_Pid > 0 && !m_Exit)
+    {
+        kill(m_Pid, SIGKILL);
+        waitpid(m_Pid, nullptr, 0);
+    }
+}
+
+bool CChildProcess::Start(const std::string& program, const std::map<std::string, std::string>& env,
+                          const std::filesystem::path& output, const std::filesystem::path& workingDir)
+{
+    m_Output = output;
+    std::map<std::string, std::string> merged;
+    for (char** e = environ; *e != nullptr; ++e)
+    {
+        std::string entry(*e);
+        size_t eq = entry.find('=');
+        if (eq != std::string::npos)
+        {
+            merged[entry.substr(0, eq)] = entry.substr(eq + 1);
+        }
+    }
+    for (const auto& [key, value] : env)
+    {
+        merged[key] = value;
+    }
+    std::vector<std::string> entries;
+    for (const auto& [key, value] : merged)
+    {
+        entries.push_back(key + "=" + value);
+    }
+
+    pid_t pid = fork();
+    if (pid < 0)
+    {
+        return false;
+    }
+    if (pid == 0)
+    {
+        int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0)
+        {
+            dup2(fd, STDOUT_FILENO);
+            dup2(fd, STDERR_FILENO);
+            close(fd);
+        }
+        if (!workingDir.empty() && chdir(workingDir.c_str()) != 0)
+        {
+            _exit(126);
+        }
+        std::vector<char*> envp;
+        for (std::string& entry : entries)
+        {
+            envp.push_back(entry.data());
+        }
+        envp.push_back(nullptr);
+        std::string path = program;
+        char* argv[] = {path.data(), nullptr};
+        execve(path.c_str(), argv, envp.data());
+        _exit(127);
+    }
+    m_Pid = pid;
+    return true;
+}
+
+std::optional<int> CChildProcess::Wait(std::chrono::milliseconds timeout)
+{
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!m_Exit)
+    {
+        int status = 0;
+        pid_t r = waitpid(m_Pid, &status, WNOHANG);
+        if (r == m_Pid)
+        {
+            m_Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+            break;
+        }
+        if (std::chrono::steady_clock::now() > deadline)
+        {
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return m_Exit;
+}
+
+bool CChildProcess::IsRunning() { return m_Pid > 0 && !Wait(std::chrono::milliseconds(0)); }
+
+void CChildProcess::Signal(int sig)
+{
+    if (m_Pid > 0 && !m_Exit)
+    {
+        kill(m_Pid, sig);
+    }
+}
+
+std::string CChildProcess::Output() const
+{
+    std::ifstream in(m_Output, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+bool CChildProcess::WaitForOutput(const std::string& text, std::chrono::milliseconds timeout)
+{
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        if (Output().find(text) != std::string::npos)
+        {
+            return true;
+        }
+        if (!IsRunning())
+        {
+            return Output().find(text) != std::string::npos;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+} // namespace ZEL::test

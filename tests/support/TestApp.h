@@ -1,0 +1,62 @@
+#pragma once
+
+// A fresh application object over a temporary resource directory, and console capture.
+#include "Application.h"
+#include "Log.h"
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ZEL::test
+{
+
+// Creates a unique empty folder and removes it with everything in it.
+class CTempDir
+{
+public:
+    CTempDir();
+    ~CTempDir();
+    CTempDir(const CTempDir&) = delete;
+    CTempDir& operator=(const CTempDir&) = delete;
+
+    const std::filesystem::path& Path() const { return m_Path; }
+    // Writes a file below the folder (creating its folders) and returns its full path.
+    std::filesystem::path Write(const std::string& relative, const std::string& bytes) const;
+
+private:
+    std::filesystem::path m_Path;
+};
+
+// Collects every console line while alive.
+class CConsoleCapture : public IConsoleSink
+{
+public:
+    CConsoleCapture();
+    ~CConsoleCapture() override;
+    void Write(int colour, const std::string& text) override;
+
+    std::vector<std::pair<int, std::string>> lines;
+    bool Contains(const std::string& fragment) const;
+};
+
+// g_Application for one test: its resource directory is a temporary folder ("<tmp>/Resources/").
+class CTestApp
+{
+public:
+    CTestApp();
+    ~CTestApp();
+
+    CGameApplication& App() { return *g_Application; }
+    // The resource directory on disk.
+    std::filesystem::path ResourceDir() const { return m_Root.Path() / "Resources"; }
+    std::filesystem::path Root() const { return m_Root.Path(); }
+    void WriteResource(const std::string& relative, const std::string& bytes) const;
+
+private:
+    CTempDir m_Root;
+    CGameApplication* m_Previous = nullptr;
+};
+
+} // namespace ZEL::test
