@@ -42,7 +42,9 @@ int ProgramEntry()
     return 0;
 }
 
-bool RunGame()
+bool RunGame() { return SetUpGame()->Run(); }
+
+CGameApplication* SetUpGame()
 {
     g_Application = new CGameApplication();
     CGameApplication& app = *g_Application;
@@ -88,7 +90,7 @@ bool RunGame()
         }
         app.GetPlayersManager().InitMahjongPlayers();
     }
-    return app.Run();
+    return &app;
 }
 
 } // namespace ZEL

@@ -6,6 +6,17 @@
 #include <cstring>
 #include <memory>
 
+// Mesa and SDL keep allocations past the context's end (their stacks run through dlopen()ed drivers, so a
+// full unwind is needed to recognise them).
+extern "C" const char* __lsan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libSDL2\nleak:libGLdispatch\n";
+}
+
 namespace
 {
 

@@ -25,6 +25,7 @@ constexpr size_t kMagicSize = 8;
 constexpr size_t kHeaderSize = 16;
 constexpr size_t kNameSize = 256;
 constexpr size_t kRecordSize = 264;
+constexpr int64_t kRecordsPerRead = 256;
 
 uint32_t ReadU32(const uint8_t* bytes)
 {
@@ -144,34 +145,43 @@ bool CPackFile::OpenPath(const std::string& path)
 
     int64_t remaining = static_cast<int32_t>(ReadU32(header + 12));
     uint64_t position = kHeaderSize;
+    // Records are read a block at a time; a block never outgrows kRecordsPerRead, whatever the count says.
+    std::vector<uint8_t> block;
     while (remaining > 0)
     {
-        uint8_t record[kRecordSize] = {};
-        if (ReadAt(fd, record, kRecordSize, position) != kRecordSize)
+        const int64_t wanted =
+            (remaining + static_cast<int64_t>(kRecordSize) - 1) / static_cast<int64_t>(kRecordSize);
+        const size_t count = static_cast<size_t>(std::min<int64_t>(wanted, kRecordsPerRead));
+        block.resize(count * kRecordSize);
+        const size_t whole = ReadAt(fd, block.data(), block.size(), position) / kRecordSize;
+        for (size_t i = 0; i < whole; ++i)
+        {
+            const uint8_t* record = block.data() + i * kRecordSize;
+            // The stored name carries one extra character after the real name.
+            std::string name(reinterpret_cast<const char*>(record),
+                             strnlen(reinterpret_cast<const char*>(record), kNameSize));
+            if (!name.empty())
+            {
+                name.pop_back();
+            }
+            name = Slashes(std::move(name));
+            SPackEntry entry;
+            entry.size = ReadU32(record + kNameSize);
+            entry.offset = ReadU32(record + kNameSize + 4);
+            if (static_cast<uint64_t>(entry.offset) + entry.size > fileSize)
+            {
+                LogError("Pack entry lies outside the pack - " + name);
+                continue;
+            }
+            m_Entries[std::move(name)] = entry;
+        }
+        position += whole * kRecordSize;
+        remaining -= static_cast<int64_t>(whole * kRecordSize);
+        if (whole < count)
         {
             LogError("Pack directory is truncated - " + path);
             return true;
         }
-        position += kRecordSize;
-        remaining -= static_cast<int64_t>(kRecordSize);
-
-        // The stored name carries one extra character after the real name.
-        std::string name(reinterpret_cast<const char*>(record),
-                         strnlen(reinterpret_cast<const char*>(record), kNameSize));
-        if (!name.empty())
-        {
-            name.pop_back();
-        }
-        name = Slashes(std::move(name));
-        SPackEntry entry;
-        entry.size = ReadU32(record + kNameSize);
-        entry.offset = ReadU32(record + kNameSize + 4);
-        if (static_cast<uint64_t>(entry.offset) + entry.size > fileSize)
-        {
-            LogError("Pack entry lies outside the pack - " + name);
-            continue;
-        }
-        m_Entries[name] = entry;
     }
 
     uint8_t lengthField[4] = {};
