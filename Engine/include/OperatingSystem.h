@@ -64,6 +64,8 @@ public:
 
 private:
     void PollExternalRequests();
+    // Fits the screen to the drawable's real size when it differs from the last fit.
+    bool RefitToDrawable();
     void ApplyWindowedMode();
 
     std::unique_ptr<platform::IPlatformWindow> m_Window;

@@ -237,3 +237,29 @@ TEST(WindowedFallback, NoWindowedSizeKeepsFullScreenAndStoresIt)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(WindowResize, ANewDrawableSizeIsFittedAndBroadcast)
+{
+    test::CTestApp app;
+    auto window = std::make_unique<test::CFakeWindow>();
+    test::CFakeWindow* fake = window.get();
+    app.App().GetOS().SetPlatformWindow(std::move(window));
+    std::vector<RenderChangeType> changes;
+    app.App().SetRenderChangeCallback([&](RenderChangeType t) { changes.push_back(t); });
+    Vector size(1366.0f, 768.0f, 0.0f);
+    app.App().GetEnvironment().FitScreen(size);
+
+    fake->drawable = {1366, 768};
+    app.App().GetOS().HandleEvent(SPlatformEvent{SPlatformEvent::RESIZED});
+    EXPECT_TRUE(changes.empty()) << "the size of the last fit changes nothing";
+
+    fake->drawable = {800, 800};
+    app.App().GetOS().HandleEvent(SPlatformEvent{SPlatformEvent::RESIZED});
+    EXPECT_EQ(changes, (std::vector<RenderChangeType>{RCT_BEFORE_RESET, RCT_AFTER_RESET}));
+    EXPECT_EQ(app.App().GetEnvironment().GetWindowSize(), Vector(800.0f, 800.0f, 0.0f));
+}
+
+} // namespace

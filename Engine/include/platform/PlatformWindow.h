@@ -25,6 +25,7 @@ struct SPlatformEvent
         FOCUS_GAINED,
         MAXIMIZED,
         DISPLAY_CHANGED,
+        RESIZED,        // the window manager gave the window another size
         KEY_DOWN,
         KEY_UP,
         MOUSE_MOVE,

@@ -51,15 +51,11 @@ bool COperatingSystem::CreateAppWindow()
     const Vector& size = env.GetWindowSize();
     if (!m_Window->Create(WideToUtf8(title), static_cast<int>(size.x), static_cast<int>(size.y)))
     {
-        g_Application->GetLog().Error("Cannot create the application window");
+        g_Application->GetLog().Error("Cannot create the application window - " + m_Window->LastError());
         return false;
     }
     // On a HiDPI display the drawable is larger than the window: fit to the pixels really drawn.
-    Vector drawable = ToVector(m_Window->GetDrawableSize());
-    if (drawable.x > 0.0f && drawable.y > 0.0f && !(drawable == size))
-    {
-        env.FitScreen(drawable);
-    }
+    RefitToDrawable();
     m_Window->ShowCursor(true);
     return true;
 }
@@ -154,6 +150,12 @@ void COperatingSystem::HandleEvent(const platform::SPlatformEvent& event)
         app.GetRender().ResetDevice();
         app.SetFullscreen(app.IsFullscreen());
         break;
+    case SPlatformEvent::RESIZED:
+        if (RefitToDrawable())
+        {
+            app.GetRender().ResetDevice();
+        }
+        break;
     case SPlatformEvent::KEY_DOWN:
         // Keys pressed with Alt, and F10, are system keys: the game never sees them.
         if (event.alt || event.virtualKey == VK_MENU || event.virtualKey == VK_F10)
@@ -244,14 +246,22 @@ void COperatingSystem::SetFullscreen(bool on)
         m_Window->SetFullscreen(false, static_cast<int>(chosen.x), static_cast<int>(chosen.y));
     }
 
-    // The window manager has the last word on the size: fit to what was really given.
-    Vector drawable = ToVector(m_Window->GetDrawableSize());
-    if (drawable.x > 0.0f && drawable.y > 0.0f && !(drawable == env.GetWindowSize()))
-    {
-        env.FitScreen(drawable);
-    }
+    RefitToDrawable();
     app.GetRender().ResetDevice();
     m_Window->Raise();
+}
+
+bool COperatingSystem::RefitToDrawable()
+{
+    // The window manager has the last word on the size: fit to what was really given.
+    CAppEnvironment& env = g_Application->GetEnvironment();
+    Vector drawable = ToVector(m_Window->GetDrawableSize());
+    if (drawable.x <= 0.0f || drawable.y <= 0.0f || drawable == env.GetWindowSize())
+    {
+        return false;
+    }
+    env.FitScreen(drawable);
+    return true;
 }
 
 bool COperatingSystem::CanRunWindowed()

@@ -496,6 +496,9 @@ bool CSdlWindow::Translate(SDL_Event& sdlEvent, SPlatformEvent& event)
         case SDL_WINDOWEVENT_MAXIMIZED:
             event.type = SPlatformEvent::MAXIMIZED;
             return true;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            event.type = SPlatformEvent::RESIZED;
+            return true;
 #if SDL_VERSION_ATLEAST(2, 0, 18)
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
             event.type = SPlatformEvent::DISPLAY_CHANGED;
