@@ -42,7 +42,10 @@ int ProgramEntry()
     return 0;
 }
 
-bool RunGame() { return SetUpGame()->Run(); }
+bool RunGame()
+{
+    return SetUpGame()->Run();
+}
 
 CGameApplication* SetUpGame()
 {

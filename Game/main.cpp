@@ -1,3 +1,6 @@
 #include "GameEntry.h"
 
-int main() { return ZEL::ProgramEntry(); }
+int main()
+{
+    return ZEL::ProgramEntry();
+}

@@ -10,10 +10,12 @@ int main()
 {
     ZEL::g_EngineMutex = new std::mutex();
     ZEL::CGameApplication* app = ZEL::SetUpGame();
-    app->SetPostDrawCallback([app] {
-        OnGamePostDraw();
-        app->Quit();
-    });
+    app->SetPostDrawCallback(
+        [app]
+        {
+            OnGamePostDraw();
+            app->Quit();
+        });
     app->Run();
     return 0;
 }

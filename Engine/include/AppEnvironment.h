@@ -49,7 +49,8 @@ Vector GetDesignSize();
 // The user's data folder + [publisher/] company/ product/, each created; a component that is empty
 // (the publisher aside), "." or "..", or holds "/" is refused with an error line and the folder built so
 // far is returned.
-std::wstring BuildUserDataPath(const std::string& company, const std::string& product, const std::string& publisher);
+std::wstring BuildUserDataPath(const std::string& company, const std::string& product,
+                               const std::string& publisher);
 // Shows the system arrow cursor.
 void SetArrowCursor();
 

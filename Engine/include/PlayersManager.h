@@ -15,7 +15,8 @@ public:
     void InitMahjongPlayers();
     void InitNonogramsPlayers();
     // The save folder: the user's data folder, [publisher/] company/ product/ (created).
-    void SetSaveDirectory(const std::string& company, const std::string& product, const std::string& publisher);
+    void SetSaveDirectory(const std::string& company, const std::string& product,
+                          const std::string& publisher);
     void LoadPlayers();
     void SavePlayers();
     void SaveCurrentPlayer();

@@ -21,8 +21,8 @@ std::string ToString(int value);
 
 // Replaces the pattern once, or every occurrence; the inserted replacement is never searched again.
 // An empty pattern leaves the text unchanged.
-std::wstring ReplaceString(const std::wstring& text, const std::wstring& pattern, const std::wstring& replacement,
-                           bool replaceAll);
+std::wstring ReplaceString(const std::wstring& text, const std::wstring& pattern,
+                           const std::wstring& replacement, bool replaceAll);
 std::string ReplaceString(const std::string& text, const std::string& pattern, const std::string& replacement,
                           bool replaceAll);
 

@@ -66,12 +66,13 @@ TEST_P(ScreenFit, PointerBelowTheScreenIsClampedToItsEdge)
     EXPECT_FLOAT_EQ(input.GetMouseY(), -c.visibleY / 2.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, ScreenFit,
-                         ::testing::Values(FitCase{"Wide1920x1080", 1920, 1080, 1.40625f, 1.40625f, 1365.33f, 768, -240, 0},
-                                           FitCase{"FiveByFour1280x1024", 1280, 1024, 1.25f, 1.33333f, 1024, 768, 0, 0},
-                                           FitCase{"Square800x800", 800, 800, 0.78125f, 0.78125f, 1024, 768, 0, -100},
-                                           FitCase{"Design1024x768", 1024, 768, 1, 1, 1024, 768, 0, 0}),
-                         [](const ::testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Windows, ScreenFit,
+    ::testing::Values(FitCase{"Wide1920x1080", 1920, 1080, 1.40625f, 1.40625f, 1365.33f, 768, -240, 0},
+                      FitCase{"FiveByFour1280x1024", 1280, 1024, 1.25f, 1.33333f, 1024, 768, 0, 0},
+                      FitCase{"Square800x800", 800, 800, 0.78125f, 0.78125f, 1024, 768, 0, -100},
+                      FitCase{"Design1024x768", 1024, 768, 1, 1, 1024, 768, 0, 0}),
+    [](const ::testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
 
 TEST(PointerConversion, WideWindowEdgesMapBeyondTheDesignWidth)
 {

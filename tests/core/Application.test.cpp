@@ -142,7 +142,8 @@ TEST_F(FrameLoop, KeyUp_DrawCallKeysThenTheCallbackForEveryKey)
         int key;
         int limit;
     };
-    const Step steps[] = {{VK_F6, -1}, {VK_F7, 0}, {VK_F7, 1}, {VK_F6, 0}, {'A', 0}, {VK_F5, -1}, {VK_F6, -1}};
+    const Step steps[] = {{VK_F6, -1}, {VK_F7, 0},  {VK_F7, 1}, {VK_F6, 0},
+                          {'A', 0},    {VK_F5, -1}, {VK_F6, -1}};
     for (const Step& s : steps)
     {
         App().OnKeyUp(s.key);

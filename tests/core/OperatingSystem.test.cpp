@@ -27,10 +27,12 @@ protected:
         App().m_WindowSize = Vector(1366.0f, 768.0f, 0.0f);
         App().SetMouseDownCallback([this](int b) { m_Log += "down" + std::to_string(b) + " "; });
         App().SetMouseUpCallback([this](int b) { m_Log += "up" + std::to_string(b) + " "; });
-        App().SetKeyDownCallback([this](int k) {
-            m_Log += "key" + std::to_string(k) + (App().GetInputState().IsKeyDown(k) ? "+ " : " ");
-            m_TypedAtKeyDown = App().GetInputState().GetTypedText();
-        });
+        App().SetKeyDownCallback(
+            [this](int k)
+            {
+                m_Log += "key" + std::to_string(k) + (App().GetInputState().IsKeyDown(k) ? "+ " : " ");
+                m_TypedAtKeyDown = App().GetInputState().GetTypedText();
+            });
         App().SetKeyUpCallback([this](int k) { m_Log += "keyup" + std::to_string(k) + " "; });
         g_SkipMouseButtons = 0;
     }
@@ -219,7 +221,8 @@ INSTANTIATE_TEST_SUITE_P(Desktops, WindowSizeChoice,
                                            WindowSizeCase{"Medium", 1200, 900, true, 1024, 768},
                                            WindowSizeCase{"Small", 1200, 700, true, 1067, 600},
                                            WindowSizeCase{"Tiny", 640, 480, false, 0, 0}),
-                         [](const ::testing::TestParamInfo<WindowSizeCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<WindowSizeCase>& info)
+                         { return std::string(info.param.name); });
 
 TEST(WindowedFallback, NoWindowedSizeKeepsFullScreenAndStoresIt)
 {

@@ -81,7 +81,8 @@ TEST_F(GameProcess, StartsFromAPackBuiltFromTheResources)
         fs::copy_file(ZEL_GAME_BINARY, binary);
     }
     fs::path source = fs::path(ZEL_SOURCE_DIR) / "Resources";
-    std::string command = std::string(ZEL_PACK_TOOL) + " '" + source.string() + "' '" + (root / "game.pack").string() + "'";
+    std::string command =
+        std::string(ZEL_PACK_TOOL) + " '" + source.string() + "' '" + (root / "game.pack").string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
     // Only what is read before the pack opens stays on disk.
     fs::create_directories(root / "Resources" / "xml" / "editions" / "desktop_paid");

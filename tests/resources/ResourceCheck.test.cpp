@@ -61,17 +61,40 @@ struct SKey
 
 // Every key the program reads from its configuration, with the type its reader asks for.
 const SKey CONFIG_KEYS[] = {
-    {"game_type", "string"}, {"use_log", "bool"}, {"start_scene", "string"}, {"after_splash_scene", "string"},
-    {"after_preloader_scene", "string"}, {"cheats", "bool"}, {"company_name", "string"},
-    {"product_name", "string"}, {"publisher_name", "string"}, {"survey", "bool"},
-    {"use_default_player", "bool"}, {"locale", "string"}, {"ce", "bool"}, {"in_game_music_xml", "string"},
-    {"levels_in_pack", "int"}, {"levels_count", "int"}, {"mahjong_suit_offset_x", "float"},
-    {"mahjong_suit_offset_y", "float"}, {"mahjong_take_anim_time", "float"},
-    {"mahjong_shuffle_btn_grow_per_step", "float"}, {"cell_width", "int"}, {"cell_height", "int"},
-    {"cell_width", "float"}, {"cell_height", "float"}, {"cell_floor_offset_x", "float"},
-    {"cell_floor_offset_y", "float"}, {"shake_anim_max_angle", "float"}, {"shake_anim_time", "float"},
-    {"shake_anim_step_count", "int"}, {"debug_print_pairs", "bool"}, {"field_offset_x", "int"},
-    {"field_offset_y", "int"}, {"one_section_count", "int"}, {"one_section_offset_x", "int"},
+    {"game_type", "string"},
+    {"use_log", "bool"},
+    {"start_scene", "string"},
+    {"after_splash_scene", "string"},
+    {"after_preloader_scene", "string"},
+    {"cheats", "bool"},
+    {"company_name", "string"},
+    {"product_name", "string"},
+    {"publisher_name", "string"},
+    {"survey", "bool"},
+    {"use_default_player", "bool"},
+    {"locale", "string"},
+    {"ce", "bool"},
+    {"in_game_music_xml", "string"},
+    {"levels_in_pack", "int"},
+    {"levels_count", "int"},
+    {"mahjong_suit_offset_x", "float"},
+    {"mahjong_suit_offset_y", "float"},
+    {"mahjong_take_anim_time", "float"},
+    {"mahjong_shuffle_btn_grow_per_step", "float"},
+    {"cell_width", "int"},
+    {"cell_height", "int"},
+    {"cell_width", "float"},
+    {"cell_height", "float"},
+    {"cell_floor_offset_x", "float"},
+    {"cell_floor_offset_y", "float"},
+    {"shake_anim_max_angle", "float"},
+    {"shake_anim_time", "float"},
+    {"shake_anim_step_count", "int"},
+    {"debug_print_pairs", "bool"},
+    {"field_offset_x", "int"},
+    {"field_offset_y", "int"},
+    {"one_section_count", "int"},
+    {"one_section_offset_x", "int"},
     {"one_section_offset_y", "int"},
 };
 
@@ -87,7 +110,10 @@ TEST(ResourceCheck, TheEditionFileNamesAnEditionWithAMap)
 {
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_file((RESOURCES / "edition.xml").c_str()));
-    std::string edition = doc.child("elements").find_child_by_attribute("element", "id", "edition").attribute("value").as_string();
+    std::string edition = doc.child("elements")
+                              .find_child_by_attribute("element", "id", "edition")
+                              .attribute("value")
+                              .as_string();
     EXPECT_TRUE(fs::is_regular_file(RESOURCES / "xml/editions" / edition / "resources_map.xml")) << edition;
 }
 
@@ -113,7 +139,8 @@ TEST(ResourceCheck, EveryConfigurationHoldsEveryKeyAndItsFiles)
     {
         pugi::xml_document doc;
         doc.load_file((RESOURCES / "xml/editions" / edition / "resources_map.xml").c_str());
-        pugi::xml_node mapped = doc.first_child().find_child_by_attribute("resource", "path", "xml/config.xml");
+        pugi::xml_node mapped =
+            doc.first_child().find_child_by_attribute("resource", "path", "xml/config.xml");
         if (mapped)
         {
             configs.push_back(mapped.attribute("real_path").as_string());
@@ -134,7 +161,9 @@ TEST(ResourceCheck, EveryConfigurationHoldsEveryKeyAndItsFiles)
             }
             EXPECT_TRUE(found) << config << " lacks " << key.id << " (" << key.type << ")";
         }
-        std::string music = elements.find_child_by_attribute("element", "id", "in_game_music_xml").attribute("value").as_string();
+        std::string music = elements.find_child_by_attribute("element", "id", "in_game_music_xml")
+                                .attribute("value")
+                                .as_string();
         ExpectShipped(music, config);
     }
 }
@@ -148,8 +177,10 @@ TEST(ResourceCheck, TheTwoGamesKeepSeparateProfiles)
         pugi::xml_document doc;
         ASSERT_TRUE(doc.load_file((RESOURCES / config).c_str()));
         pugi::xml_node elements = doc.child("elements");
-        products.insert(elements.find_child_by_attribute("element", "id", "product_name").attribute("value").as_string());
-        types.insert(elements.find_child_by_attribute("element", "id", "game_type").attribute("value").as_string());
+        products.insert(
+            elements.find_child_by_attribute("element", "id", "product_name").attribute("value").as_string());
+        types.insert(
+            elements.find_child_by_attribute("element", "id", "game_type").attribute("value").as_string());
     }
     EXPECT_EQ(products.size(), 2u);
     EXPECT_EQ(types, (std::set<std::string>{"mahjong", "nonograms"}));

@@ -101,7 +101,10 @@ std::optional<int> CChildProcess::Wait(std::chrono::milliseconds timeout)
     return m_Exit;
 }
 
-bool CChildProcess::IsRunning() { return m_Pid > 0 && !Wait(std::chrono::milliseconds(0)); }
+bool CChildProcess::IsRunning()
+{
+    return m_Pid > 0 && !Wait(std::chrono::milliseconds(0));
+}
 
 void CChildProcess::Signal(int sig)
 {

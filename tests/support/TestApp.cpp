@@ -34,10 +34,19 @@ std::filesystem::path CTempDir::Write(const std::string& relative, const std::st
     return full;
 }
 
-CConsoleCapture::CConsoleCapture() { SetConsoleSink(this); }
-CConsoleCapture::~CConsoleCapture() { SetConsoleSink(nullptr); }
+CConsoleCapture::CConsoleCapture()
+{
+    SetConsoleSink(this);
+}
+CConsoleCapture::~CConsoleCapture()
+{
+    SetConsoleSink(nullptr);
+}
 
-void CConsoleCapture::Write(int colour, const std::string& text) { lines.emplace_back(colour, text); }
+void CConsoleCapture::Write(int colour, const std::string& text)
+{
+    lines.emplace_back(colour, text);
+}
 
 bool CConsoleCapture::Contains(const std::string& fragment) const
 {

@@ -20,12 +20,12 @@ struct SPlatformEvent
     enum EType
     {
         NONE,
-        QUIT,           // the window was closed
+        QUIT, // the window was closed
         FOCUS_LOST,
         FOCUS_GAINED,
         MAXIMIZED,
         DISPLAY_CHANGED,
-        RESIZED,        // the window manager gave the window another size
+        RESIZED, // the window manager gave the window another size
         KEY_DOWN,
         KEY_UP,
         MOUSE_MOVE,
@@ -41,8 +41,8 @@ struct SPlatformEvent
     wchar_t typedChar = 0; // KEY_DOWN
     int x = 0;             // MOUSE_*: drawable pixels from the upper left corner
     int y = 0;
-    int button = 0;        // MOUSE_DOWN, MOUSE_UP: 0 left, 2 right (others never arrive)
-    float wheelSteps = 0;  // MOUSE_WHEEL: vertical steps, positive away from the user
+    int button = 0;       // MOUSE_DOWN, MOUSE_UP: 0 left, 2 right (others never arrive)
+    float wheelSteps = 0; // MOUSE_WHEEL: vertical steps, positive away from the user
 };
 
 class IPlatformWindow

@@ -88,7 +88,8 @@ bool IsSafeFolderName(const std::string& name)
 }
 } // namespace
 
-std::wstring BuildUserDataPath(const std::string& company, const std::string& product, const std::string& publisher)
+std::wstring BuildUserDataPath(const std::string& company, const std::string& product,
+                               const std::string& publisher)
 {
     IFileSystem& files = g_Application->GetFileSystem();
     std::wstring path = files.GetAppDataDir();
@@ -119,6 +120,9 @@ std::wstring BuildUserDataPath(const std::string& company, const std::string& pr
     return path + L"/";
 }
 
-void SetArrowCursor() { g_Application->GetOS().GetPlatformWindow().SetArrowCursor(); }
+void SetArrowCursor()
+{
+    g_Application->GetOS().GetPlatformWindow().SetArrowCursor();
+}
 
 } // namespace ZEL

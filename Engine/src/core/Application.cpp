@@ -44,22 +44,29 @@ constexpr float CHEAT_SPEED_UP = 10.0f;
 CGameApplication::CGameApplication()
     : m_Config(std::make_unique<CConfig>()), m_Log(std::make_unique<CLog>()),
       m_Fonts(std::make_unique<std::map<std::string, CBitmapFont>>()),
-      m_Localization(std::make_unique<CLocalization>()), m_PlayersManager(std::make_unique<CPlayersManager>()),
+      m_Localization(std::make_unique<CLocalization>()),
+      m_PlayersManager(std::make_unique<CPlayersManager>()),
       m_SoundManager(std::make_unique<CSoundManager>()), m_OS(std::make_unique<COperatingSystem>()),
       m_Timer(std::make_unique<CTimeManager>()), m_TextureManager(std::make_unique<CTextureManager>()),
       m_FileSystem(std::make_unique<CFileSystem>()), m_Render(std::make_unique<CRender>()),
       m_Environment(std::make_unique<CAppEnvironment>()), m_InputState(std::make_unique<CInputState>()),
       m_RenderState(std::make_unique<CRenderState>()), m_Atlases(std::make_unique<CTextureAtlases>()),
-      m_ResourcesMap(std::make_unique<CResourcesMap>()), m_ResourceManager(std::make_unique<CResourceManager>()),
-      m_MaskMesh(std::make_unique<CQuadMesh>())
+      m_ResourcesMap(std::make_unique<CResourcesMap>()),
+      m_ResourceManager(std::make_unique<CResourceManager>()), m_MaskMesh(std::make_unique<CQuadMesh>())
 {
 }
 
 CGameApplication::~CGameApplication() = default;
 
-std::map<std::string, CBitmapFont>& CGameApplication::GetFonts() { return *m_Fonts; }
+std::map<std::string, CBitmapFont>& CGameApplication::GetFonts()
+{
+    return *m_Fonts;
+}
 
-void CGameApplication::SetTimeManager(std::unique_ptr<ITimeManager> timer) { m_Timer = std::move(timer); }
+void CGameApplication::SetTimeManager(std::unique_ptr<ITimeManager> timer)
+{
+    m_Timer = std::move(timer);
+}
 
 bool CGameApplication::PreInit()
 {

@@ -19,8 +19,8 @@ namespace ZEL
 namespace
 {
 // Windowed sizes tried in order when the window must fit on the desktop.
-const Vector FALLBACK_WINDOW_SIZES[] = {{1067.0f, 600.0f, 0.0f}, {854.0f, 480.0f, 0.0f}, {800.0f, 600.0f, 0.0f},
-                                        {640.0f, 480.0f, 0.0f}};
+const Vector FALLBACK_WINDOW_SIZES[] = {
+    {1067.0f, 600.0f, 0.0f}, {854.0f, 480.0f, 0.0f}, {800.0f, 600.0f, 0.0f}, {640.0f, 480.0f, 0.0f}};
 // Room left around a window for the desktop's panels and the title bar.
 constexpr int SCREEN_MARGIN = 50;
 
@@ -29,7 +29,10 @@ Vector ToVector(const platform::SSize& size)
     return Vector(static_cast<float>(size.width), static_cast<float>(size.height), 0.0f);
 }
 
-int ButtonSlot(int button) { return button == 2 ? 2 : 0; }
+int ButtonSlot(int button)
+{
+    return button == 2 ? 2 : 0;
+}
 } // namespace
 
 COperatingSystem::COperatingSystem() : m_Window(platform::CreatePlatformWindow()) {}
@@ -46,7 +49,8 @@ bool COperatingSystem::CreateAppWindow()
     CAppEnvironment& env = g_Application->GetEnvironment();
     bool ce = false;
     g_Application->GetConfig().GetBool("ce", &ce);
-    std::wstring title = g_Application->GetLocalization().GetText(ce ? "common_window_title" : "common_window_title_se");
+    std::wstring title =
+        g_Application->GetLocalization().GetText(ce ? "common_window_title" : "common_window_title_se");
 
     const Vector& size = env.GetWindowSize();
     if (!m_Window->Create(WideToUtf8(title), static_cast<int>(size.x), static_cast<int>(size.y)))
@@ -216,7 +220,10 @@ void COperatingSystem::HandleEvent(const platform::SPlatformEvent& event)
     }
 }
 
-void COperatingSystem::SetTitle(const std::wstring& title) { m_Window->SetTitle(WideToUtf8(title)); }
+void COperatingSystem::SetTitle(const std::wstring& title)
+{
+    m_Window->SetTitle(WideToUtf8(title));
+}
 
 void COperatingSystem::SetFullscreen(bool on)
 {
@@ -228,7 +235,8 @@ void COperatingSystem::SetFullscreen(bool on)
     {
         Vector target = ToVector(m_Window->GetDesktopSize());
         env.FitScreen(target);
-        m_Window->SetFullscreen(true, static_cast<int>(env.GetWindowSize().x), static_cast<int>(env.GetWindowSize().y));
+        m_Window->SetFullscreen(true, static_cast<int>(env.GetWindowSize().x),
+                                static_cast<int>(env.GetWindowSize().y));
     }
     else
     {
@@ -270,7 +278,10 @@ bool COperatingSystem::CanRunWindowed()
     return ChooseWindowSize(size);
 }
 
-bool COperatingSystem::IsForeground() { return m_Foreground; }
+bool COperatingSystem::IsForeground()
+{
+    return m_Foreground;
+}
 
 bool COperatingSystem::ChooseWindowSize(Vector& size)
 {

@@ -20,7 +20,10 @@ void CLocalization::Load(const std::string& /*path*/)
     // Still missing: the strings table and the locale folders.
 }
 
-std::wstring CLocalization::GetText(const std::string& /*key*/) const { return L"default_text"; }
+std::wstring CLocalization::GetText(const std::string& /*key*/) const
+{
+    return L"default_text";
+}
 
 void CQuadMesh::DrawRect(const Vector& /*size*/)
 {

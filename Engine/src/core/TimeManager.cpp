@@ -22,8 +22,14 @@ double CTimeManager::Tick()
     return elapsed > 0.0 ? elapsed * 0.001 : 0.0;
 }
 
-double CTimeManager::GetTimeMs() { return platform::MonotonicMs(); }
+double CTimeManager::GetTimeMs()
+{
+    return platform::MonotonicMs();
+}
 
-double CTimeManager::GetElapsedMs() { return GetTimeMs() - m_Remembered; }
+double CTimeManager::GetElapsedMs()
+{
+    return GetTimeMs() - m_Remembered;
+}
 
 } // namespace ZEL
