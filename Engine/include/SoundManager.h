@@ -11,6 +11,8 @@ class CSoundManager
 {
 public:
     void Init();
+    // Reads the named sounds of a sound list.
+    void LoadSounds(const std::string& path);
     // Refills streamed sounds.
     void Update();
     void PauseAll();

@@ -105,9 +105,10 @@ void CGameApplication::LoadEngine()
     LoadFonts(m_FontsPath, *m_Fonts);
     m_Atlases->LoadAll(m_AtlasesPath);
     m_SoundManager->Init();
+    // Empty with the shipped paths: the preloader reads the sound list later.
     if (!m_SoundsPath.empty())
     {
-        // The sound list is read by the preloader; nothing reads it here with the shipped paths.
+        m_SoundManager->LoadSounds(m_SoundsPath);
     }
     m_VideoManager = std::make_unique<CVideoManager>();
 

@@ -9,6 +9,11 @@ void CSoundManager::Init()
     m_Stop = false;
 }
 
+void CSoundManager::LoadSounds(const std::string& /*path*/)
+{
+    // Still missing: the sound list.
+}
+
 void CSoundManager::Update() {}
 
 void CSoundManager::PauseAll() {}
