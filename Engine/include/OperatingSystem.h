@@ -56,8 +56,8 @@ public:
     // A size fits when it leaves 50 pixels on both axes of the usable desktop.
     static bool FitsWithin(float width, float height, int usableWidth, int usableHeight);
 
-    // Replaces the window (tests drive the application through a fake one).
-    void SetPlatformWindow(std::unique_ptr<platform::IPlatformWindow> window);
+    // Replaces the window (tests drive the application through a fake one) and hands back the old one.
+    std::unique_ptr<platform::IPlatformWindow> SetPlatformWindow(std::unique_ptr<platform::IPlatformWindow> window);
     platform::IPlatformWindow& GetPlatformWindow() { return *m_Window; }
     // Raise requests of a second start arrive through it.
     void SetSingleInstance(platform::CSingleInstance* instance) { m_SingleInstance = instance; }

@@ -1,16 +1,22 @@
 #pragma once
 
+#include "RenderMesh.h"
+#include "Transform.h"
 #include "Vector.h"
 
 namespace ZEL
 {
 
-// Seam: the quad meshes come with the renderer; until then a rectangle draws nothing.
-class CQuadMesh
+// The application's rectangle: four opaque black corners, used for the stencil mask of the visible
+// design screen, where only its shape counts.
+class CQuadMesh : public CRenderMesh
 {
 public:
-    // A rectangle of the given size centred on the screen, under an identity transform.
-    void DrawRect(const Vector& size);
+    CQuadMesh();
+
+    // A size x size rectangle centred on the transform's world position and scaled by its world scale;
+    // rotation is ignored. Drawn with the placeholder texture.
+    void DrawRect(const Transform& T, const Vector& size);
 };
 
 } // namespace ZEL

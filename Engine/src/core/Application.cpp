@@ -181,7 +181,7 @@ void CGameApplication::Draw()
 
     m_Render->BeginFrame();
     m_Render->BeginStencilMask();
-    m_MaskMesh->DrawRect(m_Environment->GetScreenSize());
+    m_MaskMesh->DrawRect(Transform(), m_Environment->GetScreenSize());
     m_Render->ApplyStencilMask();
     if (m_OnDraw)
     {

@@ -39,9 +39,11 @@ COperatingSystem::COperatingSystem() : m_Window(platform::CreatePlatformWindow()
 
 COperatingSystem::~COperatingSystem() = default;
 
-void COperatingSystem::SetPlatformWindow(std::unique_ptr<platform::IPlatformWindow> window)
+std::unique_ptr<platform::IPlatformWindow> COperatingSystem::SetPlatformWindow(
+    std::unique_ptr<platform::IPlatformWindow> window)
 {
-    m_Window = std::move(window);
+    std::swap(m_Window, window);
+    return window;
 }
 
 bool COperatingSystem::CreateAppWindow()

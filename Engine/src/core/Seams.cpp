@@ -2,8 +2,6 @@
 // default, so start-up runs through its real order today.
 #include "BitmapFont.h"
 #include "Localization.h"
-#include "QuadMesh.h"
-#include "TextureAtlases.h"
 #include "VideoManager.h"
 #include "ui/EventDispatcher.h"
 
@@ -23,16 +21,6 @@ void CLocalization::Load(const std::string& /*path*/)
 std::wstring CLocalization::GetText(const std::string& /*key*/) const
 {
     return L"default_text";
-}
-
-void CQuadMesh::DrawRect(const Vector& /*size*/)
-{
-    // Still missing: the quad meshes of the renderer.
-}
-
-void CTextureAtlases::LoadAll(const std::string& /*folder*/)
-{
-    // Still missing: the atlas descriptions.
 }
 
 CVideoManager::CVideoManager()

@@ -254,6 +254,8 @@ bool CSdlWindow::Create(const std::string& titleUtf8, int width, int height)
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    // The picture is opaque; a drawable with alpha would show through under a compositor.
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     // The frame mask that clips drawing to the visible design screen lives in the stencil.
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);

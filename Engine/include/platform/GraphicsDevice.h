@@ -1,0 +1,77 @@
+#pragma once
+
+// The drawing device as the renderer sees it: OpenGL stays behind this. Every call needs the window's
+// context current on the calling thread, which is the main thread.
+#include "Vertex.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace ZEL::platform
+{
+
+enum class EStencilFunc
+{
+    NEVER,
+    LESS,
+    LEQUAL,
+    EQUAL,
+    ALWAYS,
+};
+
+enum class EStencilOp
+{
+    KEEP,
+    REPLACE,
+    INCREMENT,
+    DECREMENT,
+};
+
+class IGraphicsDevice
+{
+public:
+    virtual ~IGraphicsDevice() = default;
+
+    // Shaders, the vertex and index buffers and the white texture; false (with LastError) when the context
+    // cannot draw.
+    virtual bool Init() = 0;
+    virtual bool IsReady() const = 0;
+    virtual std::string LastError() const = 0;
+    // The driver's name for itself ("llvmpipe (LLVM 15...)").
+    virtual std::string Describe() const = 0;
+
+    // The drawable's pixels.
+    virtual void SetViewport(int width, int height) = 0;
+    // Design units to clip space: a point (x, y) lands at pixel (W/2 + x * scaleX, H/2 + y * scaleY) of a back
+    // buffer of W x H, y growing downward, with pixel centres where a 1:1 sprite puts its texel centres.
+    virtual void SetProjection(float scaleX, float scaleY, float backBufferWidth, float backBufferHeight) = 0;
+
+    // Colour opaque black, depth and stencil 0.
+    virtual void Clear() = 0;
+    // 0 add, 1 mod, 2 screen, 3 normal; any other value changes nothing.
+    virtual void SetBlendMode(int mode) = 0;
+    virtual void SetColorWrite(bool enabled) = 0;
+    virtual void SetStencil(bool enabled, EStencilFunc func, int reference, EStencilOp onFail, EStencilOp onPass) = 0;
+    virtual void ClearStencil(int value) = 0;
+
+    // Texture handles are never 0; 0 stands for the white 1 x 1 texture untextured meshes use.
+    virtual unsigned int CreateTexture(int width, int height, int mipLevels) = 0;
+    // Rows top to bottom, 4 bytes per texel in the order blue, green, red, alpha, no padding.
+    virtual void UploadTexture(unsigned int handle, int level, int width, int height, const uint8_t* bgra) = 0;
+    virtual void DeleteTexture(unsigned int handle) = 0;
+    virtual void BindTexture(unsigned int handle) = 0;
+    // Clamp (the default) or repeat, for the bound texture's sampling.
+    virtual void SetTextureWrap(bool repeat) = 0;
+
+    // One indexed triangle list from the given vertices and 16-bit indices.
+    virtual void Draw(const SVertex* vertices, int vertexCount, const uint16_t* indices, int indexCount) = 0;
+
+    // The back buffer's pixels as RGBA rows from the top; for tests and screenshots.
+    virtual bool ReadPixels(int x, int y, int width, int height, uint8_t* rgba) = 0;
+};
+
+// The OpenGL device over the window's current context.
+std::unique_ptr<IGraphicsDevice> CreateGraphicsDevice();
+
+} // namespace ZEL::platform

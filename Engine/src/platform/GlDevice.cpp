@@ -1,0 +1,726 @@
+#include "GlDevice.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace ZEL::platform
+{
+
+namespace
+{
+
+constexpr GLsizeiptr kVertexBufferBytes = CGlDevice::kMaxVertices * static_cast<GLsizeiptr>(sizeof(SVertex));
+constexpr GLsizeiptr kIndexBufferBytes = CGlDevice::kMaxIndices * static_cast<GLsizeiptr>(sizeof(uint16_t));
+
+constexpr GLuint kPositionAttribute = 0;
+constexpr GLuint kColourAttribute = 1;
+constexpr GLuint kUvAttribute = 2;
+
+// The vertex colour arrives in memory order blue, green, red, alpha; .bgra puts it back in place.
+const char* const kVertexShader = R"(#version 120
+attribute vec3 a_Position;
+attribute vec4 a_Colour;
+attribute vec2 a_Uv;
+uniform vec4 u_Transform;
+varying vec4 v_Colour;
+varying vec2 v_Uv;
+void main()
+{
+    gl_Position = vec4(a_Position.xy * u_Transform.xy + u_Transform.zw, 0.0, 1.0);
+    v_Colour = a_Colour.bgra;
+    v_Uv = a_Uv;
+}
+)";
+
+const char* const kFragmentShader = R"(#version 120
+uniform sampler2D u_Texture;
+varying vec4 v_Colour;
+varying vec2 v_Uv;
+void main()
+{
+    gl_FragColor = texture2D(u_Texture, v_Uv) * v_Colour;
+}
+)";
+
+GLenum ToGl(EStencilFunc func)
+{
+    switch (func)
+    {
+    case EStencilFunc::NEVER:
+        return GL_NEVER;
+    case EStencilFunc::LESS:
+        return GL_LESS;
+    case EStencilFunc::LEQUAL:
+        return GL_LEQUAL;
+    case EStencilFunc::EQUAL:
+        return GL_EQUAL;
+    case EStencilFunc::ALWAYS:
+        return GL_ALWAYS;
+    }
+    return GL_ALWAYS;
+}
+
+GLenum ToGl(EStencilOp op)
+{
+    switch (op)
+    {
+    case EStencilOp::KEEP:
+        return GL_KEEP;
+    case EStencilOp::REPLACE:
+        return GL_REPLACE;
+    // Saturating, so that a nested clip deeper than the stencil's range cannot wrap to an open one.
+    case EStencilOp::INCREMENT:
+        return GL_INCR;
+    case EStencilOp::DECREMENT:
+        return GL_DECR;
+    }
+    return GL_KEEP;
+}
+
+int LevelSize(int size, int level)
+{
+    return std::max(1, size >> level);
+}
+
+int MaxLevels(int width, int height)
+{
+    int levels = 1;
+    int size = std::max(width, height);
+    while (size > 1)
+    {
+        size >>= 1;
+        ++levels;
+    }
+    return levels;
+}
+
+void DrainErrors()
+{
+    for (int i = 0; i < 32 && glGetError() != GL_NO_ERROR; ++i)
+    {
+    }
+}
+
+const char* GlString(GLenum name)
+{
+    const GLubyte* text = glGetString(name);
+    return text != nullptr ? reinterpret_cast<const char*>(text) : "";
+}
+
+} // namespace
+
+std::unique_ptr<IGraphicsDevice> CreateGraphicsDevice()
+{
+    return std::make_unique<CGlDevice>();
+}
+
+CGlDevice::~CGlDevice()
+{
+    Release();
+}
+
+bool CGlDevice::LoadFunctions()
+{
+#define ZEL_GL_LOAD(name)                                                                                    \
+    m_Gl.name = reinterpret_cast<decltype(m_Gl.name)>(SDL_GL_GetProcAddress("gl" #name));                    \
+    if (m_Gl.name == nullptr)                                                                                \
+    {                                                                                                        \
+        m_LastError = "missing OpenGL function gl" #name;                                                    \
+        return false;                                                                                        \
+    }
+    ZEL_GL_LOAD(ActiveTexture)
+    ZEL_GL_LOAD(BlendEquation)
+    ZEL_GL_LOAD(BlendFuncSeparate)
+    ZEL_GL_LOAD(GenBuffers)
+    ZEL_GL_LOAD(DeleteBuffers)
+    ZEL_GL_LOAD(BindBuffer)
+    ZEL_GL_LOAD(BufferData)
+    ZEL_GL_LOAD(BufferSubData)
+    ZEL_GL_LOAD(CreateShader)
+    ZEL_GL_LOAD(DeleteShader)
+    ZEL_GL_LOAD(ShaderSource)
+    ZEL_GL_LOAD(CompileShader)
+    ZEL_GL_LOAD(GetShaderiv)
+    ZEL_GL_LOAD(GetShaderInfoLog)
+    ZEL_GL_LOAD(CreateProgram)
+    ZEL_GL_LOAD(DeleteProgram)
+    ZEL_GL_LOAD(AttachShader)
+    ZEL_GL_LOAD(BindAttribLocation)
+    ZEL_GL_LOAD(LinkProgram)
+    ZEL_GL_LOAD(GetProgramiv)
+    ZEL_GL_LOAD(GetProgramInfoLog)
+    ZEL_GL_LOAD(UseProgram)
+    ZEL_GL_LOAD(GetUniformLocation)
+    ZEL_GL_LOAD(Uniform1i)
+    ZEL_GL_LOAD(Uniform4f)
+    ZEL_GL_LOAD(EnableVertexAttribArray)
+    ZEL_GL_LOAD(VertexAttribPointer)
+#undef ZEL_GL_LOAD
+    return true;
+}
+
+GLuint CGlDevice::CompileShader(GLenum type, const char* source, const char* name)
+{
+    GLuint shader = m_Gl.CreateShader(type);
+    if (shader == 0)
+    {
+        m_LastError = std::string("cannot create the ") + name + " shader";
+        return 0;
+    }
+    m_Gl.ShaderSource(shader, 1, &source, nullptr);
+    m_Gl.CompileShader(shader);
+    GLint compiled = GL_FALSE;
+    m_Gl.GetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (compiled != GL_TRUE)
+    {
+        char log[1024] = {};
+        m_Gl.GetShaderInfoLog(shader, sizeof(log), nullptr, log);
+        m_LastError = std::string("the ") + name + " shader does not compile: " + log;
+        m_Gl.DeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+bool CGlDevice::BuildProgram()
+{
+    GLuint vertexShader = CompileShader(GL_VERTEX_SHADER, kVertexShader, "vertex");
+    if (vertexShader == 0)
+    {
+        return false;
+    }
+    GLuint fragmentShader = CompileShader(GL_FRAGMENT_SHADER, kFragmentShader, "fragment");
+    if (fragmentShader == 0)
+    {
+        m_Gl.DeleteShader(vertexShader);
+        return false;
+    }
+    m_Program = m_Gl.CreateProgram();
+    if (m_Program == 0)
+    {
+        m_Gl.DeleteShader(vertexShader);
+        m_Gl.DeleteShader(fragmentShader);
+        m_LastError = "cannot create the shader program";
+        return false;
+    }
+    m_Gl.AttachShader(m_Program, vertexShader);
+    m_Gl.AttachShader(m_Program, fragmentShader);
+    m_Gl.BindAttribLocation(m_Program, kPositionAttribute, "a_Position");
+    m_Gl.BindAttribLocation(m_Program, kColourAttribute, "a_Colour");
+    m_Gl.BindAttribLocation(m_Program, kUvAttribute, "a_Uv");
+    m_Gl.LinkProgram(m_Program);
+    // The program keeps them alive while it is attached.
+    m_Gl.DeleteShader(vertexShader);
+    m_Gl.DeleteShader(fragmentShader);
+    GLint linked = GL_FALSE;
+    m_Gl.GetProgramiv(m_Program, GL_LINK_STATUS, &linked);
+    if (linked != GL_TRUE)
+    {
+        char log[1024] = {};
+        m_Gl.GetProgramInfoLog(m_Program, sizeof(log), nullptr, log);
+        m_LastError = std::string("the shader program does not link: ") + log;
+        return false;
+    }
+    m_TransformLocation = m_Gl.GetUniformLocation(m_Program, "u_Transform");
+    GLint samplerLocation = m_Gl.GetUniformLocation(m_Program, "u_Texture");
+    if (m_TransformLocation < 0 || samplerLocation < 0)
+    {
+        m_LastError = "the shader program lacks its uniforms";
+        return false;
+    }
+    m_Gl.UseProgram(m_Program);
+    m_Gl.Uniform1i(samplerLocation, 0);
+    return true;
+}
+
+bool CGlDevice::Init()
+{
+    if (m_Ready)
+    {
+        return true;
+    }
+    m_Context = SDL_GL_GetCurrentContext();
+    if (m_Context == nullptr)
+    {
+        m_LastError = "no OpenGL context is current";
+        return false;
+    }
+    if (!LoadFunctions())
+    {
+        Release();
+        return false;
+    }
+    DrainErrors();
+    m_Renderer = GlString(GL_RENDERER);
+    // Shaders came with 2.0; the version string starts with "major.minor".
+    if (std::atoi(GlString(GL_VERSION)) < 2)
+    {
+        m_LastError = std::string("OpenGL 2.1 is needed, the driver offers ") + GlString(GL_VERSION);
+        Release();
+        return false;
+    }
+    if (!BuildProgram())
+    {
+        Release();
+        return false;
+    }
+
+    m_Gl.GenBuffers(1, &m_VertexBuffer);
+    m_Gl.GenBuffers(1, &m_IndexBuffer);
+    m_Gl.BindBuffer(GL_ARRAY_BUFFER, m_VertexBuffer);
+    m_Gl.BufferData(GL_ARRAY_BUFFER, kVertexBufferBytes, nullptr, GL_STREAM_DRAW);
+    m_Gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_IndexBuffer);
+    m_Gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, kIndexBufferBytes, nullptr, GL_STREAM_DRAW);
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &m_WhiteTexture);
+    glBindTexture(GL_TEXTURE_2D, m_WhiteTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, white);
+
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    m_ViewportWidth = viewport[2];
+    m_ViewportHeight = viewport[3];
+
+    ApplyFixedState();
+    GLenum error = glGetError();
+    if (error != GL_NO_ERROR || m_VertexBuffer == 0 || m_IndexBuffer == 0 || m_WhiteTexture == 0)
+    {
+        m_LastError = "OpenGL error " + std::to_string(error) + " while making the buffers";
+        Release();
+        return false;
+    }
+    m_LastError.clear();
+    m_Ready = true;
+    return true;
+}
+
+void CGlDevice::ApplyFixedState()
+{
+    glDisable(GL_DEPTH_TEST);
+    // Mirrored and rotated quads come in either winding.
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_DITHER);
+    glDisable(GL_MULTISAMPLE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilMask(0xFF);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glEnable(GL_BLEND);
+    m_Gl.BlendEquation(GL_FUNC_ADD);
+    m_Gl.ActiveTexture(GL_TEXTURE0);
+    m_Gl.UseProgram(m_Program);
+    m_Gl.BindBuffer(GL_ARRAY_BUFFER, m_VertexBuffer);
+    m_Gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_IndexBuffer);
+    m_Gl.EnableVertexAttribArray(kPositionAttribute);
+    m_Gl.EnableVertexAttribArray(kColourAttribute);
+    m_Gl.EnableVertexAttribArray(kUvAttribute);
+    m_Bound = 0;
+    glBindTexture(GL_TEXTURE_2D, m_WhiteTexture);
+    ApplyBlendMode(3);
+}
+
+void CGlDevice::Release()
+{
+    // GL objects die with their context; only the context that made them can delete them.
+    bool current = m_Context != nullptr && SDL_GL_GetCurrentContext() == m_Context;
+    if (current)
+    {
+        for (const auto& [name, info] : m_Textures)
+        {
+            glDeleteTextures(1, &name);
+        }
+        if (m_WhiteTexture != 0)
+        {
+            glDeleteTextures(1, &m_WhiteTexture);
+        }
+        if (m_Gl.DeleteBuffers != nullptr)
+        {
+            if (m_VertexBuffer != 0)
+            {
+                m_Gl.DeleteBuffers(1, &m_VertexBuffer);
+            }
+            if (m_IndexBuffer != 0)
+            {
+                m_Gl.DeleteBuffers(1, &m_IndexBuffer);
+            }
+        }
+        if (m_Program != 0 && m_Gl.DeleteProgram != nullptr)
+        {
+            m_Gl.UseProgram(0);
+            m_Gl.DeleteProgram(m_Program);
+        }
+    }
+    m_Textures.clear();
+    m_WhiteTexture = 0;
+    m_VertexBuffer = 0;
+    m_IndexBuffer = 0;
+    m_Program = 0;
+    m_TransformLocation = -1;
+    m_Bound = 0;
+    m_Ready = false;
+}
+
+void CGlDevice::SetViewport(int width, int height)
+{
+    if (!m_Ready || width < 0 || height < 0)
+    {
+        return;
+    }
+    m_ViewportWidth = width;
+    m_ViewportHeight = height;
+    glViewport(0, 0, width, height);
+}
+
+void CGlDevice::SetProjection(float scaleX, float scaleY, float backBufferWidth, float backBufferHeight)
+{
+    if (!(backBufferWidth > 0.0f) || !(backBufferHeight > 0.0f))
+    {
+        return;
+    }
+    // A design point lands in the centre of pixel (W/2 + x * sx, H/2 + y * sy), half a pixel right of and
+    // below where plain GL would put it. Sprite corners carry +0.5 for pixel centres on whole coordinates,
+    // so their edges fall on pixel edges and every texel of a 1:1 sprite on one pixel.
+    m_Transform[0] = 2.0f * scaleX / backBufferWidth;
+    m_Transform[1] = -2.0f * scaleY / backBufferHeight;
+    m_Transform[2] = 1.0f / backBufferWidth;
+    m_Transform[3] = -1.0f / backBufferHeight;
+    m_TransformDirty = true;
+}
+
+void CGlDevice::Clear()
+{
+    if (!m_Ready)
+    {
+        return;
+    }
+    GLboolean colourMask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+    glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
+    // A clear obeys the write masks; the frame must start black whatever the last mask pass left.
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilMask(0xFF);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClearDepth(0.0);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
+}
+
+void CGlDevice::SetBlendMode(int mode)
+{
+    if (m_Ready)
+    {
+        ApplyBlendMode(mode);
+    }
+}
+
+void CGlDevice::ApplyBlendMode(int mode)
+{
+    GLenum source = GL_SRC_ALPHA;
+    GLenum destination = GL_ONE_MINUS_SRC_ALPHA;
+    switch (mode)
+    {
+    case 0:
+        source = GL_SRC_ALPHA;
+        destination = GL_ONE;
+        break;
+    case 1:
+        source = GL_ONE_MINUS_DST_COLOR;
+        destination = GL_ONE;
+        break;
+    case 2:
+        source = GL_DST_COLOR;
+        destination = GL_ONE;
+        break;
+    case 3:
+        source = GL_SRC_ALPHA;
+        destination = GL_ONE_MINUS_SRC_ALPHA;
+        break;
+    default:
+        return;
+    }
+    // The destination alpha stays as cleared (opaque): the picture has no alpha of its own, and a
+    // drawable that got alpha bits anyway must not turn translucent under a compositor.
+    m_Gl.BlendFuncSeparate(source, destination, GL_ZERO, GL_ONE);
+}
+
+void CGlDevice::SetColorWrite(bool enabled)
+{
+    if (!m_Ready)
+    {
+        return;
+    }
+    GLboolean on = enabled ? GL_TRUE : GL_FALSE;
+    glColorMask(on, on, on, on);
+}
+
+void CGlDevice::SetStencil(bool enabled, EStencilFunc func, int reference, EStencilOp onFail,
+                           EStencilOp onPass)
+{
+    if (!m_Ready)
+    {
+        return;
+    }
+    if (!enabled)
+    {
+        glDisable(GL_STENCIL_TEST);
+        return;
+    }
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask(0xFF);
+    glStencilFunc(ToGl(func), std::clamp(reference, 0, 255), 0xFF);
+    // Depth testing is off, so the depth-fail case never happens.
+    glStencilOp(ToGl(onFail), GL_KEEP, ToGl(onPass));
+}
+
+void CGlDevice::ClearStencil(int value)
+{
+    if (!m_Ready)
+    {
+        return;
+    }
+    glStencilMask(0xFF);
+    glDisable(GL_SCISSOR_TEST);
+    glClearStencil(std::clamp(value, 0, 255));
+    glClear(GL_STENCIL_BUFFER_BIT);
+}
+
+GLuint CGlDevice::BoundName() const
+{
+    return m_Bound == 0 ? m_WhiteTexture : m_Bound;
+}
+
+void CGlDevice::RestoreBinding()
+{
+    glBindTexture(GL_TEXTURE_2D, BoundName());
+}
+
+unsigned int CGlDevice::CreateTexture(int width, int height, int mipLevels)
+{
+    if (!m_Ready)
+    {
+        return 0;
+    }
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    if (width <= 0 || height <= 0 || width > maxSize || height > maxSize)
+    {
+        m_LastError =
+            "texture size " + std::to_string(width) + "x" + std::to_string(height) + " not supported";
+        return 0;
+    }
+    STextureInfo info;
+    info.width = width;
+    info.height = height;
+    info.levels = std::clamp(mipLevels, 1, MaxLevels(width, height));
+
+    DrainErrors();
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    if (name == 0)
+    {
+        m_LastError = "cannot create a texture";
+        return 0;
+    }
+    glBindTexture(GL_TEXTURE_2D, name);
+    // Without mip levels a mipmapping filter would find the texture incomplete and sample black.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    info.levels > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, info.levels - 1);
+    for (int level = 0; level < info.levels; ++level)
+    {
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, LevelSize(width, level), LevelSize(height, level), 0,
+                     GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    }
+    GLenum error = glGetError();
+    if (error != GL_NO_ERROR)
+    {
+        glDeleteTextures(1, &name);
+        RestoreBinding();
+        m_LastError = "OpenGL error " + std::to_string(error) + " while making a texture";
+        return 0;
+    }
+    RestoreBinding();
+    m_Textures[name] = info;
+    return name;
+}
+
+void CGlDevice::UploadTexture(unsigned int handle, int level, int width, int height, const uint8_t* bgra)
+{
+    if (!m_Ready || bgra == nullptr)
+    {
+        return;
+    }
+    auto found = m_Textures.find(handle);
+    if (found == m_Textures.end())
+    {
+        m_LastError = "upload to unknown texture " + std::to_string(handle);
+        return;
+    }
+    const STextureInfo& info = found->second;
+    // Another size would re-make the level and leave the mip chain incomplete.
+    if (level < 0 || level >= info.levels || width != LevelSize(info.width, level) ||
+        height != LevelSize(info.height, level))
+    {
+        m_LastError = "upload of " + std::to_string(width) + "x" + std::to_string(height) +
+                      " does not fit level " + std::to_string(level) + " of texture " +
+                      std::to_string(handle);
+        return;
+    }
+    glBindTexture(GL_TEXTURE_2D, handle);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
+    RestoreBinding();
+}
+
+void CGlDevice::DeleteTexture(unsigned int handle)
+{
+    if (!m_Ready)
+    {
+        return;
+    }
+    auto found = m_Textures.find(handle);
+    if (found == m_Textures.end())
+    {
+        return;
+    }
+    m_Textures.erase(found);
+    glDeleteTextures(1, &handle);
+    if (m_Bound == handle)
+    {
+        m_Bound = 0;
+    }
+    RestoreBinding();
+}
+
+void CGlDevice::BindTexture(unsigned int handle)
+{
+    if (!m_Ready)
+    {
+        return;
+    }
+    if (handle != 0 && m_Textures.find(handle) == m_Textures.end())
+    {
+        // A name GL does not know would make a fresh, empty texture that samples black.
+        m_LastError = "bind of unknown texture " + std::to_string(handle);
+        handle = 0;
+    }
+    m_Bound = handle;
+    RestoreBinding();
+}
+
+void CGlDevice::SetTextureWrap(bool repeat)
+{
+    if (!m_Ready || m_Bound == 0)
+    {
+        return;
+    }
+    auto found = m_Textures.find(m_Bound);
+    if (found == m_Textures.end() || found->second.repeat == repeat)
+    {
+        return;
+    }
+    found->second.repeat = repeat;
+    GLint mode = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, mode);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, mode);
+}
+
+void CGlDevice::Draw(const SVertex* vertices, int vertexCount, const uint16_t* indices, int indexCount)
+{
+    if (!m_Ready || vertices == nullptr || indices == nullptr || vertexCount <= 0 || indexCount <= 0)
+    {
+        return;
+    }
+    if (vertexCount > kMaxVertices || indexCount > kMaxIndices)
+    {
+        m_LastError = "draw of " + std::to_string(vertexCount) + " vertices and " +
+                      std::to_string(indexCount) + " indices exceeds the buffers";
+        return;
+    }
+    // An index past the vertices would read stale or foreign memory on the driver's side.
+    uint16_t highest = *std::max_element(indices, indices + indexCount);
+    if (highest >= vertexCount)
+    {
+        m_LastError = "draw with index " + std::to_string(highest) + " past " + std::to_string(vertexCount) +
+                      " vertices";
+        return;
+    }
+
+    m_Gl.UseProgram(m_Program);
+    if (m_TransformDirty)
+    {
+        m_Gl.Uniform4f(m_TransformLocation, m_Transform[0], m_Transform[1], m_Transform[2], m_Transform[3]);
+        m_TransformDirty = false;
+    }
+    // Orphaning hands the driver a fresh store, so this draw never waits for the last one to finish.
+    m_Gl.BindBuffer(GL_ARRAY_BUFFER, m_VertexBuffer);
+    m_Gl.BufferData(GL_ARRAY_BUFFER, kVertexBufferBytes, nullptr, GL_STREAM_DRAW);
+    m_Gl.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertexCount) * sizeof(SVertex), vertices);
+    m_Gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_IndexBuffer);
+    m_Gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, kIndexBufferBytes, nullptr, GL_STREAM_DRAW);
+    m_Gl.BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(indexCount) * sizeof(uint16_t),
+                       indices);
+
+    const auto stride = static_cast<GLsizei>(sizeof(SVertex));
+    m_Gl.VertexAttribPointer(kPositionAttribute, 3, GL_FLOAT, GL_FALSE, stride,
+                             reinterpret_cast<const void*>(offsetof(SVertex, x)));
+    m_Gl.VertexAttribPointer(kColourAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                             reinterpret_cast<const void*>(offsetof(SVertex, colour)));
+    m_Gl.VertexAttribPointer(kUvAttribute, 2, GL_FLOAT, GL_FALSE, stride,
+                             reinterpret_cast<const void*>(offsetof(SVertex, u)));
+    glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, nullptr);
+}
+
+bool CGlDevice::ReadPixels(int x, int y, int width, int height, uint8_t* rgba)
+{
+    if (!m_Ready || rgba == nullptr || width <= 0 || height <= 0 || x < 0 || y < 0)
+    {
+        return false;
+    }
+    int bufferWidth = 0;
+    int bufferHeight = 0;
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    if (window == nullptr)
+    {
+        return false;
+    }
+    SDL_GL_GetDrawableSize(window, &bufferWidth, &bufferHeight);
+    if (static_cast<int64_t>(x) + width > bufferWidth || static_cast<int64_t>(y) + height > bufferHeight)
+    {
+        return false;
+    }
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, bufferHeight - y - height, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    // GL counts rows from the bottom.
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> row(rowBytes);
+    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+    {
+        uint8_t* upper = rgba + static_cast<size_t>(top) * rowBytes;
+        uint8_t* lower = rgba + static_cast<size_t>(bottom) * rowBytes;
+        std::memcpy(row.data(), upper, rowBytes);
+        std::memcpy(upper, lower, rowBytes);
+        std::memcpy(lower, row.data(), rowBytes);
+    }
+    return true;
+}
+
+} // namespace ZEL::platform

@@ -1,0 +1,126 @@
+#pragma once
+
+// The drawing device over the window's OpenGL 2.1 context (GLSL 1.20, no vertex array objects, so the
+// same code runs on old drivers and on a 4.5 compatibility context).
+#include "platform/GraphicsDevice.h"
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+namespace ZEL::platform
+{
+
+// Entry points past OpenGL 1.1, which the system library need not export.
+struct SGlFunctions
+{
+    PFNGLACTIVETEXTUREPROC ActiveTexture = nullptr;
+    PFNGLBLENDEQUATIONPROC BlendEquation = nullptr;
+    PFNGLBLENDFUNCSEPARATEPROC BlendFuncSeparate = nullptr;
+    PFNGLGENBUFFERSPROC GenBuffers = nullptr;
+    PFNGLDELETEBUFFERSPROC DeleteBuffers = nullptr;
+    PFNGLBINDBUFFERPROC BindBuffer = nullptr;
+    PFNGLBUFFERDATAPROC BufferData = nullptr;
+    PFNGLBUFFERSUBDATAPROC BufferSubData = nullptr;
+    PFNGLCREATESHADERPROC CreateShader = nullptr;
+    PFNGLDELETESHADERPROC DeleteShader = nullptr;
+    PFNGLSHADERSOURCEPROC ShaderSource = nullptr;
+    PFNGLCOMPILESHADERPROC CompileShader = nullptr;
+    PFNGLGETSHADERIVPROC GetShaderiv = nullptr;
+    PFNGLGETSHADERINFOLOGPROC GetShaderInfoLog = nullptr;
+    PFNGLCREATEPROGRAMPROC CreateProgram = nullptr;
+    PFNGLDELETEPROGRAMPROC DeleteProgram = nullptr;
+    PFNGLATTACHSHADERPROC AttachShader = nullptr;
+    PFNGLBINDATTRIBLOCATIONPROC BindAttribLocation = nullptr;
+    PFNGLLINKPROGRAMPROC LinkProgram = nullptr;
+    PFNGLGETPROGRAMIVPROC GetProgramiv = nullptr;
+    PFNGLGETPROGRAMINFOLOGPROC GetProgramInfoLog = nullptr;
+    PFNGLUSEPROGRAMPROC UseProgram = nullptr;
+    PFNGLGETUNIFORMLOCATIONPROC GetUniformLocation = nullptr;
+    PFNGLUNIFORM1IPROC Uniform1i = nullptr;
+    PFNGLUNIFORM4FPROC Uniform4f = nullptr;
+    PFNGLENABLEVERTEXATTRIBARRAYPROC EnableVertexAttribArray = nullptr;
+    PFNGLVERTEXATTRIBPOINTERPROC VertexAttribPointer = nullptr;
+};
+
+class CGlDevice : public IGraphicsDevice
+{
+public:
+    CGlDevice() = default;
+    ~CGlDevice() override;
+    CGlDevice(const CGlDevice&) = delete;
+    CGlDevice& operator=(const CGlDevice&) = delete;
+
+    bool Init() override;
+    bool IsReady() const override { return m_Ready; }
+    std::string LastError() const override { return m_LastError; }
+    std::string Describe() const override { return m_Renderer; }
+
+    void SetViewport(int width, int height) override;
+    void SetProjection(float scaleX, float scaleY, float backBufferWidth, float backBufferHeight) override;
+
+    void Clear() override;
+    void SetBlendMode(int mode) override;
+    void SetColorWrite(bool enabled) override;
+    void SetStencil(bool enabled, EStencilFunc func, int reference, EStencilOp onFail,
+                    EStencilOp onPass) override;
+    void ClearStencil(int value) override;
+
+    unsigned int CreateTexture(int width, int height, int mipLevels) override;
+    void UploadTexture(unsigned int handle, int level, int width, int height, const uint8_t* bgra) override;
+    void DeleteTexture(unsigned int handle) override;
+    void BindTexture(unsigned int handle) override;
+    void SetTextureWrap(bool repeat) override;
+
+    void Draw(const SVertex* vertices, int vertexCount, const uint16_t* indices, int indexCount) override;
+
+    bool ReadPixels(int x, int y, int width, int height, uint8_t* rgba) override;
+
+    // The buffers' capacities: a single draw takes at most this many vertices and indices.
+    static constexpr int kMaxVertices = 60000;
+    static constexpr int kMaxIndices = 60000;
+
+private:
+    struct STextureInfo
+    {
+        int width = 0;
+        int height = 0;
+        int levels = 1;
+        bool repeat = false;
+    };
+
+    bool LoadFunctions();
+    bool BuildProgram();
+    GLuint CompileShader(GLenum type, const char* source, const char* name);
+    void ApplyFixedState();
+    void ApplyBlendMode(int mode);
+    void Release();
+    // Texture work binds the texture it touches; the renderer's binding comes back afterwards.
+    void RestoreBinding();
+    GLuint BoundName() const;
+
+    SGlFunctions m_Gl;
+    bool m_Ready = false;
+    SDL_GLContext m_Context = nullptr; // the context the objects below belong to
+    std::string m_LastError;
+    std::string m_Renderer;
+
+    GLuint m_Program = 0;
+    GLint m_TransformLocation = -1;
+    GLuint m_VertexBuffer = 0;
+    GLuint m_IndexBuffer = 0;
+    GLuint m_WhiteTexture = 0;
+    std::unordered_map<unsigned int, STextureInfo> m_Textures;
+    unsigned int m_Bound = 0; // 0: the white texture
+
+    int m_ViewportWidth = 0;
+    int m_ViewportHeight = 0;
+    // Clip = position * scale + offset.
+    float m_Transform[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    bool m_TransformDirty = true;
+};
+
+} // namespace ZEL::platform
