@@ -57,7 +57,8 @@ public:
     static bool FitsWithin(float width, float height, int usableWidth, int usableHeight);
 
     // Replaces the window (tests drive the application through a fake one) and hands back the old one.
-    std::unique_ptr<platform::IPlatformWindow> SetPlatformWindow(std::unique_ptr<platform::IPlatformWindow> window);
+    std::unique_ptr<platform::IPlatformWindow>
+    SetPlatformWindow(std::unique_ptr<platform::IPlatformWindow> window);
     platform::IPlatformWindow& GetPlatformWindow() { return *m_Window; }
     // Raise requests of a second start arrive through it.
     void SetSingleInstance(platform::CSingleInstance* instance) { m_SingleInstance = instance; }

@@ -37,6 +37,8 @@ public:
     void AddRef();
 
     int GetRefCount() const;
+    // Frees the file's bytes once what was made of them no longer needs them.
+    void DropData();
     const uint8_t* GetData() const { return m_Data; }
     uint32_t GetSize() const { return m_Size; }
     const std::string& GetName() const { return m_Name; }

@@ -4,11 +4,11 @@
 #define STB_IMAGE_WRITE_STATIC
 #include "AppEnvironment.h"
 #include "Application.h"
+#include "FakeWindow.h"
 #include "OperatingSystem.h"
 #include "Render.h"
 #include "RenderMesh.h"
 #include "ResourceManager.h"
-#include "FakeWindow.h"
 #include "TestApp.h"
 #include "TextureAtlases.h"
 #include "TextureManager.h"

@@ -104,7 +104,6 @@ TEST_F(SdlWindowTest, Create_GivesTheDrawableSizeAndAStencil)
     EXPECT_GE(stencilBits, 8);
     EXPECT_GT(m_Window->GetDesktopSize().width, 0);
     EXPECT_GT(m_Window->GetUsableSize().height, 0);
-    m_Window->ClearFrame();
     m_Window->Present();
 }
 

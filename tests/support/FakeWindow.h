@@ -48,7 +48,6 @@ public:
         events.pop_front();
         return true;
     }
-    void ClearFrame() override { ++clears; }
     void Present() override { ++presents; }
 
     void Push(platform::SPlatformEvent::EType type) { events.push_back(platform::SPlatformEvent{type}); }
@@ -60,7 +59,6 @@ public:
     int modeSwitches = 0;
     int minimized = 0;
     int raised = 0;
-    int clears = 0;
     int presents = 0;
     std::string title;
     platform::SSize desktop{1920, 1080};

@@ -43,8 +43,8 @@ public:
 
     // The drawable's pixels.
     virtual void SetViewport(int width, int height) = 0;
-    // Design units to clip space: a point (x, y) lands at pixel (W/2 + x * scaleX, H/2 + y * scaleY) of a back
-    // buffer of W x H, y growing downward, with pixel centres where a 1:1 sprite puts its texel centres.
+    // Design units to clip space: a point (x, y) lands at pixel (W/2 + x * scaleX, H/2 + y * scaleY) of a
+    // back buffer of W x H, y growing downward, with pixel centres where a 1:1 sprite puts its texel centres.
     virtual void SetProjection(float scaleX, float scaleY, float backBufferWidth, float backBufferHeight) = 0;
 
     // Colour opaque black, depth and stencil 0.
@@ -52,13 +52,15 @@ public:
     // 0 add, 1 mod, 2 screen, 3 normal; any other value changes nothing.
     virtual void SetBlendMode(int mode) = 0;
     virtual void SetColorWrite(bool enabled) = 0;
-    virtual void SetStencil(bool enabled, EStencilFunc func, int reference, EStencilOp onFail, EStencilOp onPass) = 0;
+    virtual void SetStencil(bool enabled, EStencilFunc func, int reference, EStencilOp onFail,
+                            EStencilOp onPass) = 0;
     virtual void ClearStencil(int value) = 0;
 
     // Texture handles are never 0; 0 stands for the white 1 x 1 texture untextured meshes use.
     virtual unsigned int CreateTexture(int width, int height, int mipLevels) = 0;
     // Rows top to bottom, 4 bytes per texel in the order blue, green, red, alpha, no padding.
-    virtual void UploadTexture(unsigned int handle, int level, int width, int height, const uint8_t* bgra) = 0;
+    virtual void UploadTexture(unsigned int handle, int level, int width, int height,
+                               const uint8_t* bgra) = 0;
     virtual void DeleteTexture(unsigned int handle) = 0;
     virtual void BindTexture(unsigned int handle) = 0;
     // Clamp (the default) or repeat, for the bound texture's sampling.

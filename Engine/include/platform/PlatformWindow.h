@@ -72,8 +72,7 @@ public:
     // Takes at most one event without waiting.
     virtual bool PollEvent(SPlatformEvent& event) = 0;
 
-    // Until the renderer lands: clear the drawable to opaque black, then show it.
-    virtual void ClearFrame() = 0;
+    // Shows the frame drawn into the back buffer.
     virtual void Present() = 0;
 
     // Why the last Create failed, for the caller's log line.

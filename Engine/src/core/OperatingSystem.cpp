@@ -39,8 +39,8 @@ COperatingSystem::COperatingSystem() : m_Window(platform::CreatePlatformWindow()
 
 COperatingSystem::~COperatingSystem() = default;
 
-std::unique_ptr<platform::IPlatformWindow> COperatingSystem::SetPlatformWindow(
-    std::unique_ptr<platform::IPlatformWindow> window)
+std::unique_ptr<platform::IPlatformWindow>
+COperatingSystem::SetPlatformWindow(std::unique_ptr<platform::IPlatformWindow> window)
 {
     std::swap(m_Window, window);
     return window;

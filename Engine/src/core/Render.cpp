@@ -24,8 +24,6 @@ namespace
 
 // Larger than any texture a driver takes; keeps width x height x 4 far from overflowing.
 constexpr int MAX_TEXTURE_SIDE = 16384;
-// A hit-test table beyond this many entries is a caller's error, not a rectangle of a texture.
-constexpr int64_t MAX_MASK_ENTRIES = int64_t{1} << 26;
 
 bool TextureSide(float value, int* side)
 {
@@ -34,16 +32,6 @@ bool TextureSide(float value, int* side)
         return false;
     }
     *side = static_cast<int>(value);
-    return true;
-}
-
-bool Truncate(float value, int* whole)
-{
-    if (!(value > -1.0e9f && value < 1.0e9f))
-    {
-        return false;
-    }
-    *whole = static_cast<int>(value);
     return true;
 }
 
@@ -580,48 +568,8 @@ bool CRender::UploadTexels(STexture* target, int width, int height)
 std::vector<std::vector<uint8_t>> CRender::CreateAlphaMask(const STexture* texture, float x0, float y0,
                                                            float x1, float y1) const
 {
-    int ix0 = 0;
-    int iy0 = 0;
-    int ix1 = 0;
-    int iy1 = 0;
-    if (!Truncate(x0, &ix0) || !Truncate(y0, &iy0) || !Truncate(x1, &ix1) || !Truncate(y1, &iy1) ||
-        ix1 < ix0 || iy1 < iy0)
-    {
-        return {};
-    }
-    const int64_t columns = int64_t{ix1} - ix0 + 1;
-    const int64_t rows = int64_t{iy1} - iy0 + 1;
-    if (columns * rows > MAX_MASK_ENTRIES)
-    {
-        g_Application->GetLog().Error("Alpha mask of " + std::to_string(columns) + " x " +
-                                      std::to_string(rows) + " is too large");
-        return {};
-    }
-    std::vector<std::vector<uint8_t>> mask(static_cast<size_t>(columns),
-                                           std::vector<uint8_t>(static_cast<size_t>(rows), 0));
-    if (texture == nullptr)
-    {
-        return mask;
-    }
-    int tw = 0;
-    int th = 0;
-    if (!Truncate(texture->width, &tw) || !Truncate(texture->height, &th) || tw <= 0 || th <= 0 ||
-        texture->alpha.size() < static_cast<size_t>(tw) * static_cast<size_t>(th))
-    {
-        return mask;
-    }
-    const int yEnd = std::min(iy1, th);
-    const int xEnd = std::min(ix1, tw);
-    for (int y = std::max(iy0, 0); y < yEnd; ++y)
-    {
-        for (int x = std::max(ix0, 0); x < xEnd; ++x)
-        {
-            const size_t texel = static_cast<size_t>(y) * static_cast<size_t>(tw) + static_cast<size_t>(x);
-            mask[static_cast<size_t>(x - ix0)][static_cast<size_t>(y - iy0)] =
-                texture->alpha[texel] != 0 ? 1 : 0;
-        }
-    }
-    return mask;
+    // The texels behind a texture are the texture manager's.
+    return g_Application->GetTextureManager().CreateAlphaMask(texture, x0, y0, x1, y1);
 }
 
 } // namespace ZEL

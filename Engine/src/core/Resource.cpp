@@ -49,6 +49,13 @@ void IResource::Release()
     } while (!m_RefCount.compare_exchange_weak(count, count - 1));
 }
 
+void IResource::DropData()
+{
+    delete[] m_Data;
+    m_Data = nullptr;
+    m_Size = 0;
+}
+
 void IResource::AddRef()
 {
     m_RefCount.fetch_add(1);

@@ -142,8 +142,7 @@ bool CTextureManager::LoadTexture(CTextureResource* resource)
     STexture* previous = resource->GetTexture();
     resource->SetTexture(texture, static_cast<int>(decoded.width), static_cast<int>(decoded.height));
     FreeTexture(previous);
-    // Still missing: the resource's file bytes stay with it until it is deleted (IResource has no way to
-    // drop them yet).
+    resource->DropData();
     EnsureUploaded(texture);
     return true;
 }

@@ -1,6 +1,6 @@
 #include "SdlWindow.h"
 
-#include <SDL_opengl.h>
+#include <SDL.h>
 
 #include <array>
 #include <cstdint>
@@ -573,20 +573,6 @@ bool CSdlWindow::Translate(SDL_Event& sdlEvent, SPlatformEvent& event)
     default:
         return false;
     }
-}
-
-void CSdlWindow::ClearFrame()
-{
-    if (m_Window == nullptr)
-    {
-        return;
-    }
-    SSize drawable = GetDrawableSize();
-    glViewport(0, 0, drawable.width, drawable.height);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClearDepth(1.0);
-    glClearStencil(0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
 void CSdlWindow::Present()

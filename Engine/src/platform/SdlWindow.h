@@ -35,7 +35,6 @@ public:
 
     bool PollEvent(SPlatformEvent& event) override;
 
-    void ClearFrame() override;
     void Present() override;
 
     std::string LastError() const override { return m_LastError; }
