@@ -4,7 +4,6 @@
 #define STB_IMAGE_WRITE_STATIC
 #include "AppEnvironment.h"
 #include "Application.h"
-#include "FakeWindow.h"
 #include "OperatingSystem.h"
 #include "Render.h"
 #include "RenderMesh.h"
@@ -102,24 +101,12 @@ protected:
 </ZELTexturePacker>
 )");
         CGameApplication& app = m_App.App();
-        platform::IPlatformWindow& window = app.GetOS().GetPlatformWindow();
-        ASSERT_TRUE(window.Create("atlas sprites", WINDOW_W, WINDOW_H));
-        platform::SSize drawable = window.GetDrawableSize();
-        Vector size(static_cast<float>(drawable.width), static_cast<float>(drawable.height), 0.0f);
-        app.GetEnvironment().FitScreen(size);
-        ASSERT_TRUE(app.GetRender().Create());
+        ASSERT_TRUE(test::OpenRealWindow(app, WINDOW_W, WINDOW_H));
         app.GetTextureManager().CreatePlaceholderTexture();
         app.GetAtlases().LoadAll("atlases");
     }
 
-    void TearDown() override
-    {
-        // Closing a GL context leaves driver allocations behind that the leak checker reports; the window
-        // lives on, reachable, until the process ends.
-        static auto* kept = new std::vector<std::unique_ptr<platform::IPlatformWindow>>();
-        m_App.App().GetRender().SetDevice(nullptr);
-        kept->push_back(m_App.App().GetOS().SetPlatformWindow(std::make_unique<test::CFakeWindow>()));
-    }
+    void TearDown() override { test::KeepWindowUntilExit(m_App.App()); }
 
     test::CTestApp m_App;
 };

@@ -1,6 +1,9 @@
 #include "TestApp.h"
 
 #include "AppEnvironment.h"
+#include "FakeWindow.h"
+#include "OperatingSystem.h"
+#include "Render.h"
 #include "StringUtils.h"
 
 #include <atomic>
@@ -76,6 +79,26 @@ CTestApp::~CTestApp()
 void CTestApp::WriteResource(const std::string& relative, const std::string& bytes) const
 {
     m_Root.Write("Resources/" + relative, bytes);
+}
+
+bool OpenRealWindow(CGameApplication& app, int width, int height)
+{
+    platform::IPlatformWindow& window = app.GetOS().GetPlatformWindow();
+    if (!window.Create("test", width, height))
+    {
+        return false;
+    }
+    platform::SSize drawable = window.GetDrawableSize();
+    Vector size(static_cast<float>(drawable.width), static_cast<float>(drawable.height), 0.0f);
+    app.GetEnvironment().FitScreen(size);
+    return app.GetRender().Create();
+}
+
+void KeepWindowUntilExit(CGameApplication& app)
+{
+    static auto* kept = new std::vector<std::unique_ptr<platform::IPlatformWindow>>();
+    app.GetRender().SetDevice(nullptr);
+    kept->push_back(app.GetOS().SetPlatformWindow(std::make_unique<CFakeWindow>()));
 }
 
 } // namespace ZEL::test

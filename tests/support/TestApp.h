@@ -59,4 +59,11 @@ private:
     CGameApplication* m_Previous = nullptr;
 };
 
+// Opens the application's real window (offscreen in tests) at the given size, fits the screen to it and
+// creates the renderer on its OpenGL context.
+bool OpenRealWindow(CGameApplication& app, int width, int height);
+// Closing a GL context leaves driver allocations behind that the leak checker reports, so a test hands its
+// window over before the application goes; it stays reachable until the process ends.
+void KeepWindowUntilExit(CGameApplication& app);
+
 } // namespace ZEL::test
