@@ -1,7 +1,5 @@
 // Atlas sprites drawn through the whole engine path (atlas registry, resource manager, texture manager,
 // renderer, OpenGL) into a real offscreen window, in each of the four blend modes.
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_STATIC
 #include "AppEnvironment.h"
 #include "Application.h"
 #include "OperatingSystem.h"
@@ -52,10 +50,13 @@ std::string AtlasPng()
             p[3] = static_cast<uint8_t>(c.a);
         }
     }
-    int length = 0;
-    unsigned char* png = stbi_write_png_to_mem(rgba.data(), w * 4, w, h, 4, &length);
-    std::string bytes(reinterpret_cast<const char*>(png), static_cast<size_t>(length));
-    STBIW_FREE(png);
+    std::string bytes;
+    stbi_write_png_to_func(
+        [](void* context, void* data, int size) {
+            static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                                       static_cast<size_t>(size));
+        },
+        &bytes, w, h, 4, rgba.data(), w * 4);
     return bytes;
 }
 
