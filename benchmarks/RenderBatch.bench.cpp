@@ -3,6 +3,7 @@
 // renderer's own CPU cost), then against the OpenGL device on an offscreen window (what the driver adds).
 #include "AppEnvironment.h"
 #include "Application.h"
+#include "NullDevice.h"
 #include "OperatingSystem.h"
 #include "QuadMesh.h"
 #include "Render.h"
@@ -25,37 +26,7 @@ namespace
 constexpr int QUADS = 9000;
 constexpr int ATLAS_SIDE = 256;
 
-class CNullDevice : public ZEL::platform::IGraphicsDevice
-{
-public:
-    bool Init() override { return true; }
-    bool IsReady() const override { return true; }
-    std::string LastError() const override { return {}; }
-    std::string Describe() const override { return "null"; }
-    void SetViewport(int, int) override {}
-    void SetProjection(float, float, float, float) override {}
-    void Clear() override {}
-    void SetBlendMode(int) override {}
-    void SetColorWrite(bool) override {}
-    void SetStencil(bool, ZEL::platform::EStencilFunc, int, ZEL::platform::EStencilOp,
-                    ZEL::platform::EStencilOp) override
-    {
-    }
-    void ClearStencil(int) override {}
-    unsigned int CreateTexture(int, int, int) override { return m_Next++; }
-    void UploadTexture(unsigned int, int, int, int, const uint8_t*) override {}
-    void DeleteTexture(unsigned int) override {}
-    void BindTexture(unsigned int) override {}
-    void SetTextureWrap(bool) override {}
-    void Draw(const ZEL::SVertex*, int, const uint16_t* indices, int indexCount) override
-    {
-        benchmark::DoNotOptimize(indices[indexCount - 1]);
-    }
-    bool ReadPixels(int, int, int, int, uint8_t*) override { return false; }
-
-private:
-    unsigned int m_Next = 1;
-};
+using ZEL::bench::CNullDevice;
 
 // The application, its renderer on the given device (the OpenGL one when null) and the board's quads.
 struct SScene

@@ -24,10 +24,11 @@ public:
     bool IsKeyDown(int virtualKey) const;
     void SetKeyDown(int virtualKey, bool down);
 
-    fulcrum::ui::CEventDispatcher& GetDispatcher() { return m_Dispatcher; }
+    // Listeners of the wheel: type 0 with the zoom factor and the pointer position.
+    ::CEventDispatcher& GetDispatcher() { return m_Dispatcher; }
 
 private:
-    fulcrum::ui::CEventDispatcher m_Dispatcher;
+    ::CEventDispatcher m_Dispatcher;
     std::wstring m_TypedText;
     float m_MouseX = 0.0f;
     float m_MouseY = 0.0f;

@@ -18,6 +18,10 @@ public:
     void PauseAll();
     void ResumeAll();
     void SetGroupVolume(const std::string& group, float factor);
+    // Seam: the sound list comes later, so no name is known yet.
+    bool HasSound(const std::string& name) const;
+    // A name that is not known plays nothing.
+    void Play(const std::string& name);
     void Shutdown();
 
     bool IsStopping() const { return m_Stop; }

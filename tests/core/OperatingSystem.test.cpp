@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace ZEL;
 using ZEL::platform::SPlatformEvent;
 
@@ -161,10 +163,20 @@ TEST_F(WindowEvents, FocusLossPausesAndMinimisesOnlyInFullScreen)
 
 TEST_F(WindowEvents, WheelGoesToTheDispatcherWithTheWholeSteps)
 {
+    std::vector<CEvent> events;
+    App().GetInputState().GetDispatcher().AddEventListener(0, 0,
+                                                           [&](const CEvent& ev) { events.push_back(ev); });
+    App().GetInputState().SetMousePosition(12.0f, -7.0f, false);
     SPlatformEvent e{SPlatformEvent::MOUSE_WHEEL};
     e.wheelSteps = 1.5f;
     OS().HandleEvent(e);
-    EXPECT_EQ(App().GetInputState().GetDispatcher().GetDispatchedCount(), 1);
+    e.wheelSteps = -0.5f;
+    OS().HandleEvent(e);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].type, 0);
+    EXPECT_FLOAT_EQ(events[0].wheelFactor, 1.1f);
+    EXPECT_FLOAT_EQ(events[1].wheelFactor, 0.9f);
+    EXPECT_EQ(events[0].pointerPosition, Vector(12.0f, -7.0f, 0.0f));
 }
 
 TEST_F(WindowEvents, CloseQuits)

@@ -213,8 +213,10 @@ void COperatingSystem::HandleEvent(const platform::SPlatformEvent& event)
     {
         float steps = event.wheelSteps;
         app.OnMouseWheel(static_cast<int>(steps));
-        input.GetDispatcher().DispatchWheel(steps > 0.0f ? 1.1f : 0.9f,
-                                            Vector(input.GetMouseX(), input.GetMouseY(), 0.0f));
+        CEvent wheel(0);
+        wheel.wheelFactor = steps > 0.0f ? 1.1f : 0.9f;
+        wheel.pointerPosition = Vector(input.GetMouseX(), input.GetMouseY(), 0.0f);
+        input.GetDispatcher().DispatchEvent(wheel);
         break;
     }
     case SPlatformEvent::NONE:

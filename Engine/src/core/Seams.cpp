@@ -3,7 +3,6 @@
 #include "BitmapFont.h"
 #include "Localization.h"
 #include "VideoManager.h"
-#include "ui/EventDispatcher.h"
 
 namespace ZEL
 {
@@ -29,14 +28,3 @@ CVideoManager::CVideoManager()
 }
 
 } // namespace ZEL
-
-namespace ZEL::fulcrum::ui
-{
-
-void CEventDispatcher::DispatchWheel(float /*factor*/, const Vector& /*position*/)
-{
-    // Still missing: event listeners, which come with the widget walks.
-    ++m_Dispatched;
-}
-
-} // namespace ZEL::fulcrum::ui

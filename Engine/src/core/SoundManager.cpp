@@ -22,6 +22,17 @@ void CSoundManager::ResumeAll() {}
 
 void CSoundManager::SetGroupVolume(const std::string& /*group*/, float /*factor*/) {}
 
+bool CSoundManager::HasSound(const std::string& /*name*/) const
+{
+    // Still missing: the map of named sounds.
+    return false;
+}
+
+void CSoundManager::Play(const std::string& /*name*/)
+{
+    // Still missing: OpenAL playback; no name is known yet, so nothing plays.
+}
+
 void CSoundManager::Shutdown()
 {
     m_Stop = true;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "BaseWidget.h"
+
+#include <string>
+
+namespace ZEL::fulcrum::ui
+{
+
+// The software mouse cursor the scenes manager places at the pointer; not part of the tree. Seam: its
+// image child comes later; until then it keeps the image's path and draws nothing.
+class CCursorWidget : public CBaseWidget
+{
+public:
+    void SetTexture(const std::string& path);
+    const std::string& GetTexturePath() const { return m_TexturePath; }
+
+private:
+    std::string m_TexturePath;
+};
+
+CCursorWidget* CreateCursorWidget();
+
+} // namespace ZEL::fulcrum::ui

@@ -1,0 +1,69 @@
+#include "ui/WidgetFactory.h"
+
+#include "ui/BaseWidget.h"
+#include "ui/ImageWidget.h"
+
+#include <utility>
+
+namespace ZEL::fulcrum::ui
+{
+
+CWidgetFactory* g_WidgetFactory = nullptr;
+
+CWidgetFactory::CWidgetFactory()
+{
+    // The table's order; each type that is still a comment comes with its class.
+    Register("container", [] { return CreateBaseWidget(); });
+    // "area"             CreateAreaWidget
+    // "button"           CreateButtonWidget
+    // "clip"             CreateClipWidget
+    // "checkbox"         CreateCheckboxWidget
+    Register("image", []() -> CBaseWidget* { return CreateImageWidget(); });
+    // "list"             CreateListViewWidget
+    // "input_text"       CreateInputTextWidget
+    // "particle"         CreateEmmiterWidget
+    // "slider"           CreateSliderWidget
+    // "sprite_animation" CreateSpriteAnimationWidget
+    // "text_button"      CreateTextButtonWidget
+    // "text"             CreateTextWidget
+    // "video"            CreateVideoWidget
+}
+
+CBaseWidget* CWidgetFactory::Create(const std::string& type) const
+{
+    Creator creator;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        const auto it = m_Creators.find(type);
+        if (it == m_Creators.end())
+        {
+            return nullptr;
+        }
+        creator = it->second;
+    }
+    return creator ? creator() : nullptr;
+}
+
+bool CWidgetFactory::HasType(const std::string& type) const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Creators.count(type) != 0;
+}
+
+void CWidgetFactory::Register(const std::string& type, Creator creator)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Creators[type] = std::move(creator);
+}
+
+CWidgetFactory* GetWidgetFactory()
+{
+    static CWidgetFactory* const factory = []
+    {
+        g_WidgetFactory = new CWidgetFactory();
+        return g_WidgetFactory;
+    }();
+    return factory;
+}
+
+} // namespace ZEL::fulcrum::ui
