@@ -4,6 +4,7 @@
 #include "Application.h"
 #include "BitmapFont.h"
 #include "Config.h"
+#include "GameSounds.h"
 #include "InputState.h"
 #include "RenderState.h"
 #include "managers/ScenesManager.h"
@@ -79,6 +80,9 @@ void OnGameInit()
         overlay->SetFont(FontNamed(OVERLAY_FONT));
     }
     ZEL::fulcrum::ui::GetWidgetFactory();
+
+    // Seam: the preloader scene loads the sounds on its thread; until it exists they are loaded here.
+    LoadGameSounds();
 
     std::string startScene;
     g_Application->GetConfig().GetString("start_scene", &startScene);

@@ -3,6 +3,7 @@
 // and keeps nothing, so the figure is the engine's own CPU cost without a GL driver.
 #include "AppEnvironment.h"
 #include "Application.h"
+#include "GreyBmp.h"
 #include "NullDevice.h"
 #include "OperatingSystem.h"
 #include "Render.h"
@@ -43,38 +44,10 @@ constexpr int ATLAS_CELLS = 64;
 
 using ZEL::bench::CNullDevice;
 
-// A 24-bit bottom-up BMP of one grey per atlas cell.
+// One grey per atlas cell.
 std::string AtlasBmp()
 {
-    const int rowBytes = ATLAS_SIDE * 3;
-    const uint32_t pixelBytes = static_cast<uint32_t>(rowBytes * ATLAS_SIDE);
-    std::string bytes(54, '\0');
-    auto put32 = [&bytes](size_t at, uint32_t value)
-    {
-        for (size_t i = 0; i < 4; ++i)
-        {
-            bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-        }
-    };
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    put32(2, 54 + pixelBytes);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, ATLAS_SIDE);
-    put32(22, ATLAS_SIDE);
-    bytes[26] = 1;
-    bytes[28] = 24;
-    put32(34, pixelBytes);
-    for (int y = 0; y < ATLAS_SIDE; ++y)
-    {
-        for (int x = 0; x < ATLAS_SIDE; ++x)
-        {
-            const char grey = static_cast<char>(((x / 32) * 8 + (y / 32)) * 4);
-            bytes.append(3, grey);
-        }
-    }
-    return bytes;
+    return ZEL::bench::GreyBmp(ATLAS_SIDE, [](int x, int y) { return ((x / 32) * 8 + (y / 32)) * 4; });
 }
 
 std::string AtlasXml()

@@ -9,6 +9,11 @@
 #include <mutex>
 #include <string>
 
+namespace pugi
+{
+class xml_node;
+}
+
 namespace ZEL
 {
 
@@ -96,6 +101,11 @@ public:
     bool PreInit();
     bool Run();
     void LoadEngine();
+    // Every "font" of the list into the font map. Both readers are defined with the descriptor reader
+    // (BitmapFont.cpp).
+    void LoadFonts(const std::string& path);
+    // One "font" element of the list: its descriptor, stored under its name (replacing a font of that name).
+    void LoadFont(const pugi::xml_node& element);
     void Update();
     void Draw();
     // Once: raises the quit flag, saves every profile, opens the survey link when asked for.

@@ -10,6 +10,9 @@ namespace ZEL
 std::vector<std::string> Split(const std::string& text, char separator);
 // "HS_UL" 0 ... "HS_DR" 8; every other name (also the empty one) gives 4.
 int HotSpotFromName(const std::string& name);
+// A decimal number in the C locale whatever the process locale is, after blanks and an optional "+"; text
+// that does not start with a finite number reads as 0.
+float ParseFloatC(const char* text);
 std::string RemoveExtension(const std::string& text);
 std::string GetExtension(const std::string& text);
 

@@ -7,6 +7,7 @@
 #include "GameCallbacks.h"
 #include "InputState.h"
 #include "Render.h"
+#include "Screenshot.h"
 #include "TestApp.h"
 #include "TextureManager.h"
 #include "helpers/ActionCreate.h"
@@ -18,7 +19,6 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -111,17 +111,6 @@ protected:
         return {p[0], p[1], p[2]};
     }
 
-    void SaveScreenshot(const char* name) const
-    {
-        const char* folder = std::getenv("ZEL_SCREENSHOT_DIR");
-        if (folder == nullptr)
-        {
-            return;
-        }
-        const std::string path = std::string(folder) + "/" + name;
-        stbi_write_png(path.c_str(), WINDOW_W, WINDOW_H, 4, m_Pixels.data(), WINDOW_W * 4);
-    }
-
     CGameApplication& App() { return m_App.App(); }
 
     // The window's pixel for a design point (the window is the design screen, origin at its centre).
@@ -209,7 +198,7 @@ TEST_F(SceneFromScreen, DrawsAnimatesAndAnswersClicks)
     // The badge's colour tints its green: red stays, green and blue are multiplied by 0x40 / 255.
     const SPixel badgePixel = PixelAt(40 + 40, 40 + 20);
     EXPECT_LT(badgePixel.g, 60);
-    SaveScreenshot("scene_from_screen.png");
+    test::SaveScreenshotIfAsked("scene_from_screen.png", m_Pixels.data(), WINDOW_W, WINDOW_H);
 
     // A fade of the badge to alpha 0 over half a second, in 20 ms frames.
     helpers::CActionQueue* queue = helpers::CreateActionQueue();

@@ -1,9 +1,14 @@
 // The committed Resources/ tree: every file the configuration, the path maps and start-up name is there,
-// under an exact, lower-case extension the resource manager registers.
+// under an exact, lower-case extension the resource manager registers; and the font, string and sound
+// lists hold what the code asks for by name, in the form their readers take.
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,21 +21,33 @@ namespace
 const fs::path RESOURCES = fs::path(ZEL_SOURCE_DIR) / "Resources";
 
 // Files named here that a later piece of work ships. Each piece empties this list of what it adds.
-const std::set<std::string> PENDING = {
-    "xml/fonts.xml",
-    "xml/strings.xml",
-    "xml/music.xml",
-};
+const std::set<std::string> PENDING = {};
 
 // Files start-up reads by a fixed name.
 const std::vector<std::string> STARTUP_FILES = {"edition.xml", "xml/config.xml", "xml/fonts.xml",
                                                 "xml/strings.xml"};
 
+std::string ExtensionOf(const std::string& path)
+{
+    const size_t dot = path.rfind('.');
+    const size_t slash = path.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+    {
+        return "";
+    }
+    return path.substr(dot + 1);
+}
+
 bool HasRegisteredExtension(const std::string& path)
 {
     static const std::set<std::string> registered = {"png", "jpg", "bmp", "dds", "xml", "ogg"};
-    size_t dot = path.rfind('.');
-    return dot != std::string::npos && registered.count(path.substr(dot + 1)) == 1;
+    return registered.count(ExtensionOf(path)) == 1;
+}
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void ExpectShipped(const std::string& path, const std::string& namedBy)
@@ -132,7 +149,8 @@ TEST(ResourceCheck, EveryPathMapPointsAtShippedFiles)
     }
 }
 
-TEST(ResourceCheck, EveryConfigurationHoldsEveryKeyAndItsFiles)
+// The configuration of every edition: the shared one and each one a path map points at.
+std::vector<std::string> Configurations()
 {
     std::vector<std::string> configs = {"xml/config.xml"};
     for (const std::string& edition : Editions())
@@ -146,7 +164,27 @@ TEST(ResourceCheck, EveryConfigurationHoldsEveryKeyAndItsFiles)
             configs.push_back(mapped.attribute("real_path").as_string());
         }
     }
-    for (const std::string& config : configs)
+    return configs;
+}
+
+std::string ConfigString(const std::string& config, const char* key)
+{
+    pugi::xml_document doc;
+    doc.load_file((RESOURCES / config).c_str());
+    for (pugi::xml_node e : doc.child("elements").children("element"))
+    {
+        if (std::string(e.attribute("id").as_string()) == key &&
+            std::string(e.attribute("type").as_string()) == "string")
+        {
+            return e.attribute("value").as_string();
+        }
+    }
+    return "";
+}
+
+TEST(ResourceCheck, EveryConfigurationHoldsEveryKeyAndItsFiles)
+{
+    for (const std::string& config : Configurations())
     {
         pugi::xml_document doc;
         ASSERT_TRUE(doc.load_file((RESOURCES / config).c_str())) << config;
@@ -193,7 +231,361 @@ TEST(ResourceCheck, EveryFileHasAnExactLowerCaseExtension)
         if (entry.is_regular_file())
         {
             std::string relative = fs::relative(entry.path(), RESOURCES).string();
-            EXPECT_TRUE(HasRegisteredExtension(relative)) << relative;
+            // Plain-text notes (licences, a folder's README) are read by people, never by the game.
+            EXPECT_TRUE(HasRegisteredExtension(relative) || ExtensionOf(relative) == "txt") << relative;
+        }
+    }
+}
+
+// ---- Fonts ----
+
+// The statistics overlay asks for this font by name.
+const char* const OVERLAY_FONT = "text";
+
+TEST(ResourceCheck, EveryFontHasADescriptorAndATexture)
+{
+    pugi::xml_document list;
+    ASSERT_TRUE(list.load_file((RESOURCES / "xml/fonts.xml").c_str()));
+    std::set<std::string> names;
+    for (pugi::xml_node font : list.document_element().children("font"))
+    {
+        const std::string name = font.attribute("name").as_string();
+        const std::string descriptor = font.attribute("descPath").as_string();
+        const std::string texture = font.attribute("texturePath").as_string();
+        names.insert(name);
+        ExpectShipped(descriptor, "xml/fonts.xml");
+        ExpectShipped(texture, "xml/fonts.xml");
+        // Every descriptor in atlases/ is read as an atlas, and font textures are drawn as real files.
+        EXPECT_NE(descriptor.rfind("atlases/", 0), 0u) << descriptor;
+        EXPECT_NE(texture.rfind("atlases/", 0), 0u) << texture;
+
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_file((RESOURCES / descriptor).c_str())) << descriptor;
+        const pugi::xml_node root = doc.document_element();
+        EXPECT_STREQ(root.name(), "font") << descriptor;
+        // The reader finds "common" by its place, as the second child element.
+        const pugi::xml_node second = root.first_child().next_sibling();
+        EXPECT_STREQ(second.name(), "common") << descriptor;
+        EXPECT_GT(second.attribute("scaleW").as_int(), 0) << descriptor;
+        EXPECT_GT(second.attribute("scaleH").as_int(), 0) << descriptor;
+
+        const pugi::xml_node chars = root.child("chars");
+        int count = 0;
+        bool hasSpace = false;
+        for (pugi::xml_node glyph : chars.children("char"))
+        {
+            ++count;
+            hasSpace = hasSpace || glyph.attribute("id").as_int() == 32;
+        }
+        EXPECT_TRUE(hasSpace) << descriptor << " has no glyph 32";
+        EXPECT_EQ(chars.attribute("count").as_int(), count) << descriptor;
+    }
+    EXPECT_EQ(names.count(OVERLAY_FONT), 1u);
+}
+
+// ---- Strings ----
+
+struct SFixedString
+{
+    const char* key;
+    // What the code fills in and so must be in the text ("" for none).
+    const char* placeholder;
+};
+
+// Every key the code reads by name.
+const SFixedString FIXED_STRINGS[] = {
+    {"common_window_title", ""},
+    {"common_window_title_se", ""},
+    {"common_default_player_name", ""},
+    {"dialog_profile_corrupted_title", ""},
+    {"dialog_profile_corrupted_text", "%s"},
+    {"dialog_exit_title", ""},
+    {"dialog_exit_text", ""},
+    {"add_player_title", ""},
+    {"edit_player_title", ""},
+    {"dialog_delete_player_title", ""},
+    {"dialog_delete_player_text", ""},
+    {"dialog_empty_name_title", ""},
+    {"dialog_empty_name_text", ""},
+    {"dialog_duplicate_name_title", ""},
+    {"dialog_duplicate_name_text", ""},
+    {"dialog_tutorial_title", ""},
+    {"dialog_tutorial_text", ""},
+    {"dialog_deadlock_title", ""},
+    {"dialog_deadlock_text", ""},
+    {"dialog_shuffle_title", ""},
+    {"dialog_shuffle_text", ""},
+    {"dialog_shuffle_no_title", ""},
+    {"dialog_shuffle_no_text", ""},
+    {"dialog_leave_level_title", ""},
+    {"dialog_leave_level_text", ""},
+    {"dialog_leave_menu_title", ""},
+    {"dialog_leave_menu_text", ""},
+    {"dialog_restart_level_title", ""},
+    {"dialog_restart_level_text", ""},
+    {"normal_win_goals_2", "%s"},
+    {"normal_win_goals_2_failed", "%s"},
+    {"normal_win_goals_3", "%s"},
+    {"normal_win_goals_3_failed", "%s"},
+    {"tutorial_pair", ""},
+    {"tutorial_key", ""},
+    {"tutorial_darker", ""},
+    {"tutorial_flowers", ""},
+    {"tutorial_seasons", ""},
+    {"tutorial_shuffle", ""},
+    {"tutorial_shuffle_relaxed", ""},
+    {"tutorial_gold", ""},
+    {"tutorial_continue", ""},
+    {"tutorial_end", ""},
+    {"tut_1_1", ""},
+    {"tut_1_2", ""},
+    {"tut_1_3", ""},
+    {"tut_1_4", ""},
+    {"tut_1_5", ""},
+    {"tut_1_6", ""},
+    {"tut_1_7", ""},
+    {"tut_1_8", ""},
+    {"tut_1_9", ""},
+    {"tut_1_10", ""},
+    {"tut_1_11", ""},
+    {"tut_1_12", ""},
+    {"tut_2_1", ""},
+    {"tut_2_2", ""},
+    {"tut_2_3", ""},
+    {"tut_2_4", ""},
+    {"tut_2_5", ""},
+    {"tut_2_6", ""},
+    {"tut_3_1", ""},
+    {"tut_3_2", ""},
+    {"tut_3_3", ""},
+    {"tut_3_4", ""},
+    {"tut_3_5", ""},
+    {"tut_3_6", ""},
+    {"tutorial_click_to_continue", ""},
+};
+
+// Language -> key -> text, as the KVR form holds them. A repeated key keeps the later text, as the reader.
+using CStringTable = std::map<std::string, std::map<std::string, std::string>>;
+
+CStringTable ReadStrings(const pugi::xml_node& root)
+{
+    CStringTable table;
+    for (pugi::xml_node language : root.child("languages").children("language"))
+    {
+        table[language.attribute("name").as_string()];
+    }
+    for (pugi::xml_node string : root.child("strings").children("s"))
+    {
+        for (auto& [language, texts] : table)
+        {
+            texts[string.attribute("key").as_string()] = string.attribute(language.c_str()).as_string();
+        }
+    }
+    return table;
+}
+
+// Follows "#key" aliases; empty when a key is missing or the aliases go round in a circle.
+std::string Resolve(const std::map<std::string, std::string>& texts, const std::string& key)
+{
+    std::set<std::string> visited;
+    std::string current = key;
+    while (visited.insert(current).second)
+    {
+        const auto it = texts.find(current);
+        if (it == texts.end())
+        {
+            return "";
+        }
+        if (it->second.empty() || it->second[0] != '#')
+        {
+            return it->second;
+        }
+        current = it->second.substr(1);
+    }
+    return "";
+}
+
+TEST(ResourceCheck, TheStringsHoldEveryFixedKeyInEveryLanguage)
+{
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file((RESOURCES / "xml/strings.xml").c_str()));
+    const pugi::xml_node root = doc.document_element();
+    ASSERT_STREQ(root.attribute("version").as_string(), "KVR");
+    const CStringTable table = ReadStrings(root);
+    ASSERT_FALSE(table.empty());
+    for (const auto& [language, texts] : table)
+    {
+        for (const SFixedString& fixed : FIXED_STRINGS)
+        {
+            const std::string text = Resolve(texts, fixed.key);
+            EXPECT_FALSE(text.empty()) << fixed.key << " (" << language << ")";
+            EXPECT_NE(text.find(fixed.placeholder), std::string::npos)
+                << fixed.key << " (" << language << ") lacks " << fixed.placeholder;
+        }
+    }
+}
+
+TEST(ResourceCheck, EveryConfigurationsLocaleIsALanguageOfTheStrings)
+{
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file((RESOURCES / "xml/strings.xml").c_str()));
+    const CStringTable table = ReadStrings(doc.document_element());
+    for (const std::string& config : Configurations())
+    {
+        const std::string locale = ConfigString(config, "locale");
+        EXPECT_EQ(table.count(locale), 1u) << config << ": " << locale;
+        // Any locale but the fallback needs its folder, or the game quietly shows English.
+        if (locale != "en")
+        {
+            EXPECT_TRUE(fs::is_directory(RESOURCES / "localization" / locale)) << locale;
+        }
+    }
+}
+
+// ---- Sounds ----
+
+struct SFixedSound
+{
+    const char* name;
+    const char* group;
+    bool streamed;
+    bool looped;
+};
+
+// Every sound the code plays by name.
+const SFixedSound FIXED_SOUNDS[] = {
+    {"open_window", "sounds", false, false},
+    {"close_window", "sounds", false, false},
+    {"button_click", "sounds", false, false},
+    {"checkbox_click", "sounds", false, false},
+    {"title", "music", true, true},
+    {"tile_select", "sounds", false, false},
+    {"tile_take", "sounds", false, false},
+    {"tile_fly", "sounds", false, false},
+    {"shuffle_ready", "sounds", false, false},
+    {"shuffle_use", "sounds", false, false},
+    {"error", "sounds", false, false},
+    {"level_1", "sounds", false, false},
+    {"level_2", "sounds", false, false},
+    {"level_3", "sounds", false, false},
+    {"trophy", "sounds", false, false},
+    {"error_nonograms", "sounds", false, false},
+    {"hint_use", "sounds", false, false},
+};
+
+// Only these get a volume from the player's settings; a sound in any other group has none.
+const std::set<std::string> SOUND_GROUPS = {"sounds", "music"};
+
+struct SListedSound
+{
+    std::string path;
+    std::string group;
+    bool streamed = false;
+    bool looped = false;
+};
+
+// The sound list's own reading of a flag: true when the first character is one of "1tTyY".
+bool ListFlag(const pugi::xml_node& sound, const char* name)
+{
+    const char first = sound.attribute(name).as_string()[0];
+    return first == '1' || first == 't' || first == 'T' || first == 'y' || first == 'Y';
+}
+
+// Name -> entry; the first entry of a name wins, as in the game.
+std::map<std::string, SListedSound> ReadSoundList(std::vector<std::string>* repeated = nullptr)
+{
+    std::map<std::string, SListedSound> sounds;
+    pugi::xml_document doc;
+    doc.load_file((RESOURCES / "xml/sounds.xml").c_str());
+    for (pugi::xml_node sound : doc.document_element().children("sound"))
+    {
+        const std::string name = sound.attribute("name").as_string();
+        const SListedSound entry = {sound.attribute("path").as_string(), sound.attribute("group").as_string(),
+                                    ListFlag(sound, "streamed"), ListFlag(sound, "looped")};
+        if (!sounds.emplace(name, entry).second && repeated != nullptr)
+        {
+            repeated->push_back(name);
+        }
+    }
+    return sounds;
+}
+
+// The channel count in the Vorbis identification header that opens the file; 0 when it is not Ogg Vorbis.
+int VorbisChannels(const std::string& bytes)
+{
+    // Ogg page: 27-byte header whose last byte counts the segment-table entries, then the table.
+    if (bytes.size() < 27 || bytes.compare(0, 4, "OggS") != 0)
+    {
+        return 0;
+    }
+    const size_t packet = 27 + static_cast<uint8_t>(bytes[26]);
+    if (bytes.size() < packet + 12 || bytes.compare(packet, 7, "\x01vorbis") != 0)
+    {
+        return 0;
+    }
+    return static_cast<uint8_t>(bytes[packet + 11]);
+}
+
+TEST(ResourceCheck, EverySoundOfTheListIsAnOggVorbisFile)
+{
+    std::vector<std::string> repeated;
+    const std::map<std::string, SListedSound> sounds = ReadSoundList(&repeated);
+    ASSERT_FALSE(sounds.empty());
+    // A second entry of a name is never read, whatever it says.
+    EXPECT_TRUE(repeated.empty()) << repeated.front();
+    for (const auto& [name, sound] : sounds)
+    {
+        EXPECT_FALSE(name.empty()) << sound.path;
+        EXPECT_EQ(ExtensionOf(sound.path), "ogg") << name << ": " << sound.path;
+        EXPECT_EQ(SOUND_GROUPS.count(sound.group), 1u) << name << ": " << sound.group;
+        const std::string bytes = ReadFile(RESOURCES / sound.path);
+        ASSERT_FALSE(bytes.empty()) << name << ": " << sound.path << " is missing";
+        EXPECT_EQ(bytes.compare(0, 4, "OggS"), 0) << sound.path;
+        // The player takes mono and stereo only.
+        const int channels = VorbisChannels(bytes);
+        EXPECT_TRUE(channels == 1 || channels == 2) << sound.path << ": " << channels << " channels";
+    }
+}
+
+TEST(ResourceCheck, EverySoundTheCodePlaysIsListed)
+{
+    const std::map<std::string, SListedSound> sounds = ReadSoundList();
+    for (const SFixedSound& fixed : FIXED_SOUNDS)
+    {
+        const auto it = sounds.find(fixed.name);
+        ASSERT_NE(it, sounds.end()) << fixed.name;
+        EXPECT_EQ(it->second.group, fixed.group) << fixed.name;
+        EXPECT_EQ(it->second.streamed, fixed.streamed) << fixed.name;
+        EXPECT_EQ(it->second.looped, fixed.looped) << fixed.name;
+    }
+}
+
+TEST(ResourceCheck, EveryInGameTrackIsAStreamedMusicSoundThatEnds)
+{
+    const std::map<std::string, SListedSound> sounds = ReadSoundList();
+    for (const std::string& config : Configurations())
+    {
+        const std::string path = ConfigString(config, "in_game_music_xml");
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_file((RESOURCES / path).c_str())) << config << ": " << path;
+        // The reader takes the first child whatever its name, then its siblings named "object".
+        const pugi::xml_node first = doc.document_element().first_child();
+        EXPECT_STREQ(first.name(), "object") << path;
+        std::vector<std::string> tracks;
+        for (pugi::xml_node track = first; track; track = track.next_sibling("object"))
+        {
+            tracks.push_back(track.attribute("name").as_string());
+        }
+        // With a single track there is no other one to move on to.
+        EXPECT_GE(tracks.size(), 2u) << path;
+        for (const std::string& name : tracks)
+        {
+            const auto it = sounds.find(name);
+            ASSERT_NE(it, sounds.end()) << path << ": " << name;
+            // A looped track never ends, so the playlist would never move on.
+            EXPECT_FALSE(it->second.looped) << name;
+            EXPECT_TRUE(it->second.streamed) << name;
+            EXPECT_EQ(it->second.group, "music") << name;
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "AppEnvironment.h"
 #include "Config.h"
 #include "FakeWindow.h"
+#include "Localization.h"
 #include "OperatingSystem.h"
 #include "RecordingDevice.h"
 #include "Render.h"
@@ -148,6 +149,11 @@ protected:
         pugi::xml_document config;
         config.load_string(R"(<elements><element id="locale" type="string" value="de"/></elements>)");
         App().GetConfig().Parse(config.child("elements"));
+        // The strings table settles the locale "%LOCALE%" stands for; its folder must exist.
+        m_App.WriteResource("localization/de/readme.txt", "German images");
+        m_App.WriteResource("xml/strings.xml",
+                            R"(<s version="KVR"><languages><language name="de"/></languages></s>)");
+        App().GetLocalization().Load("xml/strings.xml");
 
         App().GetTextureManager().CreatePlaceholderTexture();
         App().GetAtlases().LoadAll("atlases");

@@ -56,7 +56,11 @@ CGameApplication::CGameApplication()
 {
 }
 
-CGameApplication::~CGameApplication() = default;
+CGameApplication::~CGameApplication()
+{
+    // The sound manager's focus thread asks the window about focus: it ends before the window goes.
+    m_SoundManager->Shutdown();
+}
 
 std::map<std::string, CBitmapFont>& CGameApplication::GetFonts()
 {
@@ -102,7 +106,7 @@ bool CGameApplication::Run()
 void CGameApplication::LoadEngine()
 {
     m_TextureManager->CreatePlaceholderTexture();
-    LoadFonts(m_FontsPath, *m_Fonts);
+    LoadFonts(m_FontsPath);
     m_Atlases->LoadAll(m_AtlasesPath);
     m_SoundManager->Init();
     // Empty with the shipped paths: the preloader reads the sound list later.

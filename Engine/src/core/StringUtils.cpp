@@ -1,12 +1,34 @@
 #include "StringUtils.h"
 
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <sstream>
 #include <string_view>
 
 namespace ZEL
 {
+
+float ParseFloatC(const char* text)
+{
+    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r')
+    {
+        ++text;
+    }
+    if (*text == '+')
+    {
+        ++text;
+    }
+    float value = 0.0f;
+    const std::from_chars_result result = std::from_chars(text, text + std::strlen(text), value);
+    if (result.ec != std::errc() || !std::isfinite(value))
+    {
+        return 0.0f;
+    }
+    return value;
+}
 
 std::vector<std::string> Split(const std::string& text, char separator)
 {

@@ -15,25 +15,9 @@ namespace ZEL
 namespace
 {
 
-// Decimal text in the C locale whatever the process locale is; a missing or unreadable number is 0.
 float ReadFloat(const pugi::xml_node& node, const char* name)
 {
-    const char* text = node.attribute(name).as_string();
-    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r')
-    {
-        ++text;
-    }
-    if (*text == '+')
-    {
-        ++text;
-    }
-    float value = 0.0f;
-    const std::from_chars_result result = std::from_chars(text, text + std::strlen(text), value);
-    if (result.ec != std::errc() || !std::isfinite(value))
-    {
-        return 0.0f;
-    }
-    return value;
+    return ParseFloatC(node.attribute(name).as_string());
 }
 
 // A side of less than one texel (0 above all) would widen by an infinite or absurd amount.

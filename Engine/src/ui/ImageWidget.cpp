@@ -2,6 +2,7 @@
 
 #include "AppEnvironment.h"
 #include "Application.h"
+#include "Localization.h"
 #include "Log.h"
 #include "Render.h"
 #include "RenderState.h"
@@ -182,7 +183,7 @@ void CImageWidget::SetTexture(const std::string& path)
 {
     m_TexturePath = path;
     const std::string localised =
-        ReplaceString(path, "%LOCALE%", g_Application->GetEnvironment().GetLocale(), false);
+        ReplaceString(path, "%LOCALE%", g_Application->GetLocalization().GetLocale(), false);
     const std::string resolved = g_Application->GetResourcesMap().Resolve(localised);
 
     // The new reference is taken before the old one is given back, so a texture shared with the old

@@ -2,6 +2,7 @@
 
 #include "ui/BaseWidget.h"
 #include "ui/ImageWidget.h"
+#include "ui/TextWidget.h"
 
 #include <utility>
 
@@ -25,7 +26,7 @@ CWidgetFactory::CWidgetFactory()
     // "slider"           CreateSliderWidget
     // "sprite_animation" CreateSpriteAnimationWidget
     // "text_button"      CreateTextButtonWidget
-    // "text"             CreateTextWidget
+    Register("text", []() -> CBaseWidget* { return CreateTextWidget(); });
     // "video"            CreateVideoWidget
 }
 
