@@ -13,7 +13,7 @@ packages=(
     libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
     libpugixml-dev libpng-dev libstb-dev liblua5.2-dev
     libopenal-dev libvorbis-dev libogg-dev libtheora-dev
-    libfreetype-dev fonts-dejavu-core
+    libfreetype-dev fonts-dejavu-core python3
 )
 
 missing=()

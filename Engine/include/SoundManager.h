@@ -98,4 +98,8 @@ private:
     bool m_ShutDown = false;
 };
 
+// The named sound of the running application, when its manager knows the name; nothing otherwise (no
+// application, an empty or unknown name). What buttons, windows and actions play.
+void PlayKnownSound(const std::string& name);
+
 } // namespace ZEL

@@ -1,9 +1,12 @@
 // The committed Resources/ tree: every file the configuration, the path maps and start-up name is there,
 // under an exact, lower-case extension the resource manager registers; and the font, string and sound
-// lists hold what the code asks for by name, in the form their readers take.
+// lists hold what the code asks for by name, in the form their readers take; the atlases hold every image the
+// screens name, and the screens and the trophy list have the shape the code looks them up by.
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +14,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -586,6 +590,572 @@ TEST(ResourceCheck, EveryInGameTrackIsAStreamedMusicSoundThatEnds)
             EXPECT_FALSE(it->second.looped) << name;
             EXPECT_TRUE(it->second.streamed) << name;
             EXPECT_EQ(it->second.group, "music") << name;
+        }
+    }
+}
+
+// ---- Atlases and the images screens name ----
+
+bool IsListFlag(const char* value)
+{
+    const char first = value[0];
+    return first == '1' || first == 't' || first == 'T' || first == 'y' || first == 'Y';
+}
+
+// The atlas descriptions the engine loads: names in atlases/ ending in exactly ".xml".
+std::vector<std::string> AtlasDescriptions()
+{
+    std::vector<std::string> descriptions;
+    if (!fs::is_directory(RESOURCES / "atlases"))
+    {
+        return descriptions;
+    }
+    for (const fs::directory_entry& entry : fs::directory_iterator(RESOURCES / "atlases"))
+    {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && ExtensionOf(name) == "xml")
+        {
+            descriptions.push_back("atlases/" + name);
+        }
+    }
+    std::sort(descriptions.begin(), descriptions.end());
+    return descriptions;
+}
+
+// Width and height from a PNG's header; (0, 0) when the file is no PNG.
+std::pair<uint32_t, uint32_t> PngSize(const fs::path& path)
+{
+    const std::string bytes = ReadFile(path);
+    if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 ||
+        bytes.compare(12, 4, "IHDR") != 0)
+    {
+        return {0, 0};
+    }
+    auto word = [&bytes](size_t at)
+    {
+        uint32_t value = 0;
+        for (size_t i = 0; i < 4; ++i)
+        {
+            value = (value << 8) | static_cast<uint8_t>(bytes[at + i]);
+        }
+        return value;
+    };
+    return {word(16), word(20)};
+}
+
+// Checks one image record against its texture: normalised, non-empty, and as wide as its UVs say.
+void ExpectImageFits(const pugi::xml_node& image, float textureWidth, float textureHeight,
+                     const std::string& where)
+{
+    const std::string id = image.attribute("id").as_string();
+    const float width = image.attribute("width").as_float();
+    const float height = image.attribute("height").as_float();
+    const float u1 = image.attribute("u1").as_float();
+    const float u2 = image.attribute("u2").as_float();
+    const float v1 = image.attribute("v1").as_float();
+    const float v2 = image.attribute("v2").as_float();
+    EXPECT_FALSE(id.empty()) << where << ": an image without an id";
+    EXPECT_GT(width, 0.0f) << where << ": " << id;
+    EXPECT_GT(height, 0.0f) << where << ": " << id;
+    EXPECT_TRUE(0.0f <= u1 && u1 < u2 && u2 <= 1.0f) << where << ": " << id << " u " << u1 << ".." << u2;
+    EXPECT_TRUE(0.0f <= v1 && v1 < v2 && v2 <= 1.0f) << where << ": " << id << " v " << v1 << ".." << v2;
+    EXPECT_NEAR((u2 - u1) * textureWidth, width, 0.01f) << where << ": " << id;
+    EXPECT_NEAR((v2 - v1) * textureHeight, height, 0.01f) << where << ": " << id;
+    // The trimmed image lies inside its box.
+    EXPECT_LE(image.attribute("ox").as_float() + width, image.attribute("bwidth").as_float())
+        << where << ": " << id;
+    EXPECT_LE(image.attribute("oy").as_float() + height, image.attribute("bheight").as_float())
+        << where << ": " << id;
+}
+
+void ExpectAtlasTexture(const std::string& file, float width, float height, const std::string& where)
+{
+    // Zero sizes are divisors in the half-texel widening.
+    EXPECT_GT(width, 0.0f) << where << ": " << file;
+    EXPECT_GT(height, 0.0f) << where << ": " << file;
+    ExpectShipped("atlases/" + file, where);
+    if (ExtensionOf(file) == "png")
+    {
+        const std::pair<uint32_t, uint32_t> size = PngSize(RESOURCES / "atlases" / file);
+        EXPECT_EQ(size.first, static_cast<uint32_t>(width)) << where << ": " << file;
+        EXPECT_EQ(size.second, static_cast<uint32_t>(height)) << where << ": " << file;
+    }
+}
+
+// Every image id of every atlas, read as the engine reads both forms.
+std::set<std::string> AtlasIds()
+{
+    std::set<std::string> ids;
+    for (const std::string& description : AtlasDescriptions())
+    {
+        pugi::xml_document doc;
+        doc.load_file((RESOURCES / description).c_str());
+        const pugi::xml_node packer = doc.child("ZELTexturePacker");
+        if (packer)
+        {
+            for (pugi::xml_node texture : packer.children("texture"))
+            {
+                for (pugi::xml_node image : texture.child("images").children("image"))
+                {
+                    ids.insert(image.attribute("id").as_string());
+                }
+            }
+            continue;
+        }
+        for (pugi::xml_node image : doc.document_element().children("image"))
+        {
+            ids.insert(image.attribute("id").as_string());
+        }
+    }
+    return ids;
+}
+
+TEST(ResourceCheck, EveryAtlasParsesWithItsTextureAndUniqueIds)
+{
+    const std::vector<std::string> descriptions = AtlasDescriptions();
+    if (descriptions.empty())
+    {
+        GTEST_SKIP() << "no atlas description in Resources/atlases/ yet";
+    }
+    // A repeated id silently replaces the earlier one, so whichever loads last would win.
+    std::map<std::string, std::string> owners;
+    auto claim = [&owners](const std::string& id, const std::string& description)
+    {
+        const auto [it, inserted] = owners.emplace(id, description);
+        EXPECT_TRUE(inserted) << id << " is in " << it->second << " and " << description;
+    };
+    for (const std::string& description : descriptions)
+    {
+        pugi::xml_document doc;
+        const pugi::xml_parse_result parsed = doc.load_file((RESOURCES / description).c_str());
+        ASSERT_TRUE(parsed) << description << ": " << parsed.description();
+        const pugi::xml_node packer = doc.child("ZELTexturePacker");
+        int images = 0;
+        if (packer)
+        {
+            for (pugi::xml_node texture : packer.children("texture"))
+            {
+                const float width = texture.attribute("width").as_float();
+                const float height = texture.attribute("height").as_float();
+                ExpectAtlasTexture(texture.attribute("id").as_string(), width, height, description);
+                for (pugi::xml_node image : texture.child("images").children("image"))
+                {
+                    ExpectImageFits(image, width, height, description);
+                    claim(image.attribute("id").as_string(), description);
+                    ++images;
+                }
+            }
+        }
+        else
+        {
+            const pugi::xml_node root = doc.document_element();
+            const float width = root.attribute("width").as_float();
+            const float height = root.attribute("height").as_float();
+            for (pugi::xml_node image : root.children("image"))
+            {
+                ExpectAtlasTexture(image.attribute("atlas").as_string(), width, height, description);
+                ExpectImageFits(image, width, height, description);
+                claim(image.attribute("id").as_string(), description);
+                ++images;
+            }
+        }
+        EXPECT_GT(images, 0) << description << " holds no image";
+    }
+}
+
+// Every shipped screen file, by its resource path.
+std::vector<std::string> Screens()
+{
+    std::vector<std::string> screens;
+    if (!fs::is_directory(RESOURCES / "xml/screens"))
+    {
+        return screens;
+    }
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(RESOURCES / "xml/screens"))
+    {
+        const std::string relative = fs::relative(entry.path(), RESOURCES).string();
+        if (entry.is_regular_file() && ExtensionOf(relative) == "xml")
+        {
+            screens.push_back(relative);
+        }
+    }
+    std::sort(screens.begin(), screens.end());
+    return screens;
+}
+
+// The files a widget type loads from the path or folder in one attribute.
+struct SImageAttribute
+{
+    const char* type;
+    const char* attribute;
+    // Empty: the value is the image path; else the files read from the folder it names.
+    std::vector<std::string> stateFiles;
+};
+
+const std::vector<std::string> BUTTON_FILES = {"normal.png", "over.png", "clicked.png"};
+const std::vector<std::string> CHECKBOX_FILES = {"normal.png", "over.png", "clicked.png", "clicked_over.png"};
+
+const SImageAttribute IMAGE_ATTRIBUTES[] = {
+    {"image", "texture", {}},
+    {"button", "texture", BUTTON_FILES},
+    {"checkbox", "texture", CHECKBOX_FILES},
+    {"slider", "base", {}},
+    {"slider", "fill", {}},
+    {"slider", "button", BUTTON_FILES},
+};
+
+// Path -> real path of one edition's map.
+std::map<std::string, std::string> PathMap(const std::string& edition)
+{
+    std::map<std::string, std::string> map;
+    pugi::xml_document doc;
+    doc.load_file((RESOURCES / "xml/editions" / edition / "resources_map.xml").c_str());
+    for (pugi::xml_node resource : doc.first_child().children("resource"))
+    {
+        map[resource.attribute("path").as_string()] = resource.attribute("real_path").as_string();
+    }
+    return map;
+}
+
+void CollectObjects(const pugi::xml_node& node, std::vector<pugi::xml_node>& objects)
+{
+    for (pugi::xml_node child : node.children("object"))
+    {
+        objects.push_back(child);
+        CollectObjects(child, objects);
+    }
+}
+
+TEST(ResourceCheck, EveryImageAScreenNamesIsInAnAtlasOrAFile)
+{
+    const std::vector<std::string> screens = Screens();
+    if (screens.empty())
+    {
+        GTEST_SKIP() << "no screen in Resources/xml/screens/ yet";
+    }
+    const std::set<std::string> atlasIds = AtlasIds();
+    std::set<std::string> locales;
+    for (const std::string& config : Configurations())
+    {
+        locales.insert(ConfigString(config, "locale"));
+    }
+    std::vector<std::map<std::string, std::string>> maps;
+    for (const std::string& edition : Editions())
+    {
+        maps.push_back(PathMap(edition));
+    }
+    auto expectResolves = [&](const std::string& path, const std::string& where)
+    {
+        for (const std::string& locale : locales)
+        {
+            std::string localised = path;
+            const size_t marker = localised.find("%LOCALE%");
+            if (marker != std::string::npos)
+            {
+                localised.replace(marker, 8, locale);
+            }
+            for (const std::map<std::string, std::string>& map : maps)
+            {
+                const auto mapped = map.find(localised);
+                const std::string real = mapped == map.end() ? localised : mapped->second;
+                EXPECT_TRUE(HasRegisteredExtension(real)) << where << ": " << real;
+                EXPECT_TRUE(atlasIds.count(real) == 1 || fs::is_regular_file(RESOURCES / real))
+                    << where << ": " << real << " is neither an atlas image nor a file";
+            }
+        }
+    };
+    for (const std::string& screen : screens)
+    {
+        pugi::xml_document doc;
+        const pugi::xml_parse_result parsed = doc.load_file((RESOURCES / screen).c_str());
+        ASSERT_TRUE(parsed) << screen << ": " << parsed.description();
+        std::vector<pugi::xml_node> objects;
+        for (pugi::xml_node top : doc.children())
+        {
+            CollectObjects(top, objects);
+        }
+        for (const pugi::xml_node& object : objects)
+        {
+            const std::string type = object.attribute("type").as_string();
+            for (const SImageAttribute& image : IMAGE_ATTRIBUTES)
+            {
+                const pugi::xml_attribute value = object.attribute(image.attribute);
+                if (type != image.type || !value || std::string(value.as_string()).empty())
+                {
+                    continue;
+                }
+                const std::string where = screen + " " + type + " " +
+                                          object.attribute("tag").as_string("-1") + " " + image.attribute;
+                if (image.stateFiles.empty())
+                {
+                    expectResolves(value.as_string(), where);
+                    continue;
+                }
+                std::string folder = value.as_string();
+                if (folder.back() != '/')
+                {
+                    folder += '/';
+                }
+                for (const std::string& file : image.stateFiles)
+                {
+                    expectResolves(folder + file, where);
+                }
+            }
+        }
+    }
+}
+
+// ---- Screens the code looks widgets up in ----
+
+// The first widget with the tag, searched as the code does: children by layer, then in file order, each
+// child's subtree before its next sibling.
+pugi::xml_node FindByTag(const pugi::xml_node& parent, int tag)
+{
+    std::vector<pugi::xml_node> children;
+    for (pugi::xml_node child : parent.children("object"))
+    {
+        children.push_back(child);
+    }
+    std::stable_sort(children.begin(), children.end(),
+                     [](const pugi::xml_node& a, const pugi::xml_node& b)
+                     { return a.attribute("layer").as_int() < b.attribute("layer").as_int(); });
+    for (const pugi::xml_node& child : children)
+    {
+        if (child.attribute("tag").as_int(-1) == tag)
+        {
+            return child;
+        }
+        if (const pugi::xml_node found = FindByTag(child, tag))
+        {
+            return found;
+        }
+    }
+    return pugi::xml_node();
+}
+
+struct STypedTag
+{
+    const char* screen;
+    int tag;
+    const char* type;
+};
+
+// Widgets the code takes by tag and uses as the type given.
+const STypedTag TYPED_TAGS[] = {
+    {"xml/screens/common/dialog.xml", 100, "button"}, {"xml/screens/common/dialog.xml", 101, "button"},
+    {"xml/screens/common/dialog.xml", 102, "button"}, {"xml/screens/common/dialog.xml", 400, "text"},
+    {"xml/screens/common/dialog.xml", 401, "text"},
+};
+
+// Window screens: the root is read into a window that starts hidden and disabled.
+const char* const WINDOW_SCREENS[] = {"xml/screens/common/dialog.xml"};
+
+TEST(ResourceCheck, EveryTagTheCodeTakesHasItsType)
+{
+    std::set<std::string> missing;
+    for (const STypedTag& typed : TYPED_TAGS)
+    {
+        pugi::xml_document doc;
+        if (!fs::is_regular_file(RESOURCES / typed.screen))
+        {
+            missing.insert(typed.screen);
+            continue;
+        }
+        ASSERT_TRUE(doc.load_file((RESOURCES / typed.screen).c_str())) << typed.screen;
+        const pugi::xml_node found = FindByTag(doc.document_element(), typed.tag);
+        ASSERT_TRUE(found) << typed.screen << " has no tag " << typed.tag;
+        EXPECT_STREQ(found.attribute("type").as_string(), typed.type) << typed.screen << " tag " << typed.tag;
+    }
+    if (!missing.empty())
+    {
+        GTEST_SKIP() << "not landed yet: " << *missing.begin() << (missing.size() > 1 ? " and others" : "");
+    }
+}
+
+TEST(ResourceCheck, EveryWindowRootIsModalAndStartsHidden)
+{
+    for (const char* screen : WINDOW_SCREENS)
+    {
+        if (!fs::is_regular_file(RESOURCES / screen))
+        {
+            GTEST_SKIP() << screen << " has not landed yet";
+        }
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_file((RESOURCES / screen).c_str())) << screen;
+        const pugi::xml_node root = doc.document_element();
+        // Read with a default of false, so a window that does not say it lets clicks through.
+        EXPECT_TRUE(IsListFlag(root.attribute("is_modal").as_string())) << screen;
+        // Either would make the hidden window visible or keep it from taking input.
+        EXPECT_FALSE(root.attribute("color")) << screen;
+        EXPECT_FALSE(root.attribute("disable")) << screen;
+    }
+}
+
+// ---- Trophies ----
+
+const char* const TROPHIES = "xml/config/trophies.xml";
+const char* const TROPHY_LIST_SCREEN = "xml/screens/title/trophies.xml";
+// Ids the code drives beyond the listed run 1..K.
+const std::set<int> UNLISTED_TROPHIES = {29};
+
+// The number n of "trophy_<n>", or 0 when the id has another form.
+int TrophyNumber(const std::string& id)
+{
+    const std::string prefix = "trophy_";
+    if (id.compare(0, prefix.size(), prefix) != 0 || id.size() == prefix.size())
+    {
+        return 0;
+    }
+    int number = 0;
+    const char* end = id.data() + id.size();
+    const std::from_chars_result result = std::from_chars(id.data() + prefix.size(), end, number);
+    return result.ec == std::errc() && result.ptr == end && number > 0 ? number : 0;
+}
+
+// The numbers of the ids in the trophy list; false when it has not landed.
+bool ReadTrophyNumbers(std::set<int>& numbers)
+{
+    pugi::xml_document doc;
+    if (!fs::is_regular_file(RESOURCES / TROPHIES))
+    {
+        return false;
+    }
+    EXPECT_TRUE(doc.load_file((RESOURCES / TROPHIES).c_str())) << TROPHIES;
+    for (pugi::xml_node trophy : doc.first_child().children("trophy"))
+    {
+        const std::string id = trophy.attribute("id").as_string();
+        const int number = TrophyNumber(id);
+        EXPECT_GT(number, 0) << id;
+        EXPECT_TRUE(number == 0 || numbers.insert(number).second) << id << " is repeated";
+        int need = -1;
+        const std::string text = trophy.attribute("need").as_string();
+        const std::from_chars_result parsed = std::from_chars(text.data(), text.data() + text.size(), need);
+        EXPECT_TRUE(parsed.ec == std::errc() && parsed.ptr == text.data() + text.size() && need >= 0)
+            << id << " need=\"" << text << "\"";
+    }
+    return true;
+}
+
+// K: trophy_1 ... trophy_K are all defined.
+int ListedTrophies(const std::set<int>& numbers)
+{
+    int listed = 0;
+    while (numbers.count(listed + 1) == 1)
+    {
+        ++listed;
+    }
+    return listed;
+}
+
+TEST(ResourceCheck, TheTrophyListIsContiguous)
+{
+    std::set<int> numbers;
+    if (!ReadTrophyNumbers(numbers))
+    {
+        GTEST_SKIP() << TROPHIES << " has not landed yet";
+    }
+    // The list window shows trophy_1 ... trophy_K by number; anything after a gap is never listed.
+    const int listed = ListedTrophies(numbers);
+    EXPECT_GT(listed, 0);
+    for (const int number : numbers)
+    {
+        EXPECT_TRUE(number <= listed || UNLISTED_TROPHIES.count(number) == 1)
+            << "trophy_" << number << " is past the gap after trophy_" << listed;
+    }
+    // An id the code drives but the list lacks is added with need 0, so it is done at once.
+    for (const int number : UNLISTED_TROPHIES)
+    {
+        EXPECT_EQ(numbers.count(number), 1u) << "trophy_" << number;
+    }
+}
+
+TEST(ResourceCheck, TheTrophyWindowHasOneItemPerListedTrophy)
+{
+    std::set<int> numbers;
+    if (!ReadTrophyNumbers(numbers))
+    {
+        GTEST_SKIP() << TROPHIES << " has not landed yet";
+    }
+    const int listed = ListedTrophies(numbers);
+    if (!fs::is_regular_file(RESOURCES / TROPHY_LIST_SCREEN))
+    {
+        GTEST_SKIP() << TROPHY_LIST_SCREEN << " has not landed yet";
+    }
+    pugi::xml_document screen;
+    ASSERT_TRUE(screen.load_file((RESOURCES / TROPHY_LIST_SCREEN).c_str()));
+    int items = 0;
+    while (FindByTag(screen.document_element(), 1000 + items))
+    {
+        ++items;
+    }
+    EXPECT_EQ(items, listed) << TROPHY_LIST_SCREEN << " items 1000+k against the trophies listed";
+}
+
+TEST(ResourceCheck, EveryTrophyHasItsTitleAndDescription)
+{
+    std::set<int> numbers;
+    if (!ReadTrophyNumbers(numbers))
+    {
+        GTEST_SKIP() << TROPHIES << " has not landed yet";
+    }
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file((RESOURCES / "xml/strings.xml").c_str()));
+    for (const auto& [language, texts] : ReadStrings(doc.document_element()))
+    {
+        for (const int number : numbers)
+        {
+            for (const char* part : {"_title", "_description"})
+            {
+                const std::string key = "trophy_" + std::to_string(number) + part;
+                EXPECT_FALSE(Resolve(texts, key).empty()) << key << " (" << language << ")";
+            }
+        }
+    }
+}
+
+TEST(ResourceCheck, EveryStringKeyAScreenShowsIsInTheStrings)
+{
+    const std::vector<std::string> screens = Screens();
+    if (screens.empty())
+    {
+        GTEST_SKIP() << "no screen in Resources/xml/screens/ yet";
+    }
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file((RESOURCES / "xml/strings.xml").c_str()));
+    const CStringTable table = ReadStrings(doc.document_element());
+    for (const std::string& screen : screens)
+    {
+        pugi::xml_document screenDoc;
+        ASSERT_TRUE(screenDoc.load_file((RESOURCES / screen).c_str())) << screen;
+        std::vector<pugi::xml_node> objects;
+        for (pugi::xml_node top : screenDoc.children())
+        {
+            CollectObjects(top, objects);
+        }
+        for (const pugi::xml_node& object : objects)
+        {
+            const std::string type = object.attribute("type").as_string();
+            const std::string text = object.attribute("text").as_string();
+            // A text shows a key when it starts with "#"; a text button's text is always a key.
+            std::string key;
+            if (type == "text" && text.size() > 1 && text[0] == '#')
+            {
+                key = text.substr(1);
+            }
+            else if (type == "text_button")
+            {
+                key = text;
+            }
+            if (key.empty())
+            {
+                continue;
+            }
+            for (const auto& [language, texts] : table)
+            {
+                EXPECT_FALSE(Resolve(texts, key).empty())
+                    << screen << " " << type << " " << object.attribute("tag").as_string("-1") << ": " << key
+                    << " (" << language << ")";
+            }
         }
     }
 }

@@ -308,4 +308,17 @@ void CSoundManager::Shutdown()
     m_ShutDown = true;
 }
 
+void PlayKnownSound(const std::string& name)
+{
+    if (name.empty() || g_Application == nullptr)
+    {
+        return;
+    }
+    CSoundManager& sounds = g_Application->GetSoundManager();
+    if (sounds.HasSound(name))
+    {
+        sounds.Play(name);
+    }
+}
+
 } // namespace ZEL

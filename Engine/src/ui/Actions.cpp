@@ -475,15 +475,7 @@ void CPlaySoundAction::Finish()
 
 void CPlaySoundAction::PlayIfKnown() const
 {
-    if (g_Application == nullptr)
-    {
-        return;
-    }
-    CSoundManager& sounds = g_Application->GetSoundManager();
-    if (sounds.HasSound(m_Name))
-    {
-        sounds.Play(m_Name);
-    }
+    PlayKnownSound(m_Name);
 }
 
 CCallbackAction::CCallbackAction(std::function<void()> function) : m_Function(std::move(function)) {}

@@ -1,7 +1,10 @@
 #include "ui/WidgetFactory.h"
 
 #include "ui/BaseWidget.h"
+#include "ui/ButtonWidget.h"
+#include "ui/CheckboxWidget.h"
 #include "ui/ImageWidget.h"
+#include "ui/TextButtonWidget.h"
 #include "ui/TextWidget.h"
 
 #include <utility>
@@ -16,16 +19,16 @@ CWidgetFactory::CWidgetFactory()
     // The table's order; each type that is still a comment comes with its class.
     Register("container", [] { return CreateBaseWidget(); });
     // "area"             CreateAreaWidget
-    // "button"           CreateButtonWidget
+    Register("button", []() -> CBaseWidget* { return CreateButtonWidget(); });
     // "clip"             CreateClipWidget
-    // "checkbox"         CreateCheckboxWidget
+    Register("checkbox", []() -> CBaseWidget* { return CreateCheckboxWidget(); });
     Register("image", []() -> CBaseWidget* { return CreateImageWidget(); });
     // "list"             CreateListViewWidget
     // "input_text"       CreateInputTextWidget
     // "particle"         CreateEmmiterWidget
     // "slider"           CreateSliderWidget
     // "sprite_animation" CreateSpriteAnimationWidget
-    // "text_button"      CreateTextButtonWidget
+    Register("text_button", []() -> CBaseWidget* { return CreateTextButtonWidget(); });
     Register("text", []() -> CBaseWidget* { return CreateTextWidget(); });
     // "video"            CreateVideoWidget
 }

@@ -1,0 +1,293 @@
+#!/usr/bin/env python3
+"""Draws the UI skin: the window frame, the button and check-box state images and the close button.
+
+Shapes are signed distance fields, so every edge is anti-aliased by its distance to the outline.
+Standard library only; the same script always writes the same bytes.
+Usage: make_ui_art.py <output folder, normally Resources/images/ui>
+"""
+
+import math
+import os
+import struct
+import sys
+import zlib
+
+# The calm palette: warm paper panels, sage and sea-green accents, muted clay for "no".
+PANEL = (247, 242, 232)
+PANEL_EDGE = (142, 166, 152)
+PANEL_INNER = (255, 253, 247)
+SHADOW = (32, 40, 36)
+TEAL = (62, 132, 140)
+GREEN = (84, 148, 96)
+CLAY = (184, 96, 84)
+SLATE = (88, 112, 150)
+GREY = (158, 162, 160)
+WHITE = (255, 255, 255)
+
+
+def clamp01(x):
+    return 0.0 if x < 0.0 else 1.0 if x > 1.0 else x
+
+
+def mix(a, b, t):
+    return tuple(a[i] + (b[i] - a[i]) * t for i in range(3))
+
+
+def lighten(c, t):
+    return mix(c, WHITE, t)
+
+
+def darken(c, t):
+    return mix(c, (0, 0, 0), t)
+
+
+def desaturate(c, t):
+    grey = 0.3 * c[0] + 0.59 * c[1] + 0.11 * c[2]
+    return mix(c, (grey, grey, grey), t)
+
+
+class Canvas:
+    """Premultiplied RGBA floats in 0..1, composited with "over"."""
+
+    def __init__(self, width, height):
+        self.width = width
+        self.height = height
+        self.pixels = [[0.0, 0.0, 0.0, 0.0] for _ in range(width * height)]
+
+    def fill(self, coverage, colour, alpha=1.0):
+        """coverage(x, y) -> 0..1 at the pixel centre; colour is (r, g, b) 0..255 or a function of (x, y)."""
+        for y in range(self.height):
+            for x in range(self.width):
+                a = coverage(x + 0.5, y + 0.5) * alpha
+                if a <= 0.0:
+                    continue
+                c = colour(x + 0.5, y + 0.5) if callable(colour) else colour
+                p = self.pixels[y * self.width + x]
+                k = 1.0 - a
+                p[0] = c[0] / 255.0 * a + p[0] * k
+                p[1] = c[1] / 255.0 * a + p[1] * k
+                p[2] = c[2] / 255.0 * a + p[2] * k
+                p[3] = a + p[3] * k
+
+    def to_rgba_bytes(self):
+        rows = []
+        for y in range(self.height):
+            row = bytearray()
+            for x in range(self.width):
+                r, g, b, a = self.pixels[y * self.width + x]
+                if a <= 0.0:
+                    row += b"\0\0\0\0"
+                    continue
+                row += bytes(
+                    (
+                        round(clamp01(r / a) * 255),
+                        round(clamp01(g / a) * 255),
+                        round(clamp01(b / a) * 255),
+                        round(clamp01(a) * 255),
+                    )
+                )
+            rows.append(bytes(row))
+        return rows
+
+
+def write_png(path, width, height, rows):
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    raw = b"".join(b"\0" + row for row in rows)
+    png = b"\x89PNG\r\n\x1a\n"
+    png += chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+    png += chunk(b"IDAT", zlib.compress(raw, 9))
+    png += chunk(b"IEND", b"")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as out:
+        out.write(png)
+
+
+def save(canvas, root, relative):
+    write_png(os.path.join(root, relative), canvas.width, canvas.height, canvas.to_rgba_bytes())
+
+
+# ---- distance fields (negative inside) ----
+
+
+def rounded_rect(x0, y0, x1, y1, radius):
+    cx, cy = (x0 + x1) / 2.0, (y0 + y1) / 2.0
+    hx, hy = (x1 - x0) / 2.0 - radius, (y1 - y0) / 2.0 - radius
+
+    def sdf(x, y):
+        qx, qy = abs(x - cx) - hx, abs(y - cy) - hy
+        outside = math.hypot(max(qx, 0.0), max(qy, 0.0))
+        return outside + min(max(qx, qy), 0.0) - radius
+
+    return sdf
+
+
+def circle(cx, cy, r):
+    return lambda x, y: math.hypot(x - cx, y - cy) - r
+
+
+def polyline(points, half_width):
+    segments = list(zip(points, points[1:]))
+
+    def sdf(x, y):
+        best = 1e9
+        for (ax, ay), (bx, by) in segments:
+            dx, dy = bx - ax, by - ay
+            t = clamp01(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy))
+            best = min(best, math.hypot(x - ax - t * dx, y - ay - t * dy))
+        return best - half_width
+
+    return sdf
+
+
+def solid(sdf):
+    # One pixel of ramp across the outline.
+    return lambda x, y: clamp01(0.5 - sdf(x, y))
+
+
+def ring(sdf, width):
+    return lambda x, y: clamp01(0.5 - sdf(x, y)) * clamp01(0.5 + sdf(x, y) + width)
+
+
+def blur(sdf, spread):
+    # A soft falloff outside the shape, for shadows and glows.
+    def coverage(x, y):
+        t = clamp01((sdf(x, y) + spread * 0.5) / spread)
+        return (1.0 - t) * (1.0 - t)
+
+    return coverage
+
+
+def vertical_gradient(top, bottom, y0, y1):
+    return lambda x, y: mix(top, bottom, clamp01((y - y0) / (y1 - y0)))
+
+
+# ---- the window frame ----
+
+
+def window_frame():
+    # Nine-slice: the engine stretches the texel just left of (and above) the middle, so the corners and the
+    # shadow stay within 28 px of each edge and the middle rows and columns hold the plain panel.
+    size = 64
+    c = Canvas(size, size)
+    body = rounded_rect(4, 3, size - 4, size - 6, 12)
+    shadow = rounded_rect(4, 5, size - 4, size - 3, 12)
+    c.fill(blur(shadow, 6.0), SHADOW, 0.35)
+    c.fill(solid(body), PANEL_EDGE)
+    inner = rounded_rect(6, 5, size - 6, size - 8, 10)
+    c.fill(solid(inner), PANEL)
+    # A faint light line inside the rim, like the edge of a sheet of paper.
+    c.fill(ring(rounded_rect(7, 6, size - 7, size - 9, 9), 1.0), PANEL_INNER, 0.9)
+    return c
+
+
+# ---- buttons ----
+
+
+def button(width, height, base, state):
+    """A pill with a drop shadow; white labels sit on the mid-dark face."""
+    c = Canvas(width, height)
+    radius = min(12.0, (height - 6) / 2.0)
+    press = 2 if state == "clicked" else 0
+    face = base
+    if state == "over":
+        face = lighten(base, 0.16)
+    elif state == "clicked":
+        face = darken(base, 0.14)
+    elif state == "disabled":
+        face = lighten(desaturate(base, 0.85), 0.25)
+    top, bottom = 2 + press, height - 4 + press
+    if state != "clicked":
+        c.fill(blur(rounded_rect(2, top + 2, width - 2, bottom + 2, radius), 4.0), SHADOW, 0.30)
+    else:
+        c.fill(blur(rounded_rect(2, top, width - 2, bottom, radius), 2.0), SHADOW, 0.20)
+    rim = darken(face, 0.22)
+    c.fill(solid(rounded_rect(2, top, width - 2, bottom, radius)), rim)
+    inner = rounded_rect(3.5, top + 1.5, width - 3.5, bottom - 1.5, radius - 1.5)
+    c.fill(solid(inner), vertical_gradient(lighten(face, 0.12), darken(face, 0.06), top, bottom))
+    # Gloss on the upper half, weaker when pressed.
+    gloss = rounded_rect(5, top + 3, width - 5, (top + bottom) / 2.0, radius - 3)
+    c.fill(solid(gloss), WHITE, 0.06 if state == "clicked" else 0.13)
+    return c
+
+
+BUTTONS = {
+    # name: (width, height, face colour)
+    "generic": (200, 56, TEAL),
+    "ok": (160, 52, SLATE),
+    "yes": (160, 52, GREEN),
+    "no": (160, 52, CLAY),
+}
+
+BUTTON_STATES = ("normal", "over", "clicked", "disabled")
+
+
+def close_button(state):
+    size = 40
+    c = Canvas(size, size)
+    press = 1 if state == "clicked" else 0
+    face = CLAY
+    if state == "over":
+        face = lighten(CLAY, 0.16)
+    elif state == "clicked":
+        face = darken(CLAY, 0.14)
+    elif state == "disabled":
+        face = lighten(desaturate(CLAY, 0.85), 0.25)
+    cx, cy = size / 2.0, size / 2.0 - 1 + press
+    if state != "clicked":
+        c.fill(blur(circle(cx, cy + 2, 16), 4.0), SHADOW, 0.30)
+    c.fill(solid(circle(cx, cy, 16)), darken(face, 0.22))
+    c.fill(solid(circle(cx, cy, 14.5)), vertical_gradient(lighten(face, 0.12), darken(face, 0.06), cy - 15, cy + 15))
+    arm = 6.0
+    cross_a = polyline([(cx - arm, cy - arm), (cx + arm, cy + arm)], 1.9)
+    cross_b = polyline([(cx - arm, cy + arm), (cx + arm, cy - arm)], 1.9)
+    c.fill(lambda x, y: solid(lambda u, v: min(cross_a(u, v), cross_b(u, v)))(x, y), WHITE, 0.95)
+    return c
+
+
+# ---- check boxes ----
+
+CHECKBOX_STATES = ("normal", "over", "clicked", "clicked_over", "disabled")
+
+
+def checkbox(state):
+    size = 40
+    c = Canvas(size, size)
+    box = rounded_rect(4, 3, size - 4, size - 5, 7)
+    edge = PANEL_EDGE
+    fill = PANEL_INNER
+    if state in ("over", "clicked_over"):
+        edge = TEAL
+        fill = lighten(TEAL, 0.88)
+    elif state == "disabled":
+        edge = GREY
+        fill = lighten(GREY, 0.7)
+    c.fill(blur(rounded_rect(4, 5, size - 4, size - 3, 7), 4.0), SHADOW, 0.22)
+    c.fill(solid(box), edge)
+    c.fill(solid(rounded_rect(6, 5, size - 6, size - 7, 5)), fill)
+    if state in ("clicked", "clicked_over"):
+        tick = polyline([(11.5, 19.5), (17.5, 25.5), (29.0, 11.5)], 2.6)
+        c.fill(solid(tick), darken(TEAL, 0.1) if state == "clicked" else TEAL)
+    return c
+
+
+def main():
+    if len(sys.argv) != 2:
+        print("usage: make_ui_art.py <output folder>", file=sys.stderr)
+        return 2
+    root = sys.argv[1]
+    save(window_frame(), root, "window/frame.png")
+    for name, (width, height, face) in BUTTONS.items():
+        for state in BUTTON_STATES:
+            save(button(width, height, face, state), root, "buttons/%s/%s.png" % (name, state))
+    for state in BUTTON_STATES:
+        save(close_button(state), root, "buttons/close/%s.png" % state)
+    for state in CHECKBOX_STATES:
+        save(checkbox(state), root, "checkboxes/generic/%s.png" % state)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
