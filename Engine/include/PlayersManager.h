@@ -90,6 +90,5 @@ void LowerCyrillic(std::wstring& text);
 
 // Writes the whole file through "<path>.tmp": written, flushed, fsynced, renamed over the old file, and the
 // folder synced. On failure an error line is logged, the temporary is removed and the old file stays.
-bool WriteFileReplacing(const std::string& path, const void* bytes, size_t length);
 
 } // namespace ZEL

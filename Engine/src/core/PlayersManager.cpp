@@ -5,6 +5,7 @@
 #include "Config.h"
 #include "Log.h"
 #include "OperatingSystem.h"
+#include "SafeFile.h"
 #include "SoundManager.h"
 #include "StringUtils.h"
 #include "platform/PlatformWindow.h"
@@ -138,69 +139,6 @@ bool IsPlainXml(const std::string& bytes)
 }
 
 // "<path>.tmp" with the bytes, flushed to the disk; the old file is untouched.
-bool WriteTemporary(const std::string& path, const void* bytes, size_t length)
-{
-    const std::string temporary = path + TEMP_SUFFIX;
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-    {
-        LogError("Cannot open the file for writing - " + temporary + " - " + SystemError());
-        return false;
-    }
-    const char* next = static_cast<const char*>(bytes);
-    size_t left = length;
-    bool ok = true;
-    while (left > 0)
-    {
-        const ssize_t written = ::write(fd, next, left);
-        if (written < 0 && errno == EINTR)
-        {
-            continue;
-        }
-        if (written <= 0)
-        {
-            ok = false;
-            break;
-        }
-        next += written;
-        left -= static_cast<size_t>(written);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    const std::string error = ok ? std::string() : SystemError();
-    ok = (::close(fd) == 0) && ok;
-    if (!ok)
-    {
-        LogError("Cannot write the file, the old one stays - " + path + " - " + error);
-        ::unlink(temporary.c_str());
-    }
-    return ok;
-}
-
-bool CommitTemporary(const std::string& path)
-{
-    const std::string temporary = path + TEMP_SUFFIX;
-    if (::rename(temporary.c_str(), path.c_str()) != 0)
-    {
-        LogError("Cannot replace the file, the old one stays - " + path + " - " + SystemError());
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
-}
-
-// Makes the renames themselves last through a power cut.
-void SyncFolderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0)
-    {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 void RemoveFile(const std::string& path)
 {
     if (::unlink(path.c_str()) != 0 && errno != ENOENT)
@@ -238,16 +176,6 @@ float VolumeFactor(float percent)
     return std::clamp(percent / 100.0f, 0.0f, 1.0f);
 }
 } // namespace
-
-bool WriteFileReplacing(const std::string& path, const void* bytes, size_t length)
-{
-    if (!WriteTemporary(path, bytes, length) || !CommitTemporary(path))
-    {
-        return false;
-    }
-    SyncFolderOf(path);
-    return true;
-}
 
 void LowerCyrillic(std::wstring& text)
 {
@@ -417,7 +345,7 @@ void CPlayersManager::LoadSlot(int index)
         if (found && pending == static_cast<int64_t>(bytes.size()))
         {
             stored = pending;
-            if (CommitTemporary(sizePath))
+            if (CommitTemporaryFile(sizePath))
             {
                 SyncFolderOf(sizePath);
             }
@@ -530,18 +458,18 @@ bool CPlayersManager::WriteProfile(int index)
     const std::string record = SizeRecord(bytes.size());
     // Both are on the disk before either is renamed; a stop between the renames is mended at loading
     // from the record's temporary.
-    if (!WriteTemporary(path, bytes.data(), bytes.size()) ||
-        !WriteTemporary(sizePath, record.data(), record.size()))
+    if (!WriteTemporaryFile(path, bytes.data(), bytes.size()) ||
+        !WriteTemporaryFile(sizePath, record.data(), record.size()))
     {
         ::unlink((path + TEMP_SUFFIX).c_str());
         return false;
     }
-    if (!CommitTemporary(path))
+    if (!CommitTemporaryFile(path))
     {
         ::unlink((sizePath + TEMP_SUFFIX).c_str());
         return false;
     }
-    const bool committed = CommitTemporary(sizePath);
+    const bool committed = CommitTemporaryFile(sizePath);
     SyncFolderOf(path);
     return committed;
 }
