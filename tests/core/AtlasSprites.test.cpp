@@ -3,6 +3,7 @@
 #include "AppEnvironment.h"
 #include "Application.h"
 #include "OperatingSystem.h"
+#include "PngWrite.h"
 #include "Render.h"
 #include "RenderMesh.h"
 #include "ResourceManager.h"
@@ -50,14 +51,7 @@ std::string AtlasPng()
             p[3] = static_cast<uint8_t>(c.a);
         }
     }
-    std::string bytes;
-    stbi_write_png_to_func(
-        [](void* context, void* data, int size) {
-            static_cast<std::string*>(context)->append(static_cast<const char*>(data),
-                                                       static_cast<size_t>(size));
-        },
-        &bytes, w, h, 4, rgba.data(), w * 4);
-    return bytes;
+    return test::EncodePng(w, h, 4, rgba.data());
 }
 
 // What the blend factors give for one channel (0 to 255), as the device's table defines them.

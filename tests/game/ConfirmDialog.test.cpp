@@ -11,6 +11,7 @@
 #include "InputState.h"
 #include "Localization.h"
 #include "OperatingSystem.h"
+#include "PngWrite.h"
 #include "RecordingDevice.h"
 #include "Render.h"
 #include "ResourceManager.h"
@@ -25,7 +26,6 @@
 #include "ui/WidgetRegistry.h"
 
 #include <gtest/gtest.h>
-#include <stb/stb_image_write.h>
 
 #include <filesystem>
 #include <fstream>
@@ -458,11 +458,6 @@ protected:
     std::vector<uint8_t> m_Pixels = std::vector<uint8_t>(static_cast<size_t>(WINDOW_W * WINDOW_H * 4));
 };
 
-void AppendBytes(void* context, void* data, int size)
-{
-    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
-}
-
 // A plain opaque PNG of one colour (0xRRGGBB).
 std::string SolidPng(int w, int h, uint32_t rgb)
 {
@@ -474,9 +469,7 @@ std::string SolidPng(int w, int h, uint32_t rgb)
         rgba[i + 2] = static_cast<uint8_t>(rgb);
         rgba[i + 3] = 255;
     }
-    std::string bytes;
-    stbi_write_png_to_func(AppendBytes, &bytes, w, h, 4, rgba.data(), w * 4);
-    return bytes;
+    return test::EncodePng(w, h, 4, rgba.data());
 }
 
 TEST_F(ConfirmDialogOnScreen, OpensOverASceneAndAnswersClicksOnItsButtons)

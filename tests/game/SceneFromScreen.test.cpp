@@ -6,6 +6,7 @@
 #include "FakeWindow.h"
 #include "GameCallbacks.h"
 #include "InputState.h"
+#include "PngWrite.h"
 #include "Render.h"
 #include "Screenshot.h"
 #include "TestApp.h"
@@ -17,7 +18,6 @@
 #include "ui/ImageWidget.h"
 
 #include <gtest/gtest.h>
-#include <stb/stb_image_write.h>
 
 #include <string>
 #include <vector>
@@ -30,11 +30,6 @@ namespace
 
 constexpr int WINDOW_W = 1024;
 constexpr int WINDOW_H = 768;
-
-void AppendBytes(void* context, void* data, int size)
-{
-    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
-}
 
 // A w x h PNG filled by a function of the pixel.
 template <class F> std::string MakePng(int w, int h, F colourAt)
@@ -52,9 +47,7 @@ template <class F> std::string MakePng(int w, int h, F colourAt)
             p[3] = static_cast<uint8_t>(c >> 24);
         }
     }
-    std::string bytes;
-    stbi_write_png_to_func(AppendBytes, &bytes, w, h, 4, rgba.data(), w * 4);
-    return bytes;
+    return test::EncodePng(w, h, 4, rgba.data());
 }
 
 const char* SCREEN = R"(<scene touch="1">

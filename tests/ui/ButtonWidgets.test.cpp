@@ -8,6 +8,7 @@
 #include "FakeWindow.h"
 #include "Localization.h"
 #include "OperatingSystem.h"
+#include "PngWrite.h"
 #include "RecordingDevice.h"
 #include "Render.h"
 #include "RenderState.h"
@@ -23,7 +24,6 @@
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
-#include <stb/stb_image_write.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -58,14 +58,7 @@ std::string Png(int width, int height, const std::function<bool(int, int)>& opaq
             p[3] = !opaque || opaque(x, y) ? 255 : 0;
         }
     }
-    std::string bytes;
-    stbi_write_png_to_func(
-        [](void* context, void* data, int size) {
-            static_cast<std::string*>(context)->append(static_cast<const char*>(data),
-                                                       static_cast<size_t>(size));
-        },
-        &bytes, width, height, 4, rgba.data(), width * 4);
-    return bytes;
+    return test::EncodePng(width, height, 4, rgba.data());
 }
 
 std::string ReadSourceFile(const std::string& relative)

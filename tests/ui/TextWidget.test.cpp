@@ -6,6 +6,7 @@
 #include "FakeWindow.h"
 #include "Localization.h"
 #include "OperatingSystem.h"
+#include "PngWrite.h"
 #include "RecordingDevice.h"
 #include "Render.h"
 #include "RenderState.h"
@@ -20,7 +21,6 @@
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
-#include <stb/stb_image_write.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -48,14 +48,7 @@ constexpr wchar_t IDEOGRAPH = 0x4E00;
 std::string Png(int width, int height)
 {
     std::vector<uint8_t> rgba(static_cast<size_t>(width * height * 4), 255);
-    std::string bytes;
-    stbi_write_png_to_func(
-        [](void* context, void* data, int size) {
-            static_cast<std::string*>(context)->append(static_cast<const char*>(data),
-                                                       static_cast<size_t>(size));
-        },
-        &bytes, width, height, 4, rgba.data(), width * 4);
-    return bytes;
+    return test::EncodePng(width, height, 4, rgba.data());
 }
 
 SGlyph MakeGlyph(int code, int advance, int yoffset, float width, float height, float uvShift)
