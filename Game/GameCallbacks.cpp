@@ -7,8 +7,10 @@
 #include "GameSounds.h"
 #include "InputState.h"
 #include "RenderState.h"
+#include "mahjong/SceneMahjong.h"
 #include "managers/ScenesManager.h"
 #include "script/ScriptManager.h"
+#include "shell/GameStart.h"
 #include "ui/BaseWidget.h"
 #include "ui/CursorWidget.h"
 #include "ui/TextWidget.h"
@@ -68,6 +70,7 @@ void OnGameInit()
 
     // The scene creators, in this order: "splash", "preloader", "title", "mahjong", "editor", "nonograms".
     // Each is registered here when its scene class exists.
+    manager->RegisterScene("mahjong", []() -> CBaseWidget* { return CreateSceneMahjong(); });
 
     manager->Init();
     if (ZEL::fulcrum::ui::CCursorWidget* cursor = manager->GetCursorWidget())
@@ -87,6 +90,14 @@ void OnGameInit()
     std::string startScene;
     g_Application->GetConfig().GetString("start_scene", &startScene);
     manager->SwitchScene(startScene);
+    // Seam: the splash, preloader and title scenes are later issues; until the start scene is one that
+    // exists, the game opens on its first level.
+    const bool startSceneIsLater =
+        startScene == "splash" || startScene == "preloader" || startScene == "title";
+    if (manager->GetCurrentScene() == nullptr && startSceneIsLater)
+    {
+        StartGame();
+    }
 }
 
 void OnGameUpdate()

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include "ImageDecoder.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -1157,6 +1159,124 @@ TEST(ResourceCheck, EveryStringKeyAScreenShowsIsInTheStrings)
                     << " (" << language << ")";
             }
         }
+    }
+}
+
+// ---- Mahjong tile sets, pack backgrounds and the cover ----
+
+// Both sets are needed: profiles start with set 1, the level editor draws with set 2.
+const int TILE_SETS[] = {1, 2};
+// The pictures a tile stacks in one box: the bone kinds and every overlay drawn over a whole tile.
+const char* const TILE_BOXES[] = {"bone_gold", "bone_silver",  "bone_normal",
+                                  "shadow",    "active_light", "hint"};
+const int PACKS_WITH_BACKGROUNDS[] = {1, 2};
+const char* const MAHJONG_COVER = "images/game/cover.png";
+
+// Every file name of a tile set, without the folder: faces 1-43, marks 1-6 and the boxes.
+std::vector<std::string> TileSetNames()
+{
+    std::vector<std::string> names;
+    for (int suit = 1; suit <= 43; ++suit)
+    {
+        names.push_back(std::to_string(suit) + ".png");
+    }
+    for (int mark = 1; mark <= 6; ++mark)
+    {
+        names.push_back("mark_" + std::to_string(mark) + ".png");
+    }
+    for (const char* box : TILE_BOXES)
+    {
+        names.push_back(std::string(box) + ".png");
+    }
+    return names;
+}
+
+// The untrimmed size of an image as a widget sees it: its atlas box, else the PNG file's own size.
+std::pair<uint32_t, uint32_t> ImageBoxSize(const std::string& id)
+{
+    for (const std::string& description : AtlasDescriptions())
+    {
+        pugi::xml_document doc;
+        doc.load_file((RESOURCES / description).c_str());
+        for (pugi::xml_node texture : doc.child("ZELTexturePacker").children("texture"))
+        {
+            const pugi::xml_node image =
+                texture.child("images").find_child_by_attribute("image", "id", id.c_str());
+            if (image)
+            {
+                return {image.attribute("bwidth").as_uint(), image.attribute("bheight").as_uint()};
+            }
+        }
+    }
+    return PngSize(RESOURCES / id);
+}
+
+// Decodes a shipped picture the way the texture loader does; (0, 0) when it does not decode.
+std::pair<uint32_t, uint32_t> DecodedSize(const std::string& path)
+{
+    const std::string bytes = ReadFile(RESOURCES / path);
+    ZEL::SDecodedImage image;
+    if (bytes.empty() ||
+        !ZEL::DecodeImageFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), image))
+    {
+        return {0, 0};
+    }
+    return {image.width, image.height};
+}
+
+TEST(ResourceCheck, EveryTileSetHoldsAllItsFiftyFiveImages)
+{
+    const std::set<std::string> atlasIds = AtlasIds();
+    const std::vector<std::string> names = TileSetNames();
+    ASSERT_EQ(names.size(), 55u);
+    for (const int set : TILE_SETS)
+    {
+        for (const std::string& name : names)
+        {
+            const std::string id = "images/game/tiles/" + std::to_string(set) + "/" + name;
+            EXPECT_TRUE(atlasIds.count(id) == 1 || fs::is_regular_file(RESOURCES / id))
+                << id << " is neither an atlas image nor a file";
+        }
+    }
+}
+
+TEST(ResourceCheck, TheBonesAndOverlaysOfATileSetShareOneSize)
+{
+    for (const int set : TILE_SETS)
+    {
+        const std::string folder = "images/game/tiles/" + std::to_string(set) + "/";
+        const std::pair<uint32_t, uint32_t> bone = ImageBoxSize(folder + "bone_silver.png");
+        // The tile takes its size from the bone; the faces are drawn inside it.
+        EXPECT_GT(bone.first, 0u) << folder;
+        EXPECT_GT(bone.second, 0u) << folder;
+        for (const char* box : TILE_BOXES)
+        {
+            EXPECT_EQ(ImageBoxSize(folder + box + ".png"), bone) << folder << box;
+        }
+        for (const std::string& name : TileSetNames())
+        {
+            const std::pair<uint32_t, uint32_t> face = ImageBoxSize(folder + name);
+            EXPECT_TRUE(face.first > 0 && face.first <= bone.first && face.second > 0 &&
+                        face.second <= bone.second)
+                << folder << name << " is " << face.first << " x " << face.second;
+        }
+    }
+}
+
+TEST(ResourceCheck, EveryPackBackgroundAndTheCoverFillAWideScreen)
+{
+    std::vector<std::string> pictures;
+    for (const int pack : PACKS_WITH_BACKGROUNDS)
+    {
+        pictures.push_back("images/game/backgrounds/" + std::to_string(pack) + ".jpg");
+    }
+    pictures.push_back(MAHJONG_COVER);
+    for (const std::string& path : pictures)
+    {
+        // Shown at their pixel size and centred, so anything smaller leaves the edges of a wide window bare.
+        const std::pair<uint32_t, uint32_t> size = DecodedSize(path);
+        EXPECT_GE(size.first, 1366u) << path << " (0 when missing or undecodable)";
+        EXPECT_GE(size.second, 768u) << path;
     }
 }
 

@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Draws the UI skin: the window frame, the button and check-box state images and the close button.
+"""Draws the UI skin: the window frame, the button and check-box state images, the close button, and the
+mahjong HUD: the round pause, shuffle and darken buttons, the shuffle charge, the steps medals, the gold
+counter, the tutorial panel and pointer, and the result stars.
 
 Shapes are signed distance fields, so every edge is anti-aliased by its distance to the outline.
 Standard library only; the same script always writes the same bytes.
@@ -23,6 +25,11 @@ CLAY = (184, 96, 84)
 SLATE = (88, 112, 150)
 GREY = (158, 162, 160)
 WHITE = (255, 255, 255)
+DUSK = (104, 96, 140)
+GOLD = (222, 174, 58)
+SILVER = (178, 186, 196)
+BRONZE = (190, 120, 74)
+POINTER = (236, 140, 56)
 
 
 def clamp01(x):
@@ -140,6 +147,28 @@ def polyline(points, half_width):
         return best - half_width
 
     return sdf
+
+
+def polygon(points):
+    """Any simple polygon, by its distance to the nearest edge and the even-odd rule for the inside."""
+    edges = list(zip(points, points[1:] + points[:1]))
+
+    def sdf(x, y):
+        best = 1e9
+        inside = False
+        for (ax, ay), (bx, by) in edges:
+            dx, dy = bx - ax, by - ay
+            t = clamp01(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy))
+            best = min(best, math.hypot(x - ax - t * dx, y - ay - t * dy))
+            if (ay > y) != (by > y) and x < ax + (y - ay) * dx / (by - ay):
+                inside = not inside
+        return -best if inside else best
+
+    return sdf
+
+
+def union(*sdfs):
+    return lambda x, y: min(f(x, y) for f in sdfs)
 
 
 def solid(sdf):
@@ -273,6 +302,153 @@ def checkbox(state):
     return c
 
 
+# ---- the mahjong HUD ----
+
+HUD_SIZE = 64
+HUD_RADIUS = 27.0
+
+
+def state_face(base, state):
+    if state == "over":
+        return lighten(base, 0.16)
+    if state == "clicked":
+        return darken(base, 0.14)
+    if state == "disabled":
+        return lighten(desaturate(base, 0.85), 0.25)
+    return base
+
+
+def pause_icon(cx, cy):
+    return union(rounded_rect(cx - 9, cy - 11, cx - 3, cy + 11, 2), rounded_rect(cx + 3, cy - 11, cx + 9, cy + 11, 2))
+
+
+def shuffle_icon(cx, cy):
+    # Two crossing arrows pointing right.
+    upper = polyline([(cx - 14, cy - 7), (cx - 7, cy - 7), (cx + 4, cy + 7), (cx + 8, cy + 7)], 2.0)
+    lower = polyline([(cx - 14, cy + 7), (cx - 7, cy + 7), (cx + 4, cy - 7), (cx + 8, cy - 7)], 2.0)
+    head_up = polygon([(cx + 7, cy - 13), (cx + 15, cy - 7), (cx + 7, cy - 1)])
+    head_down = polygon([(cx + 7, cy + 1), (cx + 15, cy + 7), (cx + 7, cy + 13)])
+    return union(upper, lower, head_up, head_down)
+
+
+def darken_icon(cx, cy):
+    # A disc, dark on one half: the free tiles stay light, the blocked ones go dark.
+    return circle(cx, cy, 12)
+
+
+def round_button(base, icon, state, with_shadow=True, icon_alpha=0.95):
+    c = Canvas(HUD_SIZE, HUD_SIZE)
+    face = state_face(base, state)
+    press = 1 if state == "clicked" else 0
+    cx, cy = HUD_SIZE / 2.0, HUD_SIZE / 2.0 - 1 + press
+    if with_shadow and state != "clicked":
+        c.fill(blur(circle(cx, cy + 2, HUD_RADIUS), 4.0), SHADOW, 0.30)
+    c.fill(solid(circle(cx, cy, HUD_RADIUS)), darken(face, 0.22))
+    c.fill(
+        solid(circle(cx, cy, HUD_RADIUS - 1.5)),
+        vertical_gradient(lighten(face, 0.14), darken(face, 0.08), cy - HUD_RADIUS, cy + HUD_RADIUS),
+    )
+    c.fill(solid(rounded_rect(cx - 17, cy - 23, cx + 17, cy - 4, 9)), WHITE, 0.06 if state == "clicked" else 0.12)
+    if icon is darken_icon:
+        c.fill(ring(circle(cx, cy, 12), 2.2), WHITE, icon_alpha)
+        c.fill(lambda x, y: solid(circle(cx, cy, 11))(x, y) * clamp01(cx - x + 0.5), WHITE, icon_alpha)
+    else:
+        c.fill(solid(icon(cx, cy)), WHITE, icon_alpha)
+    return c
+
+
+HUD_BUTTONS = {
+    "pause": (SLATE, pause_icon),
+    "shuffle": (TEAL, shuffle_icon),
+    "darken": (DUSK, darken_icon),
+}
+
+
+def charge_frame():
+    # What stands in for the shuffle button while it charges: its outline, greyed, with a faint icon.
+    return round_button(GREY, shuffle_icon, "disabled", True, 0.45)
+
+
+def charge_bar():
+    # Drawn over the frame and revealed from the bottom as the charge grows; no shadow, so it lines up.
+    return round_button(lighten(TEAL, 0.1), shuffle_icon, "normal", False, 0.75)
+
+
+def medal(base):
+    size = 96
+    c = Canvas(size, size)
+    cx, cy, r = size / 2.0, size / 2.0 - 2, 40.0
+    c.fill(blur(circle(cx, cy + 3, r), 5.0), SHADOW, 0.30)
+    c.fill(solid(circle(cx, cy, r)), darken(base, 0.30))
+    c.fill(solid(circle(cx, cy, r - 2)), vertical_gradient(lighten(base, 0.35), darken(base, 0.10), cy - r, cy + r))
+    c.fill(ring(circle(cx, cy, r - 7), 1.5), darken(base, 0.18), 0.8)
+    # The inner disc stays light, so that the dark steps text reads on every metal.
+    c.fill(solid(circle(cx, cy, r - 9)), lighten(base, 0.55))
+    c.fill(solid(rounded_rect(cx - 22, cy - 29, cx + 22, cy - 12, 8)), WHITE, 0.25)
+    return c
+
+
+def gold_counter():
+    width, height = 180, 52
+    c = Canvas(width, height)
+    c.fill(blur(rounded_rect(2, 4, width - 2, height - 2, 14), 4.0), SHADOW, 0.25)
+    c.fill(solid(rounded_rect(2, 2, width - 2, height - 5, 14)), PANEL_EDGE)
+    c.fill(solid(rounded_rect(4, 4, width - 4, height - 7, 12)), PANEL)
+    # A small gold tile: bone with its thickness on the left and bottom, like the board's.
+    c.fill(solid(rounded_rect(11, 10, 35, 42, 4)), darken(GOLD, 0.35))
+    c.fill(solid(rounded_rect(14, 8, 38, 39, 4)), vertical_gradient(lighten(GOLD, 0.35), GOLD, 8, 39))
+    c.fill(ring(rounded_rect(17, 11, 35, 36, 2.5), 1.2), darken(GOLD, 0.25), 0.8)
+    return c
+
+
+def tutorial_panel():
+    # Nine-slice like the window frame, with a sea-green rim so that it reads as the guide, not a dialog.
+    size = 64
+    c = Canvas(size, size)
+    c.fill(blur(rounded_rect(4, 5, size - 4, size - 3, 12), 6.0), SHADOW, 0.35)
+    c.fill(solid(rounded_rect(4, 3, size - 4, size - 6, 12)), TEAL)
+    c.fill(solid(rounded_rect(7, 6, size - 7, size - 9, 9)), PANEL_INNER)
+    return c
+
+
+def tutorial_pointer():
+    # Points down, at the button below it.
+    width, height = 44, 60
+    c = Canvas(width, height)
+    cx = width / 2.0
+    arrow = union(rounded_rect(cx - 7, 3, cx + 7, 34, 4), polygon([(cx - 19, 30), (cx + 19, 30), (cx, 55)]))
+    c.fill(blur(lambda x, y: arrow(x, y - 2), 4.0), SHADOW, 0.30)
+    c.fill(solid(arrow), darken(POINTER, 0.25))
+    inner = union(rounded_rect(cx - 5, 5, cx + 5, 34, 3), polygon([(cx - 14, 32), (cx + 14, 32), (cx, 51)]))
+    c.fill(solid(inner), vertical_gradient(lighten(POINTER, 0.25), POINTER, 3, 55))
+    return c
+
+
+def star_shape(cx, cy, outer, inner):
+    points = []
+    for i in range(10):
+        r = outer if i % 2 == 0 else inner
+        a = -math.pi / 2 + i * math.pi / 5
+        points.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    return polygon(points)
+
+
+def star(lit):
+    size = 72
+    c = Canvas(size, size)
+    cx, cy = size / 2.0, size / 2.0 + 1
+    outline = star_shape(cx, cy, 32, 14)
+    if lit:
+        c.fill(blur(lambda x, y: outline(x, y - 2), 5.0), SHADOW, 0.30)
+        c.fill(solid(outline), darken(GOLD, 0.30))
+        c.fill(solid(star_shape(cx, cy, 28.5, 12)), vertical_gradient(lighten(GOLD, 0.45), GOLD, cy - 28, cy + 24))
+        c.fill(solid(star_shape(cx, cy - 3, 14, 6)), WHITE, 0.25)
+    else:
+        c.fill(solid(outline), darken(GREY, 0.15), 0.75)
+        c.fill(solid(star_shape(cx, cy, 28.5, 12)), lighten(GREY, 0.55), 0.85)
+    return c
+
+
 def main():
     if len(sys.argv) != 2:
         print("usage: make_ui_art.py <output folder>", file=sys.stderr)
@@ -286,6 +462,18 @@ def main():
         save(close_button(state), root, "buttons/close/%s.png" % state)
     for state in CHECKBOX_STATES:
         save(checkbox(state), root, "checkboxes/generic/%s.png" % state)
+    for name, (face, icon) in HUD_BUTTONS.items():
+        for state in BUTTON_STATES:
+            save(round_button(face, icon, state), root, "buttons/%s/%s.png" % (name, state))
+    save(charge_frame(), root, "hud/charge_frame.png")
+    save(charge_bar(), root, "hud/charge_bar.png")
+    for name, metal in (("gold", GOLD), ("silver", SILVER), ("bronze", BRONZE)):
+        save(medal(metal), root, "hud/medal_%s.png" % name)
+    save(gold_counter(), root, "hud/gold_counter.png")
+    save(tutorial_panel(), root, "hud/tutorial_panel.png")
+    save(tutorial_pointer(), root, "hud/pointer.png")
+    save(star(True), root, "stars/lit.png")
+    save(star(False), root, "stars/unlit.png")
     return 0
 
 

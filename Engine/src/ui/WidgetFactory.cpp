@@ -1,5 +1,6 @@
 #include "ui/WidgetFactory.h"
 
+#include "particles/EmmiterWidget.h"
 #include "ui/BaseWidget.h"
 #include "ui/ButtonWidget.h"
 #include "ui/CheckboxWidget.h"
@@ -25,7 +26,7 @@ CWidgetFactory::CWidgetFactory()
     Register("image", []() -> CBaseWidget* { return CreateImageWidget(); });
     // "list"             CreateListViewWidget
     // "input_text"       CreateInputTextWidget
-    // "particle"         CreateEmmiterWidget
+    Register("particle", []() -> CBaseWidget* { return particles::CreateEmmiterWidget(); });
     // "slider"           CreateSliderWidget
     // "sprite_animation" CreateSpriteAnimationWidget
     Register("text_button", []() -> CBaseWidget* { return CreateTextButtonWidget(); });

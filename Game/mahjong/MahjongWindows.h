@@ -1,0 +1,124 @@
+#pragma once
+
+#include "ui/WindowWidget.h"
+
+#include <string>
+
+namespace ZEL::fulcrum::ui
+{
+class CTextWidget;
+}
+
+// The five shared windows of the mahjong scene. Each is created once on first use, persistent, and
+// re-attached to every new scene.
+
+// Closing codes, set by the buttons before the window hides and read when it has hidden.
+constexpr int WINDOW_CODE_NOTHING = 0;
+constexpr int WINDOW_CODE_NEXT_OR_RESTART = 1;
+constexpr int WINDOW_CODE_RESTART = 2;
+constexpr int WINDOW_CODE_TITLE = 3;
+
+// "%s" pack and "%v" global level index, both windows of each kind fill their title 450 this way.
+int CurrentLevelIndex();
+
+class CNormalGoalsWindow : public ZEL::fulcrum::ui::CWindowWidget
+{
+public:
+    ~CNormalGoalsWindow() override;
+    void Init() override;
+    void OnShow() override;
+    void SetGoals(int goldTotal, int minSteps, int maxSteps);
+
+protected:
+    // The screen's texts keep their templates; each fill starts from a copy.
+    struct STemplateText
+    {
+        ZEL::fulcrum::ui::CTextWidget* widget = nullptr;
+        std::wstring text;
+    };
+    // The common part of both goals windows' Init.
+    void Build(const char* screenFile, bool withGoalLines);
+    void FillTitle();
+    STemplateText m_Title;
+    STemplateText m_Lines[3];
+};
+
+class CRelaxedGoalsWindow : public CNormalGoalsWindow
+{
+public:
+    ~CRelaxedGoalsWindow() override;
+    void Init() override;
+};
+
+class CNormalWinWindow : public ZEL::fulcrum::ui::CWindowWidget
+{
+public:
+    ~CNormalWinWindow() override;
+    void Init() override;
+    void OnShow() override;
+    void OnHidden() override;
+    void SetResult(int goldRemoved, int steps, int stars);
+    static void OpenLevelChooser();
+    int GetClosingCode() const { return m_ClosingCode; }
+    void SetClosingCode(int code) { m_ClosingCode = code; }
+
+protected:
+    struct STemplateText
+    {
+        ZEL::fulcrum::ui::CTextWidget* widget = nullptr;
+        std::wstring text;
+    };
+    // The common part of both result windows' Init: the screen, the buttons, the texts and the stars.
+    void Build(const char* screenFile);
+    void InitButtons(const char* screenFile);
+    STemplateText m_Title;
+    STemplateText m_Lines[3];
+    // Kept from Init: the choosers, children of the window while it shows, reuse the small tags.
+    ZEL::fulcrum::ui::CBaseWidget* m_LitStars[3] = {nullptr, nullptr, nullptr};
+    ZEL::fulcrum::ui::CBaseWidget* m_UnlitStars[3] = {nullptr, nullptr, nullptr};
+    int m_ClosingCode = WINDOW_CODE_NOTHING;
+};
+
+class CRelaxedWinWindow : public CNormalWinWindow
+{
+public:
+    ~CRelaxedWinWindow() override;
+    void Init() override;
+};
+
+class CPauseWindow : public ZEL::fulcrum::ui::CWindowWidget
+{
+public:
+    ~CPauseWindow() override;
+    void Init() override;
+    void OnShow() override;
+    void OnHidden() override;
+    void ConfirmLeaveLevel();
+    void ConfirmLeaveMenu();
+    void ConfirmRestartLevel();
+    void LeaveToLevelChooser();
+    int GetClosingCode() const { return m_ClosingCode; }
+    void SetClosingCode(int code) { m_ClosingCode = code; }
+
+private:
+    int m_ClosingCode = WINDOW_CODE_NOTHING;
+};
+
+extern CNormalGoalsWindow* g_NormalGoalsWindow;
+extern CRelaxedGoalsWindow* g_RelaxedGoalsWindow;
+extern CNormalWinWindow* g_NormalWinWindow;
+extern CRelaxedWinWindow* g_RelaxedWinWindow;
+extern CPauseWindow* g_PauseWindow;
+
+// The Create idiom; each fills its global.
+CNormalGoalsWindow* CreateNormalGoalsWindow();
+CRelaxedGoalsWindow* CreateRelaxedGoalsWindow();
+CNormalWinWindow* CreateNormalWinWindow();
+CRelaxedWinWindow* CreateRelaxedWinWindow();
+CPauseWindow* CreatePauseWindow();
+// The global, created when still empty.
+CNormalGoalsWindow* GetNormalGoalsWindow();
+CRelaxedGoalsWindow* GetRelaxedGoalsWindow();
+CNormalWinWindow* GetNormalWinWindow();
+CRelaxedWinWindow* GetRelaxedWinWindow();
+CPauseWindow* GetPauseWindow();

@@ -1,0 +1,78 @@
+#include "shell/GameStart.h"
+
+#include "Application.h"
+#include "MusicPlaylist.h"
+#include "PlayersManager.h"
+#include "SoundManager.h"
+#include "mahjong/SceneMahjong.h"
+#include "managers/ScenesManager.h"
+#include "shell/GameMode.h"
+#include "shell/MahjongPlayer.h"
+#include "shell/Results.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr const char* TITLE_SCENE = "title";
+constexpr const char* TITLE_MUSIC = "title";
+
+} // namespace
+
+void FirstLevelWithoutStars(const std::vector<int>& stars, int levelsInPack, int* pack, int* level)
+{
+    *pack = 1;
+    *level = 1;
+    if (levelsInPack < 1)
+    {
+        return;
+    }
+    for (size_t index = 1; index < stars.size(); ++index)
+    {
+        if (stars[index] <= 0)
+        {
+            const int zeroBased = static_cast<int>(index) - 1;
+            *pack = zeroBased / levelsInPack + 1;
+            *level = zeroBased % levelsInPack + 1;
+            return;
+        }
+    }
+}
+
+void StartGame()
+{
+    ZEL::CGameApplication& app = *ZEL::g_Application;
+    app.GetSoundManager().Stop(TITLE_MUSIC);
+    ZEL::GetMusicPlaylist()->PlayNext(-1);
+
+    int pack = 1;
+    int level = 1;
+    bool relaxed = false;
+    if (auto* player = dynamic_cast<CMahjongPlayer*>(app.GetPlayersManager().GetCurrentPlayer()))
+    {
+        const int mode = static_cast<int>(player->GetCurrentMode());
+        relaxed = mode == GAME_MODE_RELAXED;
+        if (mode >= 0 && mode < GAME_MODE_COUNT)
+        {
+            FirstLevelWithoutStars(player->m_Stars[mode], GetLevelsInPack(), &pack, &level);
+        }
+    }
+
+    CSceneMahjong* scene = CreateSceneMahjong();
+    scene->LoadLevel(pack, level, relaxed);
+    ZEL::fulcrum::managers::GetScenesManager()->SetScene(scene);
+}
+
+void GoToTitle()
+{
+    ZEL::fulcrum::managers::CScenesManager* manager = ZEL::fulcrum::managers::GetScenesManager();
+    if (manager->IsSceneRegistered(TITLE_SCENE))
+    {
+        manager->SwitchScene(TITLE_SCENE);
+        return;
+    }
+    // Seam: the title scene is a later issue; until it is registered the game goes on at its next level.
+    StartGame();
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+// The way from the title into the game and back.
+
+#include <vector>
+
+// Stops the title music, starts the in-game playlist and makes a mahjong scene current at the first level
+// of the profile's mode that has no stars yet (1-1 when every level has some).
+void StartGame();
+
+// Switches to the title scene. Seam: while no "title" scene is registered, the game starts again instead.
+void GoToTitle();
+
+// The level StartGame opens, for the profile's stars of the current mode (entry 0 unused).
+void FirstLevelWithoutStars(const std::vector<int>& stars, int levelsInPack, int* pack, int* level);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "ui/WindowWidget.h"
+
+// The options: music and sound volume, full screen, the software cursor and the mahjong tile set of the
+// current profile. A shared window, persistent and never deleted, hosted by the title scene and the pause
+// windows.
+// Seam: the screen, its sliders, check boxes and tile-set buttons, and the profile writes come with the
+// options. Until then showing it does nothing, so the host stays usable.
+class COptionsWindow : public ZEL::fulcrum::ui::CWindowWidget
+{
+public:
+    ~COptionsWindow() override;
+    void Init() override;
+
+    // Seam: stays closed (see the class comment).
+    void Show() {}
+};
+
+extern COptionsWindow* g_OptionsWindow;
+// The Create idiom; the window becomes g_OptionsWindow.
+COptionsWindow* CreateOptionsWindow();
+// Creates the window on first use.
+COptionsWindow* GetOptionsWindow();

@@ -1,0 +1,243 @@
+// Whole levels of the shipped game played in a real offscreen window through the application's frame loop
+// and pointer callbacks: the tiles fly in, the goals window is closed with its button, the pairs the hint
+// would show are clicked on screen until the result window comes, and the stars land in the profile.
+#include "AppEnvironment.h"
+#include "Application.h"
+#include "Config.h"
+#include "FakeWindow.h"
+#include "GameCallbacks.h"
+#include "InputState.h"
+#include "PlayersManager.h"
+#include "Render.h"
+#include "Screenshot.h"
+#include "StringUtils.h"
+#include "TestApp.h"
+#include "mahjong/GameTile.h"
+#include "mahjong/MahjongWindows.h"
+#include "mahjong/PathBuilder.h"
+#include "mahjong/SceneMahjong.h"
+#include "managers/ScenesManager.h"
+#include "shell/ConfirmWindow.h"
+#include "shell/MahjongPlayer.h"
+#include "shell/Results.h"
+#include "ui/BaseWidget.h"
+#include "ui/ButtonWidget.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace ZEL;
+using namespace ZEL::fulcrum;
+
+namespace
+{
+
+constexpr int WINDOW_W = 1024;
+constexpr int WINDOW_H = 768;
+constexpr double FRAME_MS = 20.0;
+
+class MahjongPlay : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setenv("ALSOFT_DRIVERS", "null", 1);
+        setenv("XDG_DATA_HOME", (m_App.Root() / "data").c_str(), 1);
+        CGameApplication& app = App();
+        app.GetEnvironment().SetResourceDir(Utf8ToWide(std::string(ZEL_SOURCE_DIR) + "/Resources/"));
+        app.m_DesignSize = Vector(static_cast<float>(WINDOW_W), static_cast<float>(WINDOW_H), 0.0f);
+        app.PreInit();
+        app.GetPlayersManager().InitMahjongPlayers();
+        auto clock = std::make_unique<test::CFakeClock>();
+        m_Clock = clock.get();
+        app.SetTimeManager(std::move(clock));
+        ASSERT_TRUE(test::OpenRealWindow(app, WINDOW_W, WINDOW_H));
+
+        app.SetInitCallback(OnGameInit);
+        app.SetUpdateCallback(OnGameUpdate);
+        app.SetDrawCallback(
+            [this, &app](CRenderState& state)
+            {
+                OnGameDraw(state);
+                app.GetRender().Flush(true);
+                app.GetRender().GetDevice()->ReadPixels(0, 0, WINDOW_W, WINDOW_H, m_Pixels.data());
+            });
+        app.SetPostDrawCallback(OnGamePostDraw);
+        app.SetMouseMoveCallback(OnGameMouseMove);
+        app.SetMouseDownCallback(OnGameMouseDown);
+        app.SetMouseUpCallback(OnGameMouseUp);
+    }
+
+    void TearDown() override
+    {
+        test::KeepWindowUntilExit(App());
+        unsetenv("XDG_DATA_HOME");
+    }
+
+    CGameApplication& App() { return m_App.App(); }
+    managers::CScenesManager& Manager() { return *managers::GetScenesManager(); }
+    CSceneMahjong* Scene() { return dynamic_cast<CSceneMahjong*>(Manager().GetCurrentScene()); }
+    CMahjongPlayer& Player()
+    {
+        return *dynamic_cast<CMahjongPlayer*>(App().GetPlayersManager().GetCurrentPlayer());
+    }
+
+    void Frame()
+    {
+        m_Clock->now += FRAME_MS;
+        App().Update();
+        App().Draw();
+    }
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            Frame();
+        }
+    }
+    template <class Done> bool FramesUntil(Done done, int limit)
+    {
+        for (int i = 0; i < limit; ++i)
+        {
+            if (done())
+            {
+                return true;
+            }
+            Frame();
+        }
+        return done();
+    }
+
+    static Vector CentreOf(ui::CBaseWidget* widget)
+    {
+        widget->UpdateBounds();
+        Vector sum;
+        for (const Vector& corner : widget->GetWorldQuad())
+        {
+            sum = sum + corner;
+        }
+        return Vector(sum.x / 4.0f, sum.y / 4.0f, 0.0f);
+    }
+
+    // Down and up at a design point, through the application's pointer callbacks.
+    void ClickAt(const Vector& point)
+    {
+        App().GetInputState().SetMousePosition(point.x + WINDOW_W / 2.0f, point.y + WINDOW_H / 2.0f, true);
+        App().OnMouseMove();
+        App().OnMouseDown(0);
+        App().OnMouseUp(0);
+    }
+
+    void ClickButton(ui::CBaseWidget* window, int tag)
+    {
+        ui::CBaseWidget* button = window->GetChildByTag(tag, true);
+        ASSERT_NE(button, nullptr) << tag;
+        ClickAt(CentreOf(button));
+    }
+
+    // Plays the level to its result window; false when it never came.
+    bool Play(int pack, int level, bool relaxed, const std::string& shotPrefix)
+    {
+        Player().SetCurrentMode(relaxed ? GAME_MODE_RELAXED : GAME_MODE_NORMAL);
+        CSceneMahjong* scene = CreateSceneMahjong();
+        scene->LoadLevel(pack, level, relaxed);
+        Manager().SetScene(scene);
+        ui::CWindowWidget* goals = relaxed ? static_cast<ui::CWindowWidget*>(GetRelaxedGoalsWindow())
+                                           : static_cast<ui::CWindowWidget*>(GetNormalGoalsWindow());
+        EXPECT_TRUE(FramesUntil([&]() { return goals->IsOpen(); }, 600)) << pack << "-" << level;
+        Frames(25);
+        test::SaveScreenshotIfAsked((shotPrefix + "_opening.png").c_str(), m_Pixels.data(), WINDOW_W,
+                                    WINDOW_H);
+        ClickButton(goals, 100);
+        EXPECT_TRUE(FramesUntil([&]() { return !goals->IsOpen() && goals->GetParent() == nullptr; }, 100));
+
+        ui::CWindowWidget* result = relaxed ? static_cast<ui::CWindowWidget*>(GetRelaxedWinWindow())
+                                            : static_cast<ui::CWindowWidget*>(GetNormalWinWindow());
+        bool shotInFlight = false;
+        for (int move = 0; move < 400 && !result->IsOpen(); ++move)
+        {
+            CSceneMahjong* current = Scene();
+            if (current == nullptr)
+            {
+                return false;
+            }
+            if (g_ConfirmWindow != nullptr && g_ConfirmWindow->IsOpen())
+            {
+                // No pair left: take the offered shuffle (or the restart) and play on.
+                Frames(20);
+                ClickButton(g_ConfirmWindow, CConfirmWindow::BUTTON_OK);
+                Frames(80);
+                continue;
+            }
+            if (current->IsLevelOver() || current->IsShuffling())
+            {
+                Frame();
+                continue;
+            }
+            const std::pair<int, int> pair = GetPathBuilder().FindHintPair(current->GetBoard());
+            if (pair.first < 0)
+            {
+                Frame();
+                continue;
+            }
+            ClickAt(CentreOf(current->GetTiles()[static_cast<size_t>(pair.first)]));
+            ClickAt(CentreOf(current->GetTiles()[static_cast<size_t>(pair.second)]));
+            EXPECT_TRUE(current->GetTiles()[static_cast<size_t>(pair.first)]->IsRemoved())
+                << pack << "-" << level << " move " << move;
+            Frames(8);
+            if (!shotInFlight)
+            {
+                test::SaveScreenshotIfAsked((shotPrefix + "_flight.png").c_str(), m_Pixels.data(), WINDOW_W,
+                                            WINDOW_H);
+                shotInFlight = true;
+            }
+        }
+        const bool shown = FramesUntil([&]() { return result->IsOpen(); }, 200);
+        Frames(30);
+        test::SaveScreenshotIfAsked((shotPrefix + "_result.png").c_str(), m_Pixels.data(), WINDOW_W,
+                                    WINDOW_H);
+        return shown;
+    }
+
+    test::CTestApp m_App;
+    test::CFakeClock* m_Clock = nullptr;
+    std::vector<uint8_t> m_Pixels = std::vector<uint8_t>(static_cast<size_t>(WINDOW_W * WINDOW_H * 4));
+};
+
+TEST_F(MahjongPlay, ShippedLevels_PlayedToTheResultWindowGiveStars)
+{
+    CGameApplication& app = App();
+    app.LoadEngine();
+    // The start-up seam: no splash, preloader or title yet, so the game opens on its first level.
+    ASSERT_NE(Scene(), nullptr);
+    EXPECT_EQ(Scene()->GetPack(), 1);
+    EXPECT_EQ(Scene()->GetLevel(), 1);
+    Frames(2);
+
+    struct SCase
+    {
+        int pack;
+        int level;
+        bool relaxed;
+    };
+    for (const SCase& c : {SCase{1, 2, false}, SCase{1, 3, true}, SCase{2, 1, false}})
+    {
+        const std::string name = "mahjong_" + std::to_string(c.pack) + "_" + std::to_string(c.level) +
+                                 (c.relaxed ? "_relaxed" : "_normal");
+        ASSERT_TRUE(Play(c.pack, c.level, c.relaxed, name)) << name;
+        const int mode = c.relaxed ? GAME_MODE_RELAXED : GAME_MODE_NORMAL;
+        const int stars = Player().m_Stars[mode][static_cast<size_t>(GetLevelIndex(c.pack, c.level))];
+        EXPECT_GE(stars, 1) << name;
+        EXPECT_LE(stars, 3) << name;
+        if (c.relaxed)
+        {
+            EXPECT_EQ(stars, 3) << name;
+        }
+        EXPECT_EQ(Scene()->GetStars(), stars) << name;
+    }
+}
+
+} // namespace

@@ -1,0 +1,360 @@
+#include "AppEnvironment.h"
+#include "Config.h"
+#include "Random.h"
+#include "StringUtils.h"
+#include "TestApp.h"
+#include "mahjong/Board.h"
+#include "mahjong/LevelFile.h"
+#include "mahjong/PathBuilder.h"
+#include "mahjong/TileSuits.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+
+constexpr int PACKS = 2;
+constexpr int LEVELS_IN_PACK = 20;
+constexpr uint32_t SEEDS_PER_LEVEL = 50;
+
+struct SShipped
+{
+    int pack = 0;
+    int level = 0;
+    SLevelData data;
+};
+
+std::string Name(int pack, int level)
+{
+    return std::to_string(pack) + "/" + std::to_string(level);
+}
+
+// The shipped resources behind a fresh application, as the game reads them.
+class ShippedLevels : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_App.App().GetEnvironment().SetResourceDir(
+            ZEL::Utf8ToWide(std::string(ZEL_SOURCE_DIR) + "/Resources/"));
+        m_Config.Load("xml/config.xml");
+        m_Geometry = SBoardGeometry::FromConfig(m_Config);
+    }
+
+    std::vector<SShipped> ReadAll()
+    {
+        std::vector<SShipped> levels;
+        for (int pack = 1; pack <= PACKS; ++pack)
+        {
+            for (int level = 1; level <= LEVELS_IN_PACK; ++level)
+            {
+                SShipped shipped{pack, level, {}};
+                EXPECT_TRUE(ReadLevelFile(pack, level, &shipped.data, 0)) << Name(pack, level);
+                levels.push_back(shipped);
+            }
+        }
+        return levels;
+    }
+
+    CBoard MakeBoard(const SLevelData& data) const
+    {
+        CBoard board;
+        for (const SLevelObject& object : data.objects)
+        {
+            STileRecord tile;
+            tile.x = object.x;
+            tile.y = object.y;
+            tile.floor = object.floor;
+            tile.type = object.type;
+            tile.suit = object.suit;
+            board.AddTile(tile);
+        }
+        board.PlaceTiles(m_Geometry);
+        return board;
+    }
+
+    ZEL::test::CTestApp m_App;
+    ZEL::CConfig m_Config;
+    SBoardGeometry m_Geometry;
+};
+
+bool AnyGoldLeft(const CBoard& board)
+{
+    for (int i = 0; i < board.GetTileCount(); ++i)
+    {
+        const STileRecord& tile = *board.GetTile(i);
+        if (!tile.gone && tile.type == TILE_TYPE_GOLD)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool AnyTileLeft(const CBoard& board)
+{
+    for (int i = 0; i < board.GetTileCount(); ++i)
+    {
+        if (!board.GetTile(i)->gone)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+void TakeOff(CBoard* board, int a, int b)
+{
+    board->RemoveTile(a);
+    board->RemoveTile(b);
+    board->GetTile(a)->gone = true;
+    board->GetTile(b)->gone = true;
+}
+
+// Plays the pairs on the dealt board as a player would, until the goal is met; every pair must be free and
+// match at its turn. Pairs already taken off are skipped, so a board can be opened in another order first.
+::testing::AssertionResult Replay(CBoard board, const std::vector<std::pair<int, int>>& pairs,
+                                  bool wholeBoard)
+{
+    const auto goalLeft = [&board, wholeBoard]()
+    { return wholeBoard ? AnyTileLeft(board) : AnyGoldLeft(board); };
+    for (const auto& [a, b] : pairs)
+    {
+        if (!goalLeft())
+        {
+            break;
+        }
+        if (board.GetTile(a)->gone && board.GetTile(b)->gone)
+        {
+            continue;
+        }
+        board.RefreshBlocked();
+        const STileRecord& first = *board.GetTile(a);
+        const STileRecord& second = *board.GetTile(b);
+        if (a == b || first.gone || second.gone || first.blocked || second.blocked)
+        {
+            return ::testing::AssertionFailure() << "pair " << a << "," << b << " not free";
+        }
+        if (!SuitsMatch(first.suit, second.suit))
+        {
+            return ::testing::AssertionFailure()
+                   << "pair " << a << "," << b << " suits " << first.suit << "," << second.suit;
+        }
+        TakeOff(&board, a, b);
+    }
+    if (goalLeft())
+    {
+        return ::testing::AssertionFailure() << "the pairs end with the goal not met";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+TEST_F(ShippedLevels, Config_CountsEveryShippedLevelAndEachParsesCleanly)
+{
+    int count = 0;
+    int inPack = 0;
+    ASSERT_TRUE(m_Config.GetInt("levels_count", &count));
+    ASSERT_TRUE(m_Config.GetInt("levels_in_pack", &inPack));
+    EXPECT_EQ(count, PACKS * LEVELS_IN_PACK);
+    EXPECT_EQ(inPack, LEVELS_IN_PACK);
+    EXPECT_GT(m_Geometry.cellWidth, 0);
+    EXPECT_GT(m_Geometry.cellHeight, 0);
+
+    ZEL::test::CConsoleCapture console;
+    const std::vector<SShipped> levels = ReadAll();
+    for (const SShipped& shipped : levels)
+    {
+        EXPECT_FALSE(shipped.data.objects.empty()) << Name(shipped.pack, shipped.level);
+    }
+    EXPECT_FALSE(console.Contains("ERROR")) << console.lines.front().second;
+}
+
+TEST_F(ShippedLevels, EveryLevel_KeepsTheLayoutRules)
+{
+    for (const SShipped& shipped : ReadAll())
+    {
+        SCOPED_TRACE(Name(shipped.pack, shipped.level));
+        const SLevelData& data = shipped.data;
+        const std::vector<SLevelObject>& objects = data.objects;
+        EXPECT_EQ(objects.size() % 2, 0u);
+        EXPECT_GE(data.distance, 0);
+        EXPECT_LE(data.distance, 500);
+        EXPECT_GT(data.minStepTask, 0);
+        EXPECT_LT(data.minStepTask, data.maxStepTask);
+
+        int gold = 0;
+        std::map<int, int> fixed;
+        const CBoard board = MakeBoard(data);
+        for (size_t i = 0; i < objects.size(); ++i)
+        {
+            const SLevelObject& o = objects[i];
+            SCOPED_TRACE("tile " + std::to_string(o.x) + "," + std::to_string(o.y) + "," +
+                         std::to_string(o.floor));
+            // The whole tile lies on the board, not only its cell.
+            EXPECT_TRUE(IsCellOnBoard(o.x + 1, o.y + 1, o.floor));
+            EXPECT_TRUE(o.type == 1 || o.type == 2 || o.type == TILE_TYPE_GOLD);
+            gold += o.type == TILE_TYPE_GOLD ? 1 : 0;
+            EXPECT_NE(o.suit, SUIT_EXTRA);
+            EXPECT_TRUE(IsValidSuit(o.suit));
+            if (o.suit != SUIT_NONE)
+            {
+                ++fixed[o.suit];
+            }
+            for (size_t j = i + 1; j < objects.size(); ++j)
+            {
+                const SLevelObject& b = objects[j];
+                EXPECT_FALSE(b.floor == o.floor && std::abs(b.x - o.x) < 2 && std::abs(b.y - o.y) < 2)
+                    << "overlaps " << b.x << "," << b.y;
+            }
+            if (o.floor == 0)
+            {
+                continue;
+            }
+            // Every quarter of an upper tile rests on a tile of the floor below, which it covers.
+            for (int cell = 0; cell < 4; ++cell)
+            {
+                const int cx = o.x + cell % 2;
+                const int cy = o.y + cell / 2;
+                const auto below = std::find_if(objects.begin(), objects.end(),
+                                                [&](const SLevelObject& b) {
+                                                    return b.floor == o.floor - 1 && cx - b.x >= 0 &&
+                                                           cx - b.x < 2 && cy - b.y >= 0 && cy - b.y < 2;
+                                                });
+                ASSERT_NE(below, objects.end()) << "quarter " << cell << " hangs";
+                EXPECT_TRUE(board.IsCovered(below->x, below->y, below->floor));
+            }
+        }
+        EXPECT_GE(gold, 2);
+        EXPECT_EQ(gold % 2, 0);
+        for (const auto& [suit, count] : fixed)
+        {
+            if (IsMark(suit))
+            {
+                EXPECT_EQ(fixed[MarkPartner(suit)], count) << "mark " << suit;
+            }
+            else
+            {
+                EXPECT_EQ(count % 2, 0) << "suit " << suit;
+            }
+        }
+    }
+}
+
+// The deals depend on the cell size and floor offsets in the configuration; after those change, the levels
+// are regenerated (tools/make-levels.sh), which refits each distance and step task.
+TEST_F(ShippedLevels, EveryLevel_DealReplaysToTheGoalInBothModes)
+{
+    ZEL::test::CConsoleCapture console;
+    for (const SShipped& shipped : ReadAll())
+    {
+        for (const bool relaxed : {false, true})
+        {
+            for (uint32_t seed = 1; seed <= SEEDS_PER_LEVEL; ++seed)
+            {
+                SCOPED_TRACE(Name(shipped.pack, shipped.level) + (relaxed ? " relaxed" : " normal") +
+                             " seed " + std::to_string(seed));
+                ZEL::SeedRandom(seed);
+                CBoard board = MakeBoard(shipped.data);
+                CPathBuilder builder;
+                ASSERT_EQ(
+                    builder.Build(static_cast<float>(shipped.data.distance), relaxed, board, true, false),
+                    EDealResult::Solved);
+                EXPECT_EQ(builder.GetDistance(), shipped.data.distance);
+                // Normal mode is won with the last gold tile; the rest of a solved deal must clear as well.
+                EXPECT_TRUE(Replay(board, builder.GetTakenPairs(), false));
+                EXPECT_TRUE(Replay(board, builder.GetTakenPairs(), true));
+            }
+        }
+    }
+    EXPECT_FALSE(console.Contains("ERROR"));
+}
+
+TEST_F(ShippedLevels, Tutorial_LessonPairsAreFreeMatchingAndTheRestStillClears)
+{
+    SLevelData data;
+    ASSERT_TRUE(ReadLevelFile(1, 1, &data, 0));
+    const CBoard original = MakeBoard(data);
+    using SCell = std::array<int, 3>;
+    const std::array<std::pair<SCell, SCell>, 2> lessons = {
+        {{{0, 10, 1}, {6, 10, 1}}, {{20, 10, 1}, {24, 10, 1}}}};
+    std::vector<std::pair<int, int>> lessonTiles;
+    for (const auto& [a, b] : lessons)
+    {
+        const int first = original.FindTileAt(a[0], a[1], a[2]);
+        const int second = original.FindTileAt(b[0], b[1], b[2]);
+        ASSERT_GE(first, 0);
+        ASSERT_GE(second, 0);
+        EXPECT_NE(original.GetTile(first)->suit, SUIT_NONE);
+        EXPECT_EQ(original.GetTile(first)->suit, original.GetTile(second)->suit);
+        lessonTiles.emplace_back(first, second);
+    }
+
+    ZEL::test::CConsoleCapture console;
+    for (uint32_t seed = 1; seed <= SEEDS_PER_LEVEL; ++seed)
+    {
+        SCOPED_TRACE(seed);
+        ZEL::SeedRandom(seed);
+        CBoard board = original;
+        CPathBuilder builder;
+        ASSERT_EQ(builder.Build(static_cast<float>(data.distance), false, board, true, false),
+                  EDealResult::Solved);
+        CBoard played = board;
+        for (const auto& [first, second] : lessonTiles)
+        {
+            // The lesson frees only its two tiles; the hint must then show exactly that pair.
+            CBoard narrowed = played;
+            narrowed.RefreshBlocked();
+            EXPECT_FALSE(narrowed.GetTile(first)->blocked);
+            EXPECT_FALSE(narrowed.GetTile(second)->blocked);
+            for (int i = 0; i < narrowed.GetTileCount(); ++i)
+            {
+                narrowed.GetTile(i)->blocked = i != first && i != second;
+            }
+            const auto [a, b] = builder.FindHintPair(narrowed);
+            EXPECT_EQ(std::minmax(a, b), std::minmax(first, second));
+            TakeOff(&played, first, second);
+        }
+        // After the two lessons the board offers two flowers, two seasons and a matching gold pair.
+        played.RefreshBlocked();
+        int flowers = 0;
+        int seasons = 0;
+        std::vector<int> gold;
+        for (int i = 0; i < played.GetTileCount(); ++i)
+        {
+            const STileRecord& tile = *played.GetTile(i);
+            if (tile.gone || tile.blocked)
+            {
+                continue;
+            }
+            flowers += IsFlower(tile.suit) ? 1 : 0;
+            seasons += IsSeason(tile.suit) ? 1 : 0;
+            if (tile.type == TILE_TYPE_GOLD)
+            {
+                gold.push_back(tile.suit);
+            }
+        }
+        EXPECT_GE(flowers, 2);
+        EXPECT_GE(seasons, 2);
+        bool goldPair = false;
+        for (size_t i = 0; i < gold.size(); ++i)
+        {
+            for (size_t j = i + 1; j < gold.size(); ++j)
+            {
+                goldPair = goldPair || SuitsMatch(gold[i], gold[j]);
+            }
+        }
+        EXPECT_TRUE(goldPair);
+        // Taking tiles off early never blocks another, so the deal's own order still clears what is left.
+        EXPECT_TRUE(Replay(played, builder.GetTakenPairs(), true));
+    }
+}

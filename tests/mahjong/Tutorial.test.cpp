@@ -1,0 +1,406 @@
+// The guided lesson of level 1 of pack 1, played on the shipped level through the scene: the course of its
+// steps in both modes, the tiles each step frees and the buttons it switches.
+#include "mahjong/TutorialHelper.h"
+
+#include "AppEnvironment.h"
+#include "Application.h"
+#include "Config.h"
+#include "FakeWindow.h"
+#include "Localization.h"
+#include "OperatingSystem.h"
+#include "PlayersManager.h"
+#include "Random.h"
+#include "RecordingDevice.h"
+#include "Render.h"
+#include "TestApp.h"
+#include "TextureManager.h"
+#include "mahjong/GameTile.h"
+#include "mahjong/MahjongWindows.h"
+#include "mahjong/PathBuilder.h"
+#include "mahjong/SceneMahjong.h"
+#include "mahjong/TileSuits.h"
+#include "mahjong/TilesAnimator.h"
+#include "managers/ScenesManager.h"
+#include "particles/EmmiterWidget.h"
+#include "shell/ConfirmWindow.h"
+#include "shell/MahjongPlayer.h"
+#include "ui/ButtonWidget.h"
+#include "ui/TextWidget.h"
+#include "ui/WidgetRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace ZEL;
+namespace ui = ZEL::fulcrum::ui;
+
+namespace
+{
+
+constexpr float FRAME = 1.0f / 60.0f;
+
+const char* SCREEN = R"(<elements>
+  <object type="image" tag="200"/>
+  <object type="container" tag="300"/>
+  <object type="button" tag="100"/>
+  <object type="button" tag="101"/>
+  <object type="button" tag="102"/>
+  <object type="image" tag="202"><object type="text" tag="1"/></object>
+  <object type="container" tag="203"><object type="text" tag="1"/></object>
+  <object type="image" tag="204"/>
+  <object type="image" tag="205"/>
+  <object type="container" tag="206" color="#00FFFFFF"><object type="text" tag="1"/></object>
+  <object type="image" tag="210" color="#00FFFFFF"/>
+  <object type="image" tag="211" color="#00FFFFFF"/>
+  <object type="container" tag="303"/>
+  <object type="container" tag="301" touch="1"/>
+  <object type="container" tag="302" touch="1"/>
+  <object type="image" tag="201"/>
+</elements>)";
+
+std::string ReadShipped(const std::string& relative)
+{
+    std::ifstream in(std::filesystem::path(ZEL_SOURCE_DIR) / "Resources" / relative, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+class TutorialTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setenv("XDG_DATA_HOME", (m_App.Root() / "data").c_str(), 1);
+        auto window = std::make_unique<test::CFakeWindow>();
+        window->drawable = {1024, 768};
+        App().GetOS().SetPlatformWindow(std::move(window));
+        Vector size(1024.0f, 768.0f, 0.0f);
+        App().GetEnvironment().FitScreen(size);
+        App().GetRender().SetDevice(std::make_unique<test::CRecordingDevice>());
+        {
+            test::CConsoleCapture quiet;
+            EXPECT_TRUE(App().GetRender().Create());
+        }
+        App().GetTextureManager().CreatePlaceholderTexture();
+        m_App.WriteResource("xml/config.xml", R"(<elements>
+  <element id="locale" type="string" value="en"/>
+  <element id="cell_width" type="int" value="50"/>
+  <element id="cell_height" type="int" value="70"/>
+  <element id="levels_in_pack" type="int" value="20"/>
+  <element id="levels_count" type="int" value="40"/>
+</elements>)");
+        App().GetConfig().Load("xml/config.xml");
+        m_App.WriteResource("xml/screens/mahjong/mahjong.xml", SCREEN);
+        for (const char* file : {"xml/strings.xml", "xml/levels/1/1.xml", "xml/screens/common/dialog.xml"})
+        {
+            m_App.WriteResource(file, ReadShipped(file));
+        }
+        m_App.WriteResource("localization/en/README", "en");
+        App().GetLocalization().Load("xml/strings.xml");
+        CPlayersManager& players = App().GetPlayersManager();
+        players.SetSaveDirectory("Studio", "Game", "");
+        players.InitMahjongPlayers();
+        ASSERT_TRUE(players.CreatePlayer(L"Ann"));
+        ASSERT_TRUE(players.SetCurrentIndex(0));
+    }
+
+    void TearDown() override
+    {
+        fulcrum::managers::GetScenesManager()->SetScene(nullptr);
+        ui::GetWidgetRegistry()->DeletePending();
+        for (ui::CBaseWidget** shared : {reinterpret_cast<ui::CBaseWidget**>(&g_NormalGoalsWindow),
+                                         reinterpret_cast<ui::CBaseWidget**>(&g_RelaxedGoalsWindow),
+                                         reinterpret_cast<ui::CBaseWidget**>(&g_NormalWinWindow),
+                                         reinterpret_cast<ui::CBaseWidget**>(&g_RelaxedWinWindow),
+                                         reinterpret_cast<ui::CBaseWidget**>(&g_PauseWindow),
+                                         reinterpret_cast<ui::CBaseWidget**>(&g_ConfirmWindow)})
+        {
+            if (*shared == nullptr)
+            {
+                continue;
+            }
+            (*shared)->SetPersistent(false);
+            // A persistent widget that a destroyed parent let go has left the registry: back in, to be
+            // deleted.
+            ui::GetWidgetRegistry()->Register(*shared);
+            if (ui::CBaseWidget* parent = (*shared)->GetParent())
+            {
+                parent->RemoveChild(*shared);
+            }
+            (*shared)->Destroy();
+            *shared = nullptr;
+        }
+        if (g_TilesAnimator != nullptr)
+        {
+            g_TilesAnimator->PrepareEmitters();
+            while (fulcrum::particles::CEmmiterWidget* emitter = g_TilesAnimator->GetFreeEmitter())
+            {
+                ui::GetWidgetRegistry()->Register(emitter);
+            }
+            delete g_TilesAnimator;
+        }
+        ui::GetWidgetRegistry()->DeletePending();
+        unsetenv("XDG_DATA_HOME");
+    }
+
+    // Level 1-1 through its opening, with the goals closed and the tutorial accepted.
+    CSceneMahjong* StartTutorial(bool relaxed)
+    {
+        auto* player = dynamic_cast<CMahjongPlayer*>(App().GetPlayersManager().GetCurrentPlayer());
+        player->SetCurrentMode(relaxed ? GAME_MODE_RELAXED : GAME_MODE_NORMAL);
+        // A deal that offers every lesson: the course depends on the faces the board is dealt.
+        SeedRandom(1u);
+        CSceneMahjong* scene = CreateSceneMahjong();
+        scene->LoadLevel(1, 1, relaxed);
+        fulcrum::managers::GetScenesManager()->SetScene(scene);
+        Run(3.0f);
+        EXPECT_TRUE(g_ConfirmWindow != nullptr && g_ConfirmWindow->IsOpen());
+        for (ui::CWindowWidget* window : {static_cast<ui::CWindowWidget*>(g_NormalGoalsWindow),
+                                          static_cast<ui::CWindowWidget*>(g_RelaxedGoalsWindow),
+                                          static_cast<ui::CWindowWidget*>(g_ConfirmWindow)})
+        {
+            if (window != nullptr && window->IsOpen())
+            {
+                window->Hide();
+            }
+        }
+        Run(0.5f);
+        scene->StartTutorial();
+        Run(0.5f);
+        return scene;
+    }
+
+    void Run(float seconds)
+    {
+        for (float passed = 0.0f; passed < seconds - 1e-4f; passed += FRAME)
+        {
+            ui::CBaseWidget* scene = fulcrum::managers::GetScenesManager()->GetCurrentScene();
+            scene->Update(FRAME);
+            scene->ProcessPending();
+            ui::GetWidgetRegistry()->DeletePending();
+        }
+    }
+
+    static std::vector<CGameTile*> FreeTiles(const CSceneMahjong& scene)
+    {
+        std::vector<CGameTile*> free;
+        for (CGameTile* tile : scene.GetTiles())
+        {
+            if (!tile->IsBlocked() && !tile->IsGone() && !tile->IsRemoved())
+            {
+                free.push_back(tile);
+            }
+        }
+        return free;
+    }
+
+    static void Press(ui::CButtonWidget* button)
+    {
+        CEvent click(ui::BUTTON_CLICK);
+        click.sender = button;
+        button->DispatchEvent(click);
+    }
+
+    void ExpectText(CSceneMahjong& scene, const std::string& key)
+    {
+        ASSERT_NE(scene.GetTutorialText(), nullptr);
+        EXPECT_EQ(scene.GetTutorialText()->GetShownText(), App().GetLocalization().GetText(key)) << key;
+    }
+
+    void TakeTwoFree(CSceneMahjong& scene)
+    {
+        const std::vector<CGameTile*> free = FreeTiles(scene);
+        ASSERT_EQ(free.size(), 2u) << "step " << scene.GetTutorial().GetStep();
+        scene.OnTileClick(free[0]);
+        scene.OnTileClick(free[1]);
+        Run(0.7f);
+    }
+
+    // Plays on after the darken lesson and answers the steps met in order.
+    std::vector<int> PlayOn(CSceneMahjong& scene)
+    {
+        std::vector<int> course;
+        CTutorialHelper& tutorial = scene.GetTutorial();
+        for (int move = 0; move < 60 && !scene.IsLevelOver(); ++move)
+        {
+            const int step = tutorial.GetStep();
+            if (course.empty() || course.back() != step)
+            {
+                course.push_back(step);
+            }
+            if (step == 8 && course.size() > 1 && tutorial.IsStepDone(5))
+            {
+                break;
+            }
+            if (step == 5)
+            {
+                EXPECT_TRUE(FreeTiles(scene).empty());
+                Press(scene.GetShuffleButton());
+                Run(1.5f);
+                continue;
+            }
+            if (step == 3 || step == 4 || step == 6)
+            {
+                const std::vector<CGameTile*> free = FreeTiles(scene);
+                EXPECT_EQ(free.size(), 2u) << step;
+                if (free.size() == 2u)
+                {
+                    const bool flower = IsFlower(free[0]->GetSuit()) && IsFlower(free[1]->GetSuit());
+                    const bool season = IsSeason(free[0]->GetSuit()) && IsSeason(free[1]->GetSuit());
+                    const bool gold =
+                        free[0]->GetType() == TILE_TYPE_GOLD || free[1]->GetType() == TILE_TYPE_GOLD;
+                    EXPECT_TRUE(step != 3 || flower);
+                    EXPECT_TRUE(step != 4 || season);
+                    EXPECT_TRUE(step != 6 || gold);
+                }
+                TakeTwoFree(scene);
+                continue;
+            }
+            const std::pair<int, int> pair = GetPathBuilder().FindHintPair(scene.GetBoard());
+            if (pair.first < 0)
+            {
+                break;
+            }
+            scene.OnTileClick(scene.GetTiles()[static_cast<size_t>(pair.first)]);
+            scene.OnTileClick(scene.GetTiles()[static_cast<size_t>(pair.second)]);
+            Run(0.7f);
+        }
+        return course;
+    }
+
+    CGameApplication& App() { return m_App.App(); }
+
+    test::CTestApp m_App;
+};
+
+TEST_F(TutorialTest, FirstLessons_FreeTheirCellsAndBlockEverythingForTheDarkenButton)
+{
+    CSceneMahjong* scene = StartTutorial(false);
+    CTutorialHelper& tutorial = scene->GetTutorial();
+    ASSERT_TRUE(tutorial.IsActive());
+    EXPECT_EQ(tutorial.GetStep(), 0);
+    ExpectText(*scene, "tutorial_pair");
+    EXPECT_TRUE(scene->GetDarkenButton()->IsShowingDisabled());
+    EXPECT_TRUE(scene->GetShuffleButton()->IsShowingDisabled());
+
+    struct SLesson
+    {
+        int step;
+        CTutorialHelper::SCell a;
+        CTutorialHelper::SCell b;
+        const char* text;
+    };
+    const SLesson lessons[] = {{0, {0, 10, 1}, {6, 10, 1}, "tutorial_pair"},
+                               {1, {20, 10, 1}, {24, 10, 1}, "tutorial_key"}};
+    for (const SLesson& lesson : lessons)
+    {
+        EXPECT_EQ(tutorial.GetStep(), lesson.step);
+        ExpectText(*scene, lesson.text);
+        const std::vector<CGameTile*> free = FreeTiles(*scene);
+        ASSERT_EQ(free.size(), 2u);
+        for (CGameTile* tile : free)
+        {
+            EXPECT_TRUE(tile == scene->FindTileAt(lesson.a.x, lesson.a.y, lesson.a.floor) ||
+                        tile == scene->FindTileAt(lesson.b.x, lesson.b.y, lesson.b.floor));
+        }
+        // The model the hint reads agrees with the narrowed tiles.
+        const std::pair<int, int> hint = GetPathBuilder().FindHintPair(scene->GetBoard());
+        EXPECT_TRUE(hint.first == free[0]->GetIndex() || hint.first == free[1]->GetIndex());
+        TakeTwoFree(*scene);
+    }
+
+    EXPECT_EQ(tutorial.GetStep(), 2);
+    ExpectText(*scene, "tutorial_darker");
+    EXPECT_TRUE(FreeTiles(*scene).empty());
+    EXPECT_FALSE(scene->GetDarkenButton()->IsShowingDisabled());
+    // Every tile is blocked: a click shakes it and selects nothing.
+    CGameTile* tile = scene->FindTileAt(12, 10, 1);
+    ASSERT_NE(tile, nullptr);
+    tile->OnClick(tile, ui::WE_CLICK, ui::CBaseWidget_EventData());
+    EXPECT_TRUE(tile->IsShaking());
+    EXPECT_EQ(scene->GetSelected(), -1);
+
+    Press(scene->GetDarkenButton());
+    EXPECT_EQ(tutorial.GetStep(), 7);
+    EXPECT_TRUE(tutorial.IsStepDone(2));
+    ExpectText(*scene, "tutorial_continue");
+    EXPECT_FALSE(scene->IsDarken());
+    EXPECT_FALSE(FreeTiles(*scene).empty());
+}
+
+TEST_F(TutorialTest, Course_LessonsFollowTheBoardThenShuffleAndEnd)
+{
+    struct SCase
+    {
+        bool relaxed;
+        bool goldLesson;
+        const char* shuffleText;
+    };
+    for (const SCase& c :
+         {SCase{false, true, "tutorial_shuffle"}, SCase{true, false, "tutorial_shuffle_relaxed"}})
+    {
+        CSceneMahjong* scene = StartTutorial(c.relaxed);
+        CTutorialHelper& tutorial = scene->GetTutorial();
+        TakeTwoFree(*scene);
+        TakeTwoFree(*scene);
+        Press(scene->GetDarkenButton());
+        ASSERT_EQ(tutorial.GetStep(), 7);
+
+        const std::vector<int> course = PlayOn(*scene);
+        ASSERT_FALSE(course.empty());
+        std::string seen;
+        for (int step : course)
+        {
+            seen += std::to_string(step) + " ";
+        }
+        SCOPED_TRACE("course " + seen + (scene->IsLevelOver() ? "won" : "on"));
+        // Each board lesson comes once, returns to free play, and the shuffle lesson closes the round.
+        std::vector<int> lessons;
+        for (size_t i = 0; i < course.size(); ++i)
+        {
+            if (course[i] == 3 || course[i] == 4 || course[i] == 6)
+            {
+                lessons.push_back(course[i]);
+                ASSERT_LT(i + 1, course.size());
+                EXPECT_TRUE(course[i + 1] == 7 || course[i + 1] == 3 || course[i + 1] == 4 ||
+                            course[i + 1] == 6 || course[i + 1] == 5)
+                    << c.relaxed;
+            }
+        }
+        std::sort(lessons.begin(), lessons.end());
+        const std::vector<int> expected = c.goldLesson ? std::vector<int>{3, 4, 6} : std::vector<int>{3, 4};
+        EXPECT_EQ(lessons, expected) << c.relaxed;
+        ASSERT_GE(course.size(), 2u);
+        EXPECT_EQ(course[course.size() - 2], 5) << c.relaxed;
+        EXPECT_EQ(course.back(), 8) << c.relaxed;
+        EXPECT_EQ(tutorial.GetTextKey(5), c.shuffleText);
+        ExpectText(*scene, "tutorial_end");
+        EXPECT_FALSE(scene->GetDarkenButton()->IsShowingDisabled());
+        EXPECT_FALSE(scene->GetShuffleButton()->IsShowingDisabled());
+    }
+}
+
+TEST_F(TutorialTest, Declined_PlaysAsAnyLevel)
+{
+    auto* player = dynamic_cast<CMahjongPlayer*>(App().GetPlayersManager().GetCurrentPlayer());
+    player->SetCurrentMode(GAME_MODE_NORMAL);
+    CSceneMahjong* scene = CreateSceneMahjong();
+    scene->LoadLevel(1, 1, false);
+    fulcrum::managers::GetScenesManager()->SetScene(scene);
+    Run(3.0f);
+    EXPECT_FALSE(scene->GetTutorial().IsActive());
+    // The free-tile rule alone: the top tile and the row ends.
+    EXPECT_GT(FreeTiles(*scene).size(), 2u);
+    scene->GetTutorial().ShowStep(2);
+    EXPECT_EQ(scene->GetTutorial().GetStep(), 0);
+    EXPECT_FALSE(FreeTiles(*scene).empty());
+}
+
+} // namespace
