@@ -1021,7 +1021,12 @@ void CSceneMahjong::CheckAfterMove(bool forceWin)
         }
         return;
     }
-    if (IsTutorialLevel() || m_Tiles.empty())
+    // The lessons free only their own tiles, so a missing pair means nothing then. Outside them (free play
+    // at step 7 or 8, or the tutorial declined) level 1-1 can run out of pairs like any level, and without
+    // the dialogs the player would be stuck.
+    const int step = m_Tutorial.GetStep();
+    const bool lessonSteers = m_Tutorial.IsActive() && step != 7 && step != 8;
+    if ((IsTutorialLevel() && lessonSteers) || m_Tiles.empty())
     {
         return;
     }
@@ -1431,7 +1436,8 @@ ReturnCodes CSceneMahjong::OnMouseUp(const Vector& position, int button)
     m_Panning = false;
     m_ButtonDown = false;
     const ReturnCodes answer = CBaseWidget::OnMouseUp(position, button);
-    if (answer == ui::RC_CONTINUE)
+    // No child took the release: neither a continuing answer nor one from children that take no part.
+    if (answer == ui::RC_CONTINUE || answer == ui::RC_SKIPPED)
     {
         OnTileClick(nullptr);
     }

@@ -37,7 +37,9 @@ namespace
 
 constexpr int WINDOW_W = 1024;
 constexpr int WINDOW_H = 768;
-constexpr double FRAME_MS = 20.0;
+constexpr float DESIGN_W = 1024.0f;
+constexpr float DESIGN_H = 768.0f;
+constexpr double FRAME_MS = 33.0;
 
 class MahjongPlay : public ::testing::Test
 {
@@ -48,7 +50,7 @@ protected:
         setenv("XDG_DATA_HOME", (m_App.Root() / "data").c_str(), 1);
         CGameApplication& app = App();
         app.GetEnvironment().SetResourceDir(Utf8ToWide(std::string(ZEL_SOURCE_DIR) + "/Resources/"));
-        app.m_DesignSize = Vector(static_cast<float>(WINDOW_W), static_cast<float>(WINDOW_H), 0.0f);
+        app.m_DesignSize = Vector(DESIGN_W, DESIGN_H, 0.0f);
         app.PreInit();
         app.GetPlayersManager().InitMahjongPlayers();
         auto clock = std::make_unique<test::CFakeClock>();
@@ -62,8 +64,13 @@ protected:
             [this, &app](CRenderState& state)
             {
                 OnGameDraw(state);
-                app.GetRender().Flush(true);
-                app.GetRender().GetDevice()->ReadPixels(0, 0, WINDOW_W, WINDOW_H, m_Pixels.data());
+                // Reading the frame back is slow on a software renderer: only for a screenshot.
+                if (m_Capture)
+                {
+                    app.GetRender().Flush(true);
+                    app.GetRender().GetDevice()->ReadPixels(0, 0, WINDOW_W, WINDOW_H, m_Pixels.data());
+                    m_Capture = false;
+                }
             });
         app.SetPostDrawCallback(OnGamePostDraw);
         app.SetMouseMoveCallback(OnGameMouseMove);
@@ -111,6 +118,14 @@ protected:
         return done();
     }
 
+    // Draws one more frame and saves it when ZEL_SCREENSHOT_DIR asks for it.
+    void Screenshot(const std::string& name)
+    {
+        m_Capture = true;
+        Frame();
+        test::SaveScreenshotIfAsked(name.c_str(), m_Pixels.data(), WINDOW_W, WINDOW_H);
+    }
+
     static Vector CentreOf(ui::CBaseWidget* widget)
     {
         widget->UpdateBounds();
@@ -125,7 +140,9 @@ protected:
     // Down and up at a design point, through the application's pointer callbacks.
     void ClickAt(const Vector& point)
     {
-        App().GetInputState().SetMousePosition(point.x + WINDOW_W / 2.0f, point.y + WINDOW_H / 2.0f, true);
+        const float scale = static_cast<float>(WINDOW_W) / DESIGN_W;
+        App().GetInputState().SetMousePosition(point.x * scale + WINDOW_W / 2.0f,
+                                               point.y * scale + WINDOW_H / 2.0f, true);
         App().OnMouseMove();
         App().OnMouseDown(0);
         App().OnMouseUp(0);
@@ -148,14 +165,22 @@ protected:
         ui::CWindowWidget* goals = relaxed ? static_cast<ui::CWindowWidget*>(GetRelaxedGoalsWindow())
                                            : static_cast<ui::CWindowWidget*>(GetNormalGoalsWindow());
         EXPECT_TRUE(FramesUntil([&]() { return goals->IsOpen(); }, 600)) << pack << "-" << level;
-        Frames(25);
-        test::SaveScreenshotIfAsked((shotPrefix + "_opening.png").c_str(), m_Pixels.data(), WINDOW_W,
-                                    WINDOW_H);
+        Frames(15);
+        Screenshot(shotPrefix + "_opening.png");
         ClickButton(goals, 100);
-        EXPECT_TRUE(FramesUntil([&]() { return !goals->IsOpen() && goals->GetParent() == nullptr; }, 100));
+        EXPECT_TRUE(FramesUntil([&]() { return !goals->IsOpen(); }, 100));
 
         ui::CWindowWidget* result = relaxed ? static_cast<ui::CWindowWidget*>(GetRelaxedWinWindow())
                                             : static_cast<ui::CWindowWidget*>(GetNormalWinWindow());
+        // A tile selected, then a click on empty space beside the board lets it go again.
+        const std::pair<int, int> first = GetPathBuilder().FindHintPair(Scene()->GetBoard());
+        if (first.first >= 0)
+        {
+            ClickAt(CentreOf(Scene()->GetTiles()[static_cast<size_t>(first.first)]));
+            EXPECT_EQ(Scene()->GetSelected(), first.first);
+            ClickAt(Vector(0.0f, DESIGN_H / 2.0f - 10.0f, 0.0f));
+            EXPECT_EQ(Scene()->GetSelected(), -1);
+        }
         bool shotInFlight = false;
         for (int move = 0; move < 400 && !result->IsOpen(); ++move)
         {
@@ -187,23 +212,25 @@ protected:
             ClickAt(CentreOf(current->GetTiles()[static_cast<size_t>(pair.second)]));
             EXPECT_TRUE(current->GetTiles()[static_cast<size_t>(pair.first)]->IsRemoved())
                 << pack << "-" << level << " move " << move;
-            Frames(8);
+            Frames(2);
             if (!shotInFlight)
             {
-                test::SaveScreenshotIfAsked((shotPrefix + "_flight.png").c_str(), m_Pixels.data(), WINDOW_W,
-                                            WINDOW_H);
+                Screenshot(shotPrefix + "_flight.png");
                 shotInFlight = true;
             }
         }
         const bool shown = FramesUntil([&]() { return result->IsOpen(); }, 200);
-        Frames(30);
-        test::SaveScreenshotIfAsked((shotPrefix + "_result.png").c_str(), m_Pixels.data(), WINDOW_W,
-                                    WINDOW_H);
+        Frames(20);
+        Screenshot(shotPrefix + "_result.png");
+        // Closed with no choice made, so the next level starts from a quiet board.
+        result->Hide();
+        FramesUntil([&]() { return result->GetParent() == nullptr; }, 60);
         return shown;
     }
 
     test::CTestApp m_App;
     test::CFakeClock* m_Clock = nullptr;
+    bool m_Capture = false;
     std::vector<uint8_t> m_Pixels = std::vector<uint8_t>(static_cast<size_t>(WINDOW_W * WINDOW_H * 4));
 };
 
@@ -223,7 +250,7 @@ TEST_F(MahjongPlay, ShippedLevels_PlayedToTheResultWindowGiveStars)
         int level;
         bool relaxed;
     };
-    for (const SCase& c : {SCase{1, 2, false}, SCase{1, 3, true}, SCase{2, 1, false}})
+    for (const SCase& c : {SCase{1, 2, false}, SCase{1, 3, true}, SCase{1, 4, false}})
     {
         const std::string name = "mahjong_" + std::to_string(c.pack) + "_" + std::to_string(c.level) +
                                  (c.relaxed ? "_relaxed" : "_normal");

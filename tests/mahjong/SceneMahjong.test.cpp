@@ -26,7 +26,10 @@
 #include "managers/ScenesManager.h"
 #include "particles/EmmiterWidget.h"
 #include "shell/ConfirmWindow.h"
+#include "shell/GameStart.h"
 #include "shell/MahjongPlayer.h"
+#include "shell/SelectLevelWindow.h"
+#include "shell/SelectPackWindow.h"
 #include "ui/ButtonWidget.h"
 #include "ui/ImageWidget.h"
 #include "ui/TextWidget.h"
@@ -34,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -175,28 +179,36 @@ protected:
     {
         fulcrum::managers::GetScenesManager()->SetScene(nullptr);
         ui::GetWidgetRegistry()->DeletePending();
-        // The shared windows and the animator hold this application's resources: none may outlive it.
-        for (ui::CBaseWidget** shared : {reinterpret_cast<ui::CBaseWidget**>(&g_NormalGoalsWindow),
-                                         reinterpret_cast<ui::CBaseWidget**>(&g_RelaxedGoalsWindow),
-                                         reinterpret_cast<ui::CBaseWidget**>(&g_NormalWinWindow),
-                                         reinterpret_cast<ui::CBaseWidget**>(&g_RelaxedWinWindow),
-                                         reinterpret_cast<ui::CBaseWidget**>(&g_PauseWindow),
-                                         reinterpret_cast<ui::CBaseWidget**>(&g_ConfirmWindow)})
+        // The shared windows hold this application's resources: none may outlive it. All are detached
+        // first, so destroying one cannot reach another that hangs in it.
+        const std::vector<ui::CBaseWidget**> shared = {
+            reinterpret_cast<ui::CBaseWidget**>(&g_NormalGoalsWindow),
+            reinterpret_cast<ui::CBaseWidget**>(&g_RelaxedGoalsWindow),
+            reinterpret_cast<ui::CBaseWidget**>(&g_NormalWinWindow),
+            reinterpret_cast<ui::CBaseWidget**>(&g_RelaxedWinWindow),
+            reinterpret_cast<ui::CBaseWidget**>(&g_PauseWindow),
+            reinterpret_cast<ui::CBaseWidget**>(&g_ConfirmWindow),
+            reinterpret_cast<ui::CBaseWidget**>(&g_SelectLevelWindow),
+            reinterpret_cast<ui::CBaseWidget**>(&g_SelectPackWindow)};
+        for (ui::CBaseWidget** widget : shared)
         {
-            if (*shared == nullptr)
+            if (*widget != nullptr && (*widget)->GetParent() != nullptr)
+            {
+                (*widget)->GetParent()->RemoveChild(*widget);
+            }
+        }
+        for (ui::CBaseWidget** widget : shared)
+        {
+            if (*widget == nullptr)
             {
                 continue;
             }
-            (*shared)->SetPersistent(false);
+            (*widget)->SetPersistent(false);
             // A persistent widget that a destroyed parent let go has left the registry: back in, to be
             // deleted.
-            ui::GetWidgetRegistry()->Register(*shared);
-            if (ui::CBaseWidget* parent = (*shared)->GetParent())
-            {
-                parent->RemoveChild(*shared);
-            }
-            (*shared)->Destroy();
-            *shared = nullptr;
+            ui::GetWidgetRegistry()->Register(*widget);
+            (*widget)->Destroy();
+            *widget = nullptr;
         }
         if (g_TilesAnimator != nullptr)
         {
@@ -213,7 +225,7 @@ protected:
         unsetenv("XDG_DATA_HOME");
     }
 
-    void SetConfig(bool cheats, const std::string& extra = "")
+    void SetConfig(bool cheats)
     {
         m_App.WriteResource("xml/config.xml", std::string(R"(<elements>
   <element id="locale" type="string" value="en"/>
@@ -227,7 +239,7 @@ protected:
   <element id="shake_anim_time" type="float" value="0.4"/>
   <element id="shake_anim_step_count" type="int" value="4"/>
   <element id="cheats" type="bool" value=")") + (cheats ? "true" : "false") +
-                                                  "\"/>\n" + extra + "</elements>");
+                                                  "\"/>\n</elements>");
         App().GetConfig().Load("xml/config.xml");
     }
 
@@ -421,6 +433,34 @@ TEST(SceneMahjongRules, NextLevelAndChargeFraction)
     EXPECT_FLOAT_EQ(ChargeFraction(3, 0), 0.0f);
 }
 
+TEST(SceneMahjongRules, GameStart_FirstLevelWithoutStars)
+{
+    struct SCase
+    {
+        std::vector<int> stars;
+        int pack, level;
+    };
+    std::vector<int> firstPackDone(41, 0);
+    for (int i = 1; i <= 21; ++i)
+    {
+        firstPackDone[static_cast<size_t>(i)] = 2;
+    }
+    const SCase cases[] = {
+        {std::vector<int>(41, 0), 1, 1},
+        {firstPackDone, 2, 2},
+        {std::vector<int>(41, 3), 1, 1},
+        {{}, 1, 1},
+    };
+    for (const SCase& c : cases)
+    {
+        int pack = 0;
+        int level = 0;
+        FirstLevelWithoutStars(c.stars, 20, &pack, &level);
+        EXPECT_EQ(pack, c.pack);
+        EXPECT_EQ(level, c.level);
+    }
+}
+
 // ---- Counters, stars and modes
 
 TEST_F(SceneMahjongTest, Load_CountersShowGoalsAndTheGoldMedal)
@@ -602,6 +642,41 @@ TEST_F(SceneMahjongTest, NoPairLeft_TheDialogFitsTheFreeTilesAndTheCharge)
     }
 }
 
+// Level 1-1 leaves out the no-pair check only while a lesson frees the tiles itself; in free play, or with
+// the tutorial declined, a board without a pair must still offer its way on.
+TEST_F(SceneMahjongTest, TutorialLevelWithoutPair_AsksOnlyOutsideTheLessons)
+{
+    const std::vector<SLevelObject> twoFree = {Obj(0, 0, 0, 1, 44), Obj(4, 0, 0, 1, 47), Obj(10, 0, 0, 3, 7),
+                                               Obj(10, 0, 1, 1, 45), Obj(16, 0, 0, 1, 46)};
+    struct SCase
+    {
+        bool tutorial;
+        int step;
+        bool asks;
+    };
+    const SCase cases[] = {
+        {false, 0, true},
+        {true, 7, true},
+        // Its pair leads on to the darken lesson, which frees no tile at all.
+        {true, 1, false},
+    };
+    for (const SCase& c : cases)
+    {
+        CSceneMahjong* scene = Start(1, 1, false, twoFree);
+        ASSERT_NE(g_ConfirmWindow, nullptr);
+        g_ConfirmWindow->Hide();
+        Run(0.5f);
+        scene->GetTutorial().SetActive(c.tutorial);
+        scene->GetTutorial().SetStep(c.step);
+        scene->UpdateFreeTiles(true, false);
+        Match(0, 1);
+        Run(1.0f);
+        EXPECT_EQ(g_ConfirmWindow->IsOpen(), c.asks) << c.tutorial << " step " << c.step;
+        g_ConfirmWindow->Hide();
+        Run(0.5f);
+    }
+}
+
 TEST_F(SceneMahjongTest, NoPairNotCharged_OkRestartsTheLevel)
 {
     CSceneMahjong* scene = Start(1, 2, false,
@@ -717,6 +792,37 @@ TEST_F(SceneMahjongTest, NextLevel_AfterTheLastOfAPackOpensTheNextPack)
 }
 
 // ---- Mended faults
+
+TEST_F(SceneMahjongTest, NewScene_TakesTheSharedWindowsOutOfTheOldOne)
+{
+    CSceneMahjong* old = Start(1, 2, false, FreeRow({5, 5, 9, 9}, 2));
+    ui::CWindowWidget* levels = GetSelectLevelWindow();
+    ui::CWindowWidget* packs = GetSelectPackWindow();
+    old->GetWindowLayer()->AddChild(levels);
+    old->GetWindowLayer()->AddChild(packs);
+    old->ProcessPending();
+
+    CSceneMahjong* next = CreateSceneMahjong();
+    const auto listed = [](CBaseWidget* layer, CBaseWidget* widget)
+    {
+        const auto& children = layer->GetChildren();
+        return std::find(children.begin(), children.end(), widget) != children.end();
+    };
+    for (CBaseWidget* shared :
+         std::initializer_list<CBaseWidget*>{levels, packs, g_NormalWinWindow, g_RelaxedWinWindow})
+    {
+        EXPECT_FALSE(listed(old->GetWindowLayer(), shared));
+    }
+    EXPECT_FALSE(listed(old->GetPauseLayer(), g_PauseWindow));
+    EXPECT_EQ(levels->GetParent(), nullptr);
+    EXPECT_EQ(packs->GetParent(), nullptr);
+    EXPECT_EQ(g_NormalWinWindow->GetParent(), next->GetWindowLayer());
+    fulcrum::managers::GetScenesManager()->SetScene(next);
+    Run(0.1f);
+    // The old scene went without taking a shared window or the global with it.
+    EXPECT_EQ(g_SceneMahjong, next);
+    EXPECT_EQ(g_PauseWindow->GetParent(), next->GetPauseLayer());
+}
 
 TEST_F(SceneMahjongTest, DoubleWin_TwoOverlappingFlightsWinOnce)
 {

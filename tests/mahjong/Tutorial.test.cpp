@@ -115,27 +115,34 @@ protected:
     {
         fulcrum::managers::GetScenesManager()->SetScene(nullptr);
         ui::GetWidgetRegistry()->DeletePending();
-        for (ui::CBaseWidget** shared : {reinterpret_cast<ui::CBaseWidget**>(&g_NormalGoalsWindow),
-                                         reinterpret_cast<ui::CBaseWidget**>(&g_RelaxedGoalsWindow),
-                                         reinterpret_cast<ui::CBaseWidget**>(&g_NormalWinWindow),
-                                         reinterpret_cast<ui::CBaseWidget**>(&g_RelaxedWinWindow),
-                                         reinterpret_cast<ui::CBaseWidget**>(&g_PauseWindow),
-                                         reinterpret_cast<ui::CBaseWidget**>(&g_ConfirmWindow)})
+        // The shared windows hold this application's resources: none may outlive it. All are detached
+        // first, so destroying one cannot reach another that hangs in it.
+        const std::vector<ui::CBaseWidget**> shared = {
+            reinterpret_cast<ui::CBaseWidget**>(&g_NormalGoalsWindow),
+            reinterpret_cast<ui::CBaseWidget**>(&g_RelaxedGoalsWindow),
+            reinterpret_cast<ui::CBaseWidget**>(&g_NormalWinWindow),
+            reinterpret_cast<ui::CBaseWidget**>(&g_RelaxedWinWindow),
+            reinterpret_cast<ui::CBaseWidget**>(&g_PauseWindow),
+            reinterpret_cast<ui::CBaseWidget**>(&g_ConfirmWindow)};
+        for (ui::CBaseWidget** widget : shared)
         {
-            if (*shared == nullptr)
+            if (*widget != nullptr && (*widget)->GetParent() != nullptr)
+            {
+                (*widget)->GetParent()->RemoveChild(*widget);
+            }
+        }
+        for (ui::CBaseWidget** widget : shared)
+        {
+            if (*widget == nullptr)
             {
                 continue;
             }
-            (*shared)->SetPersistent(false);
+            (*widget)->SetPersistent(false);
             // A persistent widget that a destroyed parent let go has left the registry: back in, to be
             // deleted.
-            ui::GetWidgetRegistry()->Register(*shared);
-            if (ui::CBaseWidget* parent = (*shared)->GetParent())
-            {
-                parent->RemoveChild(*shared);
-            }
-            (*shared)->Destroy();
-            *shared = nullptr;
+            ui::GetWidgetRegistry()->Register(*widget);
+            (*widget)->Destroy();
+            *widget = nullptr;
         }
         if (g_TilesAnimator != nullptr)
         {
