@@ -213,8 +213,10 @@ protected:
             EXPECT_TRUE(current->GetTiles()[static_cast<size_t>(pair.first)]->IsRemoved())
                 << pack << "-" << level << " move " << move;
             Frames(2);
-            if (!shotInFlight)
+            // The second pair, about halfway: the goals window has gone and the trails are drawn out.
+            if (!shotInFlight && move >= 1)
             {
+                Frames(4);
                 Screenshot(shotPrefix + "_flight.png");
                 shotInFlight = true;
             }
