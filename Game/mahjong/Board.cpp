@@ -1,11 +1,14 @@
 #include "mahjong/Board.h"
 
+#include "AppLog.h"
 #include "Application.h"
 #include "Config.h"
 #include "Log.h"
 
 #include <algorithm>
 #include <string>
+
+using ZEL::LogError;
 
 namespace
 {
@@ -14,18 +17,6 @@ constexpr int TOP_FLOOR = BOARD_FLOORS - 1;
 constexpr int LAST_COLUMN = BOARD_COLUMNS - 1;
 // Side neighbours sit one tile (two cells) away.
 constexpr int SIDE_STEP = 2;
-
-void LogError(const std::string& text)
-{
-    if (ZEL::g_Application != nullptr)
-    {
-        ZEL::g_Application->GetLog().Error(text);
-    }
-    else
-    {
-        ZEL::ConsolePrint(ZEL::CONSOLE_RED, "ERROR: " + text);
-    }
-}
 
 std::string CellText(int x, int y, int floor)
 {

@@ -1,5 +1,6 @@
 #include "mahjong/GameTile.h"
 
+#include "AppLog.h"
 #include "Application.h"
 #include "Color.h"
 #include "Config.h"
@@ -21,24 +22,14 @@ using ZEL::fulcrum::ui::CBaseWidget;
 using ZEL::fulcrum::ui::CImageWidget;
 using ZEL::fulcrum::ui::ReturnCodes;
 
+using ZEL::LogError;
+
 namespace
 {
 
 constexpr float DARK_FADE_SECONDS = 0.35f;
 constexpr int HOVER_ALPHA = 50;
 constexpr float GAME_TILE_SCALE = 0.75f;
-
-void LogError(const std::string& text)
-{
-    if (ZEL::g_Application != nullptr)
-    {
-        ZEL::g_Application->GetLog().Error(text);
-    }
-    else
-    {
-        ZEL::ConsolePrint(ZEL::CONSOLE_RED, "ERROR: " + text);
-    }
-}
 
 float ConfigFloat(const std::string& key)
 {

@@ -1,6 +1,7 @@
 #include "mahjong/LevelFile.h"
 
 #include "AppEnvironment.h"
+#include "AppLog.h"
 #include "Application.h"
 #include "Log.h"
 #include "Resource.h"
@@ -15,20 +16,10 @@
 #include <sstream>
 #include <system_error>
 
+using ZEL::LogError;
+
 namespace
 {
-
-void LogError(const std::string& text)
-{
-    if (ZEL::g_Application != nullptr)
-    {
-        ZEL::g_Application->GetLog().Error(text);
-    }
-    else
-    {
-        ZEL::ConsolePrint(ZEL::CONSOLE_RED, "ERROR: " + text);
-    }
-}
 
 std::string ObjectText(const SLevelObject& object)
 {

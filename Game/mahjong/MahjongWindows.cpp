@@ -1,5 +1,6 @@
 #include "mahjong/MahjongWindows.h"
 
+#include "AppLog.h"
 #include "Application.h"
 #include "Config.h"
 #include "Localization.h"
@@ -61,14 +62,7 @@ void ReportMissing(const char* kind, int tag, const char* screenFile)
 {
     const std::string line =
         std::string("Mahjong window: no ") + kind + " with tag " + std::to_string(tag) + " in " + screenFile;
-    if (g_Application != nullptr)
-    {
-        g_Application->GetLog().Error(line);
-    }
-    else
-    {
-        ZEL::ConsolePrint(ZEL::CONSOLE_RED, "ERROR: " + line);
-    }
+    ZEL::LogError(line);
 }
 
 int LevelsInPack()

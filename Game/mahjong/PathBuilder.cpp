@@ -1,5 +1,6 @@
 #include "mahjong/PathBuilder.h"
 
+#include "AppLog.h"
 #include "Application.h"
 #include "Config.h"
 #include "Log.h"
@@ -14,6 +15,9 @@
 
 CPathBuilder* g_PathBuilder = nullptr;
 
+using ZEL::LogError;
+using ZEL::LogSuccess;
+
 namespace
 {
 
@@ -24,30 +28,6 @@ constexpr int MAX_ATTEMPTS = 24;
 constexpr float MAX_DISTANCE = 1.0e9f;
 constexpr int STANDARD_COPIES = 4;
 constexpr int LAST_PLAIN_SUIT = 34;
-
-void LogError(const std::string& text)
-{
-    if (ZEL::g_Application != nullptr)
-    {
-        ZEL::g_Application->GetLog().Error(text);
-    }
-    else
-    {
-        ZEL::ConsolePrint(ZEL::CONSOLE_RED, "ERROR: " + text);
-    }
-}
-
-void LogSuccess(const std::string& text)
-{
-    if (ZEL::g_Application != nullptr)
-    {
-        ZEL::g_Application->GetLog().Success(text);
-    }
-    else
-    {
-        ZEL::ConsolePrint(ZEL::CONSOLE_GREEN, text);
-    }
-}
 
 std::vector<int> StandardSuits()
 {

@@ -1,6 +1,7 @@
 #include "mahjong/SceneMahjong.h"
 
 #include "AppEnvironment.h"
+#include "AppLog.h"
 #include "Application.h"
 #include "Config.h"
 #include "Localization.h"
@@ -52,6 +53,8 @@ namespace ui = ZEL::fulcrum::ui;
 
 CSceneMahjong* g_SceneMahjong = nullptr;
 
+using ZEL::LogError;
+
 namespace
 {
 
@@ -96,11 +99,6 @@ constexpr int KEY_ESCAPE = 27;
 constexpr int KEY_F3 = 114;
 constexpr int KEY_U = 85;
 constexpr int KEY_S = 83;
-
-void LogError(const std::string& text)
-{
-    ZEL::g_Application->GetLog().Error(text);
-}
 
 CMahjongPlayer* CurrentPlayer()
 {
@@ -1035,21 +1033,21 @@ void CSceneMahjong::CheckAfterMove(bool forceWin)
     {
         return;
     }
+    // The dialog may outlive the scene that opened it.
+    const CConfirmWindow::Callback restart = []()
+    {
+        if (g_SceneMahjong != nullptr)
+        {
+            g_SceneMahjong->RestartLevel();
+        }
+    };
     CConfirmWindow* confirm = GetConfirmWindow();
     if (CountFreeTiles() >= 2)
     {
         if (m_ShuffleCharge < m_ChargeNeeded)
         {
             confirm->SetTexts("dialog_shuffle_no_title", "dialog_shuffle_no_text");
-            confirm->Setup(CConfirmWindow::MODE_OK,
-                           []()
-                           {
-                               if (g_SceneMahjong != nullptr)
-                               {
-                                   g_SceneMahjong->RestartLevel();
-                               }
-                           },
-                           {});
+            confirm->Setup(CConfirmWindow::MODE_OK, restart, {});
         }
         else
         {
@@ -1068,15 +1066,7 @@ void CSceneMahjong::CheckAfterMove(bool forceWin)
     else
     {
         confirm->SetTexts("dialog_deadlock_title", "dialog_deadlock_text");
-        confirm->Setup(CConfirmWindow::MODE_OK,
-                       []()
-                       {
-                           if (g_SceneMahjong != nullptr)
-                           {
-                               g_SceneMahjong->RestartLevel();
-                           }
-                       },
-                       {});
+        confirm->Setup(CConfirmWindow::MODE_OK, restart, {});
     }
     (m_WindowLayer != nullptr ? m_WindowLayer : this)->AddChild(confirm);
     confirm->BringToFront();

@@ -1,5 +1,6 @@
 #include "shell/ConfirmWindow.h"
 
+#include "AppLog.h"
 #include "Application.h"
 #include "Localization.h"
 #include "Log.h"
@@ -30,14 +31,7 @@ void ReportMissing(int tag, const char* kind)
 {
     const std::string line =
         std::string("Confirm window: no ") + kind + " with tag " + std::to_string(tag) + " in " + SCREEN_FILE;
-    if (g_Application != nullptr)
-    {
-        g_Application->GetLog().Error(line);
-    }
-    else
-    {
-        ZEL::ConsolePrint(ZEL::CONSOLE_RED, "ERROR: " + line);
-    }
+    ZEL::LogError(line);
 }
 
 void ShowWidget(CBaseWidget* widget, bool shown)

@@ -1,6 +1,7 @@
 #include "shell/GameStart.h"
 
 #include "Application.h"
+#include "Config.h"
 #include "MusicPlaylist.h"
 #include "PlayersManager.h"
 #include "SoundManager.h"
@@ -44,6 +45,13 @@ void FirstLevelWithoutStars(const std::vector<int>& stars, int levelsInPack, int
 void StartGame()
 {
     ZEL::CGameApplication& app = *ZEL::g_Application;
+    std::string gameType;
+    app.GetConfig().GetString("game_type", &gameType);
+    if (gameType != "mahjong")
+    {
+        // Seam: the nonograms scene is a later issue; the nonograms game has no level to open yet.
+        return;
+    }
     app.GetSoundManager().Stop(TITLE_MUSIC);
     ZEL::GetMusicPlaylist()->PlayNext(-1);
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-// Stops the title music, starts the in-game playlist and makes a mahjong scene current at the first level
-// of the profile's mode that has no stars yet (1-1 when every level has some).
+// In the mahjong game: stops the title music, starts the in-game playlist and makes a mahjong scene current
+// at the first level of the profile's mode that has no stars yet (1-1 when every level has some).
 void StartGame();
 
 // Switches to the title scene. Seam: while no "title" scene is registered, the game starts again instead.

@@ -1,5 +1,6 @@
 #include "shell/Results.h"
 
+#include "AppLog.h"
 #include "Application.h"
 #include "Config.h"
 #include "Localization.h"
@@ -21,15 +22,12 @@
 namespace results
 {
 
+using ZEL::LogError;
+
 constexpr int MAX_STARS = 3;
 constexpr int STAR_TROPHY_COUNT = 3;
 // The pack trophies follow the star trophies: pack 1 drives "trophy_4".
 constexpr int PACK_TROPHY_OFFSET = 3;
-
-void LogError(const std::string& text)
-{
-    ZEL::g_Application->GetLog().Error(text);
-}
 
 void SaveCurrentPlayer()
 {
@@ -282,8 +280,8 @@ int GetLevelsInPack()
     if (levelsInPack < 1)
     {
         // Every level index is divided by it.
-        results::LogError("levels_in_pack must be 1 or more, " + std::to_string(DEFAULT_LEVELS_IN_PACK) +
-                          " used - " + std::to_string(levelsInPack));
+        ZEL::LogError("levels_in_pack must be 1 or more, " + std::to_string(DEFAULT_LEVELS_IN_PACK) +
+                      " used - " + std::to_string(levelsInPack));
         levelsInPack = DEFAULT_LEVELS_IN_PACK;
     }
     return levelsInPack;

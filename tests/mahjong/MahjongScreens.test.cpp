@@ -1,16 +1,14 @@
 // The shipped mahjong screens, loaded the way the game loads them: every widget the game looks up is
 // there with the type the code casts it to, the scene file also carries the scene's settings, and the
 // widgets the code fades or clicks start in the state the code expects.
-#include "AppEnvironment.h"
 #include "Application.h"
 #include "Config.h"
 #include "FakeWindow.h"
 #include "GameCallbacks.h"
 #include "Localization.h"
-#include "OperatingSystem.h"
-#include "RecordingDevice.h"
 #include "Render.h"
 #include "ResourceManager.h"
+#include "SceneFixture.h"
 #include "Screenshot.h"
 #include "TestApp.h"
 #include "TextureAtlases.h"
@@ -27,10 +25,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -44,19 +40,6 @@ namespace
 {
 
 constexpr const char* SCENE_FILE = "xml/screens/mahjong/mahjong.xml";
-
-std::filesystem::path Shipped()
-{
-    return std::filesystem::path(ZEL_SOURCE_DIR) / "Resources";
-}
-
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 enum EKind
 {
@@ -110,31 +93,9 @@ class MahjongScreens : public ::testing::Test
 protected:
     MahjongScreens()
     {
-        auto window = std::make_unique<test::CFakeWindow>();
-        window->drawable = {1024, 768};
-        App().GetOS().SetPlatformWindow(std::move(window));
-        Vector size(1024.0f, 768.0f, 0.0f);
-        App().GetEnvironment().FitScreen(size);
-        App().GetRender().SetDevice(std::make_unique<test::CRecordingDevice>());
-        {
-            test::CConsoleCapture quiet;
-            EXPECT_TRUE(App().GetRender().Create());
-        }
-        for (const char* file : {"xml/fonts.xml", "xml/strings.xml"})
-        {
-            m_App.WriteResource(file, ReadFile(Shipped() / file));
-        }
-        for (const char* folder : {"fonts", "atlases", "xml/screens/mahjong"})
-        {
-            for (const auto& entry : std::filesystem::directory_iterator(Shipped() / folder))
-            {
-                if (entry.is_regular_file())
-                {
-                    m_App.WriteResource(std::string(folder) + "/" + entry.path().filename().string(),
-                                        ReadFile(entry.path()));
-                }
-            }
-        }
+        test::OpenFakeScreen(App(), 1024, 768);
+        test::CopyShipped(m_App, {"xml/fonts.xml", "xml/strings.xml"},
+                          {"fonts", "atlases", "xml/screens/mahjong"});
         App().GetTextureManager().CreatePlaceholderTexture();
         App().GetLocalization().Load("xml/strings.xml");
         App().LoadFonts("xml/fonts.xml");
@@ -223,7 +184,7 @@ TEST_F(MahjongScreens, EveryTagTheGameLooksUp_ExistsWithTheTypeTheCodeCasts)
 TEST_F(MahjongScreens, Scene_RootIsElementsAndCarriesTheThreeMedalSettings)
 {
     pugi::xml_document document;
-    ASSERT_TRUE(document.load_string(ReadFile(Shipped() / SCENE_FILE).c_str()));
+    ASSERT_TRUE(document.load_string(test::ReadBytes(test::ShippedResources() / SCENE_FILE).c_str()));
     EXPECT_STREQ(document.document_element().name(), "elements");
 
     CConfig settings;
@@ -406,21 +367,8 @@ TEST(MahjongScreensOnScreen, HudAndResultWindowDrawTheirPicturesWhereTheyStand)
     constexpr int H = 768;
     test::CTestApp testApp;
     CGameApplication& app = testApp.App();
-    for (const char* file : {"xml/fonts.xml", "xml/strings.xml"})
-    {
-        testApp.WriteResource(file, ReadFile(Shipped() / file));
-    }
-    for (const char* folder : {"fonts", "atlases", "xml/screens/mahjong"})
-    {
-        for (const auto& entry : std::filesystem::directory_iterator(Shipped() / folder))
-        {
-            if (entry.is_regular_file())
-            {
-                testApp.WriteResource(std::string(folder) + "/" + entry.path().filename().string(),
-                                      ReadFile(entry.path()));
-            }
-        }
-    }
+    test::CopyShipped(testApp, {"xml/fonts.xml", "xml/strings.xml"},
+                      {"fonts", "atlases", "xml/screens/mahjong"});
     testApp.WriteResource("xml/sounds.xml", "<sounds/>");
     testApp.WriteResource("xml/config.xml", R"(<elements>
   <element id="start_scene" type="string" value="mahjong_screen_test"/>

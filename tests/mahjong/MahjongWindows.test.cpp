@@ -3,15 +3,10 @@
 // scene (exactly once), Esc, the pause window's confirmations and the choosers they open.
 #include "mahjong/MahjongWindows.h"
 
-#include "AppEnvironment.h"
 #include "Application.h"
 #include "Config.h"
-#include "FakeWindow.h"
 #include "Localization.h"
-#include "OggTone.h"
-#include "OperatingSystem.h"
-#include "RecordingDevice.h"
-#include "Render.h"
+#include "SceneFixture.h"
 #include "SoundManager.h"
 #include "StringUtils.h"
 #include "TestApp.h"
@@ -38,8 +33,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,19 +47,6 @@ namespace
 constexpr float FRAME = 1.0f / 60.0f;
 constexpr int ESC = 27;
 constexpr const char* SOUNDS[] = {"level_1", "level_2", "level_3", "open_window"};
-
-std::filesystem::path Shipped()
-{
-    return std::filesystem::path(ZEL_SOURCE_DIR) / "Resources";
-}
-
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 Vector CentreOf(CBaseWidget* widget)
 {
@@ -145,55 +125,21 @@ class MahjongWindowsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        setenv("ALSOFT_DRIVERS", "null", 1);
-        auto window = std::make_unique<test::CFakeWindow>();
-        window->drawable = {1024, 768};
-        App().GetOS().SetPlatformWindow(std::move(window));
-        Vector size(1024.0f, 768.0f, 0.0f);
-        App().GetEnvironment().FitScreen(size);
-        App().GetRender().SetDevice(std::make_unique<test::CRecordingDevice>());
-        {
-            test::CConsoleCapture quiet;
-            EXPECT_TRUE(App().GetRender().Create());
-        }
+        test::OpenFakeScreen(App(), 1024, 768);
         m_App.WriteResource("xml/config.xml", R"(<elements>
   <element id="locale" type="string" value="en"/>
   <element id="levels_in_pack" type="int" value="20"/>
   <element id="levels_count" type="int" value="100"/>
 </elements>)");
         App().GetConfig().Load("xml/config.xml");
-        for (const char* file : {"xml/fonts.xml", "xml/strings.xml", "xml/screens/common/dialog.xml"})
-        {
-            m_App.WriteResource(file, ReadFile(Shipped() / file));
-        }
-        for (const char* folder : {"fonts", "atlases", "xml/screens/mahjong"})
-        {
-            for (const auto& entry : std::filesystem::directory_iterator(Shipped() / folder))
-            {
-                if (entry.is_regular_file())
-                {
-                    m_App.WriteResource(std::string(folder) + "/" + entry.path().filename().string(),
-                                        ReadFile(entry.path()));
-                }
-            }
-        }
+        test::CopyShipped(m_App, {"xml/fonts.xml", "xml/strings.xml", "xml/screens/common/dialog.xml"},
+                          {"fonts", "atlases", "xml/screens/mahjong"});
         m_App.WriteResource("localization/en/README", "en");
         App().GetTextureManager().CreatePlaceholderTexture();
         App().GetLocalization().Load("xml/strings.xml");
         App().LoadFonts("xml/fonts.xml");
         App().GetAtlases().LoadAll("atlases");
-
-        std::string list = "<sounds>";
-        const std::string tone = test::EncodeOggTone(1, 22050, 5.0);
-        for (const char* name : SOUNDS)
-        {
-            m_App.WriteResource(std::string("sounds/") + name + ".ogg", tone);
-            list += std::string("<sound name=\"") + name + "\" path=\"sounds/" + name + ".ogg\"/>";
-        }
-        m_App.WriteResource("xml/sounds.xml", list + "</sounds>");
-        App().GetSoundManager().SetForegroundTest([]() { return true; });
-        App().GetSoundManager().Init();
-        App().GetSoundManager().LoadSounds("xml/sounds.xml");
+        test::LoadToneSounds(m_App, SOUNDS);
     }
 
     void TearDown() override
@@ -280,20 +226,9 @@ protected:
         return ReplaceString(text, L"%v", v, true);
     }
 
-    bool Played(const std::string& name)
-    {
-        const bool playing = App().GetSoundManager().IsPlaying(name);
-        App().GetSoundManager().Stop(name);
-        return playing;
-    }
+    bool Played(const std::string& name) { return test::TakePlaying(name); }
 
-    void Quiet()
-    {
-        for (const char* name : SOUNDS)
-        {
-            App().GetSoundManager().Stop(name);
-        }
-    }
+    void Quiet() { test::StopSounds(SOUNDS); }
 
     test::CTestApp m_App;
 };

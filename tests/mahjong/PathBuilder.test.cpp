@@ -2,6 +2,7 @@
 #include "Log.h"
 #include "Random.h"
 #include "TestApp.h"
+#include "TestBoards.h"
 #include "mahjong/Board.h"
 #include "mahjong/TileSuits.h"
 
@@ -26,24 +27,12 @@ struct STilePlace
 
 CBoard MakeBoard(const std::vector<STilePlace>& places)
 {
-    CBoard board;
-    for (const STilePlace& place : places)
-    {
-        STileRecord tile;
-        tile.x = place.x;
-        tile.y = place.y;
-        tile.floor = place.floor;
-        tile.suit = place.suit;
-        tile.type = place.type;
-        board.AddTile(tile);
-    }
     SBoardGeometry geometry;
     geometry.cellWidth = 50;
     geometry.cellHeight = 60;
     geometry.floorOffsetX = -4.0f;
     geometry.floorOffsetY = -5.0f;
-    board.PlaceTiles(geometry);
-    return board;
+    return ZEL::test::BoardOf(places, geometry);
 }
 
 // Eight tiles on the ground, two above them, then two more stacked in the middle.

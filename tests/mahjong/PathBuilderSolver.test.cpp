@@ -1,6 +1,7 @@
 #include "Log.h"
 #include "Random.h"
 #include "TestApp.h"
+#include "TestBoards.h"
 #include "mahjong/Board.h"
 #include "mahjong/PathBuilder.h"
 #include "mahjong/TileSuits.h"
@@ -124,24 +125,12 @@ private:
 
 CBoard MakeBoard(const std::vector<SPlace>& places)
 {
-    CBoard board;
-    for (const SPlace& place : places)
-    {
-        STileRecord tile;
-        tile.x = place.x;
-        tile.y = place.y;
-        tile.floor = place.floor;
-        tile.suit = place.suit;
-        tile.type = place.type;
-        board.AddTile(tile);
-    }
     SBoardGeometry geometry;
     geometry.cellWidth = 50;
     geometry.cellHeight = 70;
     geometry.floorOffsetX = 4.0f;
     geometry.floorOffsetY = -5.0f;
-    board.PlaceTiles(geometry);
-    return board;
+    return ZEL::test::BoardOf(places, geometry);
 }
 
 std::vector<SPlace> Dealt(const CBoard& board)

@@ -3,16 +3,11 @@
 // empty level, missing widgets).
 #include "mahjong/SceneMahjong.h"
 
-#include "AppEnvironment.h"
 #include "Application.h"
 #include "Config.h"
-#include "FakeWindow.h"
 #include "Localization.h"
-#include "OggTone.h"
-#include "OperatingSystem.h"
 #include "PlayersManager.h"
-#include "RecordingDevice.h"
-#include "Render.h"
+#include "SceneFixture.h"
 #include "SoundManager.h"
 #include "TestApp.h"
 #include "TextureManager.h"
@@ -40,8 +35,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -96,14 +89,6 @@ const char* STRINGS = R"(<?xml version="1.0"?>
 
 const char* SOUNDS[] = {"tile_select", "tile_take", "shuffle_ready", "error", "open_window"};
 
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 SLevelObject Obj(int x, int y, int floor, int type, int suit)
 {
     SLevelObject object;
@@ -133,94 +118,24 @@ class SceneMahjongTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        setenv("ALSOFT_DRIVERS", "null", 1);
         setenv("XDG_DATA_HOME", (m_App.Root() / "data").c_str(), 1);
-        auto window = std::make_unique<test::CFakeWindow>();
-        window->drawable = {WINDOW_W, WINDOW_H};
-        App().GetOS().SetPlatformWindow(std::move(window));
-        Vector size(static_cast<float>(WINDOW_W), static_cast<float>(WINDOW_H), 0.0f);
-        App().GetEnvironment().FitScreen(size);
-        App().GetRender().SetDevice(std::make_unique<test::CRecordingDevice>());
-        {
-            test::CConsoleCapture quiet;
-            EXPECT_TRUE(App().GetRender().Create());
-        }
+        test::OpenFakeScreen(App(), WINDOW_W, WINDOW_H);
         App().GetTextureManager().CreatePlaceholderTexture();
 
         SetConfig(false);
         m_App.WriteResource("xml/screens/mahjong/mahjong.xml", SCREEN);
         m_App.WriteResource("xml/strings.xml", STRINGS);
         m_App.WriteResource("localization/en/README", "en");
-        m_App.WriteResource(
-            "xml/screens/common/dialog.xml",
-            ReadFile(std::filesystem::path(ZEL_SOURCE_DIR) / "Resources/xml/screens/common/dialog.xml"));
+        test::CopyShipped(m_App, {"xml/screens/common/dialog.xml"});
         App().GetLocalization().Load("xml/strings.xml");
+        test::LoadToneSounds(m_App, SOUNDS);
 
-        std::string list = "<sounds>";
-        const std::string tone = test::EncodeOggTone(1, 22050, 5.0);
-        for (const char* name : SOUNDS)
-        {
-            m_App.WriteResource(std::string("sounds/") + name + ".ogg", tone);
-            list += std::string("<sound name=\"") + name + "\" path=\"sounds/" + name + ".ogg\"/>";
-        }
-        m_App.WriteResource("xml/sounds.xml", list + "</sounds>");
-        App().GetSoundManager().SetForegroundTest([]() { return true; });
-        App().GetSoundManager().Init();
-        App().GetSoundManager().LoadSounds("xml/sounds.xml");
-
-        CPlayersManager& players = App().GetPlayersManager();
-        players.SetSaveDirectory("Studio", "Game", "");
-        players.InitMahjongPlayers();
-        ASSERT_TRUE(players.CreatePlayer(L"Ann"));
-        ASSERT_TRUE(players.SetCurrentIndex(0));
+        ASSERT_TRUE(test::StartFirstPlayer(App()));
     }
 
     void TearDown() override
     {
-        fulcrum::managers::GetScenesManager()->SetScene(nullptr);
-        ui::GetWidgetRegistry()->DeletePending();
-        // The shared windows hold this application's resources: none may outlive it. All are detached
-        // first, so destroying one cannot reach another that hangs in it.
-        const std::vector<ui::CBaseWidget**> shared = {
-            reinterpret_cast<ui::CBaseWidget**>(&g_NormalGoalsWindow),
-            reinterpret_cast<ui::CBaseWidget**>(&g_RelaxedGoalsWindow),
-            reinterpret_cast<ui::CBaseWidget**>(&g_NormalWinWindow),
-            reinterpret_cast<ui::CBaseWidget**>(&g_RelaxedWinWindow),
-            reinterpret_cast<ui::CBaseWidget**>(&g_PauseWindow),
-            reinterpret_cast<ui::CBaseWidget**>(&g_ConfirmWindow),
-            reinterpret_cast<ui::CBaseWidget**>(&g_SelectLevelWindow),
-            reinterpret_cast<ui::CBaseWidget**>(&g_SelectPackWindow)};
-        for (ui::CBaseWidget** widget : shared)
-        {
-            if (*widget != nullptr && (*widget)->GetParent() != nullptr)
-            {
-                (*widget)->GetParent()->RemoveChild(*widget);
-            }
-        }
-        for (ui::CBaseWidget** widget : shared)
-        {
-            if (*widget == nullptr)
-            {
-                continue;
-            }
-            (*widget)->SetPersistent(false);
-            // A persistent widget that a destroyed parent let go has left the registry: back in, to be
-            // deleted.
-            ui::GetWidgetRegistry()->Register(*widget);
-            (*widget)->Destroy();
-            *widget = nullptr;
-        }
-        if (g_TilesAnimator != nullptr)
-        {
-            // The trail emitters are persistent too; each is taken once so it can be registered again.
-            g_TilesAnimator->PrepareEmitters();
-            while (fulcrum::particles::CEmmiterWidget* emitter = g_TilesAnimator->GetFreeEmitter())
-            {
-                ui::GetWidgetRegistry()->Register(emitter);
-            }
-            delete g_TilesAnimator;
-        }
-        ui::GetWidgetRegistry()->DeletePending();
+        test::DestroyMahjongShared();
         App().GetSoundManager().Shutdown();
         unsetenv("XDG_DATA_HOME");
     }
@@ -309,19 +224,8 @@ protected:
     }
 
     // Whether the sound plays; stopped afterwards so the next look starts clean.
-    bool Played(const std::string& name)
-    {
-        const bool playing = App().GetSoundManager().IsPlaying(name);
-        App().GetSoundManager().Stop(name);
-        return playing;
-    }
-    void Quiet()
-    {
-        for (const char* name : SOUNDS)
-        {
-            App().GetSoundManager().Stop(name);
-        }
-    }
+    bool Played(const std::string& name) { return test::TakePlaying(name); }
+    void Quiet() { test::StopSounds(SOUNDS); }
 
     // The level file keeps its own order, so fixtures name tiles by the order they were listed in.
     void Remember(const std::vector<SLevelObject>& objects) { m_Objects = objects; }

@@ -3,6 +3,7 @@
 #include "Random.h"
 #include "StringUtils.h"
 #include "TestApp.h"
+#include "TestBoards.h"
 #include "mahjong/Board.h"
 #include "mahjong/LevelFile.h"
 #include "mahjong/PathBuilder.h"
@@ -64,22 +65,7 @@ protected:
         return levels;
     }
 
-    CBoard MakeBoard(const SLevelData& data) const
-    {
-        CBoard board;
-        for (const SLevelObject& object : data.objects)
-        {
-            STileRecord tile;
-            tile.x = object.x;
-            tile.y = object.y;
-            tile.floor = object.floor;
-            tile.type = object.type;
-            tile.suit = object.suit;
-            board.AddTile(tile);
-        }
-        board.PlaceTiles(m_Geometry);
-        return board;
-    }
+    CBoard MakeBoard(const SLevelData& data) const { return ZEL::test::BoardOf(data.objects, m_Geometry); }
 
     ZEL::test::CTestApp m_App;
     ZEL::CConfig m_Config;

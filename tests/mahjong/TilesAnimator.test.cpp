@@ -192,6 +192,22 @@ protected:
 
     std::vector<CEmmiterWidget*> Emitters() const { return ChildrenOf<CEmmiterWidget>(*m_Container); }
 
+    // After a flight every trail has stopped and, its last particles gone, each can be taken again.
+    void ExpectTrailsStoppedAndFree()
+    {
+        for (CEmmiterWidget* emitter : Emitters())
+        {
+            EXPECT_TRUE(emitter->IsStopped());
+            emitter->KillAll();
+        }
+        int free = 0;
+        while (m_Animator->GetFreeEmitter() != nullptr)
+        {
+            ++free;
+        }
+        EXPECT_EQ(free, CTilesAnimator::EMITTER_COUNT);
+    }
+
     test::CTestApp m_App;
     int m_Configs = 0;
     // Goes before the application: its emitters hold textures of the application's resources.
@@ -495,17 +511,7 @@ TEST_F(TilesAnimatorTest, FlyPair_LandedPairIsGoneAndTrailsGoBack)
         Near(first->GetPosition(), Vector(CONTAINER_W / 2.0f + TILE_W / 2.0f, CONTAINER_H / 2.0f - 100.0f)));
     EXPECT_TRUE(
         Near(second->GetPosition(), Vector(CONTAINER_W / 2.0f - TILE_W / 2.0f, CONTAINER_H / 2.0f - 100.0f)));
-    for (CEmmiterWidget* emitter : Emitters())
-    {
-        EXPECT_TRUE(emitter->IsStopped());
-        emitter->KillAll();
-    }
-    int free = 0;
-    while (m_Animator->GetFreeEmitter() != nullptr)
-    {
-        ++free;
-    }
-    EXPECT_EQ(free, CTilesAnimator::EMITTER_COUNT);
+    ExpectTrailsStoppedAndFree();
     EXPECT_TRUE(Queues().empty());
 }
 
@@ -522,17 +528,7 @@ TEST_F(TilesAnimatorTest, FlyPair_QueueGoneMidFlightGivesTheTrailsBack)
         queue->Destroy();
     }
     ui::GetWidgetRegistry()->DeletePending();
-    for (CEmmiterWidget* emitter : Emitters())
-    {
-        EXPECT_TRUE(emitter->IsStopped());
-        emitter->KillAll();
-    }
-    int free = 0;
-    while (m_Animator->GetFreeEmitter() != nullptr)
-    {
-        ++free;
-    }
-    EXPECT_EQ(free, CTilesAnimator::EMITTER_COUNT);
+    ExpectTrailsStoppedAndFree();
     g_TilesAnimator = nullptr;
 }
 

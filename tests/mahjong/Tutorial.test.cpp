@@ -2,16 +2,12 @@
 // steps in both modes, the tiles each step frees and the buttons it switches.
 #include "mahjong/TutorialHelper.h"
 
-#include "AppEnvironment.h"
 #include "Application.h"
 #include "Config.h"
-#include "FakeWindow.h"
 #include "Localization.h"
-#include "OperatingSystem.h"
 #include "PlayersManager.h"
 #include "Random.h"
-#include "RecordingDevice.h"
-#include "Render.h"
+#include "SceneFixture.h"
 #include "TestApp.h"
 #include "TextureManager.h"
 #include "mahjong/GameTile.h"
@@ -32,8 +28,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -64,30 +58,13 @@ const char* SCREEN = R"(<elements>
   <object type="image" tag="201"/>
 </elements>)";
 
-std::string ReadShipped(const std::string& relative)
-{
-    std::ifstream in(std::filesystem::path(ZEL_SOURCE_DIR) / "Resources" / relative, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 class TutorialTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         setenv("XDG_DATA_HOME", (m_App.Root() / "data").c_str(), 1);
-        auto window = std::make_unique<test::CFakeWindow>();
-        window->drawable = {1024, 768};
-        App().GetOS().SetPlatformWindow(std::move(window));
-        Vector size(1024.0f, 768.0f, 0.0f);
-        App().GetEnvironment().FitScreen(size);
-        App().GetRender().SetDevice(std::make_unique<test::CRecordingDevice>());
-        {
-            test::CConsoleCapture quiet;
-            EXPECT_TRUE(App().GetRender().Create());
-        }
+        test::OpenFakeScreen(App(), 1024, 768);
         App().GetTextureManager().CreatePlaceholderTexture();
         m_App.WriteResource("xml/config.xml", R"(<elements>
   <element id="locale" type="string" value="en"/>
@@ -98,62 +75,15 @@ protected:
 </elements>)");
         App().GetConfig().Load("xml/config.xml");
         m_App.WriteResource("xml/screens/mahjong/mahjong.xml", SCREEN);
-        for (const char* file : {"xml/strings.xml", "xml/levels/1/1.xml", "xml/screens/common/dialog.xml"})
-        {
-            m_App.WriteResource(file, ReadShipped(file));
-        }
+        test::CopyShipped(m_App, {"xml/strings.xml", "xml/levels/1/1.xml", "xml/screens/common/dialog.xml"});
         m_App.WriteResource("localization/en/README", "en");
         App().GetLocalization().Load("xml/strings.xml");
-        CPlayersManager& players = App().GetPlayersManager();
-        players.SetSaveDirectory("Studio", "Game", "");
-        players.InitMahjongPlayers();
-        ASSERT_TRUE(players.CreatePlayer(L"Ann"));
-        ASSERT_TRUE(players.SetCurrentIndex(0));
+        ASSERT_TRUE(test::StartFirstPlayer(App()));
     }
 
     void TearDown() override
     {
-        fulcrum::managers::GetScenesManager()->SetScene(nullptr);
-        ui::GetWidgetRegistry()->DeletePending();
-        // The shared windows hold this application's resources: none may outlive it. All are detached
-        // first, so destroying one cannot reach another that hangs in it.
-        const std::vector<ui::CBaseWidget**> shared = {
-            reinterpret_cast<ui::CBaseWidget**>(&g_NormalGoalsWindow),
-            reinterpret_cast<ui::CBaseWidget**>(&g_RelaxedGoalsWindow),
-            reinterpret_cast<ui::CBaseWidget**>(&g_NormalWinWindow),
-            reinterpret_cast<ui::CBaseWidget**>(&g_RelaxedWinWindow),
-            reinterpret_cast<ui::CBaseWidget**>(&g_PauseWindow),
-            reinterpret_cast<ui::CBaseWidget**>(&g_ConfirmWindow)};
-        for (ui::CBaseWidget** widget : shared)
-        {
-            if (*widget != nullptr && (*widget)->GetParent() != nullptr)
-            {
-                (*widget)->GetParent()->RemoveChild(*widget);
-            }
-        }
-        for (ui::CBaseWidget** widget : shared)
-        {
-            if (*widget == nullptr)
-            {
-                continue;
-            }
-            (*widget)->SetPersistent(false);
-            // A persistent widget that a destroyed parent let go has left the registry: back in, to be
-            // deleted.
-            ui::GetWidgetRegistry()->Register(*widget);
-            (*widget)->Destroy();
-            *widget = nullptr;
-        }
-        if (g_TilesAnimator != nullptr)
-        {
-            g_TilesAnimator->PrepareEmitters();
-            while (fulcrum::particles::CEmmiterWidget* emitter = g_TilesAnimator->GetFreeEmitter())
-            {
-                ui::GetWidgetRegistry()->Register(emitter);
-            }
-            delete g_TilesAnimator;
-        }
-        ui::GetWidgetRegistry()->DeletePending();
+        test::DestroyMahjongShared();
         unsetenv("XDG_DATA_HOME");
     }
 

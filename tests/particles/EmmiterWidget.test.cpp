@@ -1,8 +1,5 @@
 #include "particles/EmmiterWidget.h"
 
-#include "AppEnvironment.h"
-#include "FakeWindow.h"
-#include "OperatingSystem.h"
 #include "PngWrite.h"
 #include "Random.h"
 #include "RecordingDevice.h"
@@ -10,6 +7,7 @@
 #include "RenderState.h"
 #include "Resource.h"
 #include "ResourceManager.h"
+#include "SceneFixture.h"
 #include "TestApp.h"
 #include "TextureManager.h"
 #include "managers/ScenesManager.h"
@@ -21,11 +19,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -70,14 +66,6 @@ std::string Effect(const EffectLines& lines, const std::string& count = "20",
     return text + extra + "</effect>\n";
 }
 
-std::string ReadSourceFile(const std::string& relative)
-{
-    std::ifstream in(std::string(ZEL_SOURCE_DIR) + "/" + relative, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::string WhitePng(int size)
 {
     const std::vector<uint8_t> rgba(static_cast<size_t>(size * size * 4), 255);
@@ -111,18 +99,7 @@ class EmmiterWidgetTest : public ::testing::Test
 protected:
     EmmiterWidgetTest()
     {
-        auto window = std::make_unique<test::CFakeWindow>();
-        window->drawable = {1024, 768};
-        App().GetOS().SetPlatformWindow(std::move(window));
-        Vector screen(1024.0f, 768.0f, 0.0f);
-        App().GetEnvironment().FitScreen(screen);
-        auto device = std::make_unique<CRecordingDevice>();
-        m_Device = device.get();
-        App().GetRender().SetDevice(std::move(device));
-        {
-            test::CConsoleCapture quiet;
-            EXPECT_TRUE(App().GetRender().Create());
-        }
+        m_Device = test::OpenFakeScreen(App(), 1024, 768);
         App().GetTextureManager().CreatePlaceholderTexture();
         m_App.WriteResource("images/effects/dot.png", WhitePng(4));
         m_App.WriteResource("images/effects/other.png", WhitePng(8));
@@ -514,13 +491,13 @@ TEST_F(EmmiterWidgetTest, EffectFile_ShippedEffectsLoadCleanly)
     for (const std::string& file : files)
     {
         SCOPED_TRACE(file);
-        const std::string text = ReadSourceFile("Resources/" + file);
+        const std::string text = test::ReadBytes(test::ShippedResources() / file);
         ASSERT_FALSE(text.empty());
         m_App.WriteResource(file, text);
         pugi::xml_document document;
         ASSERT_TRUE(document.load_string(text.c_str()));
         const std::string texture = document.document_element().attribute("texture").value();
-        m_App.WriteResource(texture, ReadSourceFile("Resources/" + texture));
+        m_App.WriteResource(texture, test::ReadBytes(test::ShippedResources() / texture));
 
         test::CConsoleCapture console;
         CEmmiterWidget emitter;

@@ -1,6 +1,7 @@
 #include "Localization.h"
 
 #include "AppEnvironment.h"
+#include "AppLog.h"
 #include "Application.h"
 #include "Config.h"
 #include "FileSystem.h"
@@ -29,14 +30,6 @@ constexpr const wchar_t* NO_TEXT = L"!no_text!";
 
 // Far beyond any sheet Excel can write; keeps column arithmetic from overflowing on hostile indices.
 constexpr int64_t MAX_COLUMN = int64_t{1} << 24;
-
-void LogError(const std::string& text)
-{
-    if (g_Application != nullptr)
-    {
-        g_Application->GetLog().Error(text);
-    }
-}
 
 // The locale becomes part of a resource path.
 bool IsSafeLocale(const std::string& locale)

@@ -1,6 +1,7 @@
 #include "PlayersManager.h"
 
 #include "AppEnvironment.h"
+#include "AppLog.h"
 #include "Application.h"
 #include "Config.h"
 #include "Log.h"
@@ -32,11 +33,6 @@ constexpr size_t SIZE_RECORD_BYTES = 4;
 // A file this short, or one that begins with the declaration, is plain XML.
 constexpr size_t PLAIN_MAX_BYTES = 10;
 constexpr const char* PLAIN_START = "<?xml";
-
-void LogError(const std::string& text)
-{
-    g_Application->GetLog().Error(text);
-}
 
 std::string SystemError()
 {

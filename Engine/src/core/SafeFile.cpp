@@ -1,5 +1,6 @@
 #include "SafeFile.h"
 
+#include "AppLog.h"
 #include "Application.h"
 #include "Log.h"
 
@@ -15,11 +16,6 @@ namespace ZEL
 namespace
 {
 constexpr const char* TEMP_SUFFIX = ".tmp";
-
-void LogError(const std::string& text)
-{
-    g_Application->GetLog().Error(text);
-}
 
 std::string SystemError()
 {

@@ -1,5 +1,6 @@
 #include "Sound.h"
 
+#include "AppLog.h"
 #include "Application.h"
 #include "Log.h"
 #include "Resource.h"
@@ -21,16 +22,6 @@ namespace
 constexpr size_t MAX_READ_BYTES = 1 << 16;
 // Two bytes per sample, at most two channels: block sizes stay whole frames of either layout.
 constexpr size_t FRAME_ALIGN = 4;
-
-void LogError(const std::string& text)
-{
-    if (g_Application != nullptr)
-    {
-        g_Application->GetLog().Error(text);
-        return;
-    }
-    ConsolePrint(CONSOLE_RED, "ERROR: " + text);
-}
 
 // Every OpenAL call's outcome is read; a refusal is logged and the sound carries on as far as it can.
 bool Audio(bool ok)

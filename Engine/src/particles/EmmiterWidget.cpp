@@ -88,6 +88,20 @@ void ReportMissing(const char* element)
     ConsolePrint(CONSOLE_RED, std::string("ERROR: ") + element + " param is not exist");
 }
 
+// An element holding the low and high end of a range; one missing is reported and leaves both as they were.
+void ReadRange(pugi::xml_node root, const char* element, const char* lowName, const char* highName,
+               float scale, float* low, float* high)
+{
+    const pugi::xml_node node = root.child(element);
+    if (!node)
+    {
+        ReportMissing(element);
+        return;
+    }
+    *low = ReadFloat(node, lowName) * scale;
+    *high = ReadFloat(node, highName) * scale;
+}
+
 // Only texture files: another registered type would be a resource of another class.
 CTextureResource* GetTextureFile(const std::string& path)
 {
@@ -266,27 +280,9 @@ void CEmmiterWidget::LoadEffect(const std::string& path, float* preRun)
 
     AllocateParticles(ui::ReadXmlInt(root.attribute("count").value()), root.attribute("texture").value());
 
-    const pugi::xml_node velocity = root.child("velocity");
-    if (velocity)
-    {
-        m_Velocity = ReadFloat(velocity, "velocity");
-        m_MaxVelocity = ReadFloat(velocity, "max_velocity");
-    }
-    else
-    {
-        ReportMissing("velocity");
-    }
+    ReadRange(root, "velocity", "velocity", "max_velocity", 1.0f, &m_Velocity, &m_MaxVelocity);
 
-    const pugi::xml_node angle = root.child("angle");
-    if (angle)
-    {
-        m_Angle = ReadFloat(angle, "angle") * DEGREES_TO_RADIANS;
-        m_MaxAngle = ReadFloat(angle, "max_angle") * DEGREES_TO_RADIANS;
-    }
-    else
-    {
-        ReportMissing("angle");
-    }
+    ReadRange(root, "angle", "angle", "max_angle", DEGREES_TO_RADIANS, &m_Angle, &m_MaxAngle);
 
     const pugi::xml_node size = root.child("size");
     if (size)
@@ -314,38 +310,12 @@ void CEmmiterWidget::LoadEffect(const std::string& path, float* preRun)
         ReportMissing("color");
     }
 
-    const pugi::xml_node life = root.child("life_time");
-    if (life)
-    {
-        m_LifeTime = ReadFloat(life, "time");
-        m_MaxLifeTime = ReadFloat(life, "max_time");
-    }
-    else
-    {
-        ReportMissing("life_time");
-    }
+    ReadRange(root, "life_time", "time", "max_time", 1.0f, &m_LifeTime, &m_MaxLifeTime);
 
-    const pugi::xml_node angular = root.child("angular_velocity");
-    if (angular)
-    {
-        m_AngularVelocity = ReadFloat(angular, "velocity");
-        m_MaxAngularVelocity = ReadFloat(angular, "max_velocity");
-    }
-    else
-    {
-        ReportMissing("angular_velocity");
-    }
+    ReadRange(root, "angular_velocity", "velocity", "max_velocity", 1.0f, &m_AngularVelocity,
+              &m_MaxAngularVelocity);
 
-    const pugi::xml_node speed = root.child("speed");
-    if (speed)
-    {
-        m_Speed = ReadFloat(speed, "speed");
-        m_MaxSpeed = ReadFloat(speed, "max_speed");
-    }
-    else
-    {
-        ReportMissing("speed");
-    }
+    ReadRange(root, "speed", "speed", "max_speed", 1.0f, &m_Speed, &m_MaxSpeed);
 
     const pugi::xml_node rate = root.child("emission_rate");
     if (rate)

@@ -1,5 +1,6 @@
 #include "ui/BaseWidget.h"
 
+#include "AppLog.h"
 #include "Application.h"
 #include "Color.h"
 #include "Log.h"
@@ -29,18 +30,6 @@ constexpr int kMaxObjectDepth = 256;
 // Per thread: the loading thread builds windows while the main thread builds screens.
 thread_local std::vector<std::string> t_FilesBeingLoaded;
 thread_local int t_ObjectDepth = 0;
-
-void LogError(const std::string& text)
-{
-    if (g_Application != nullptr)
-    {
-        g_Application->GetLog().Error(text);
-    }
-    else
-    {
-        ConsolePrint(CONSOLE_RED, "ERROR: " + text);
-    }
-}
 
 float FloatAttribute(pugi::xml_node node, const char* name, float absent)
 {

@@ -1,0 +1,45 @@
+#pragma once
+
+// Pieces the scene tests set up alike: a fake screen, copies of the shipped resources, short sounds, and the
+// teardown of the mahjong scene's process-wide windows.
+#include "Application.h"
+#include "RecordingDevice.h"
+#include "TestApp.h"
+
+#include <filesystem>
+#include <initializer_list>
+#include <span>
+#include <string>
+
+namespace ZEL::test
+{
+
+// The resource folder of the source tree, as the game ships it.
+std::filesystem::path ShippedResources();
+// A file's bytes; empty when it cannot be read.
+std::string ReadBytes(const std::filesystem::path& path);
+// Copies the named shipped files, then every file directly in the named shipped folders, into the test's
+// resources under the same names.
+void CopyShipped(const CTestApp& app, std::initializer_list<const char*> files,
+                 std::initializer_list<const char*> folders = {});
+
+// A fake window of the given size, the screen fitted to it and the renderer created on a recording device,
+// which the renderer owns.
+CRecordingDevice* OpenFakeScreen(CGameApplication& app, int width, int height);
+
+// A short tone for every name, listed as "sounds/<name>.ogg" in "xml/sounds.xml", and the sound manager
+// started on them without a sound card.
+void LoadToneSounds(const CTestApp& app, std::span<const char* const> names);
+
+// Whether the sound is playing; it is stopped, so the next look starts clean.
+bool TakePlaying(const std::string& name);
+void StopSounds(std::span<const char* const> names);
+
+// The save folder set below the data home, the mahjong players read and a first player made current.
+bool StartFirstPlayer(CGameApplication& app);
+
+// The mahjong windows and choosers outlive any scene and hold the application's resources, as do the tile
+// animator's trail emitters: the scene is let go and all are taken down here, before the application goes.
+void DestroyMahjongShared();
+
+} // namespace ZEL::test
