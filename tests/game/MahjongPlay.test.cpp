@@ -9,6 +9,7 @@
 #include "InputState.h"
 #include "PlayersManager.h"
 #include "Render.h"
+#include "SceneFixture.h"
 #include "Screenshot.h"
 #include "StringUtils.h"
 #include "TestApp.h"
@@ -17,11 +18,14 @@
 #include "mahjong/PathBuilder.h"
 #include "mahjong/SceneMahjong.h"
 #include "managers/ScenesManager.h"
+#include "script/ScriptManager.h"
 #include "shell/ConfirmWindow.h"
 #include "shell/MahjongPlayer.h"
 #include "shell/Results.h"
 #include "ui/BaseWidget.h"
 #include "ui/ButtonWidget.h"
+#include "ui/CursorWidget.h"
+#include "ui/WidgetRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +84,23 @@ protected:
 
     void TearDown() override
     {
+        // The next test starts before game init again, with its own application.
+        test::DestroyMahjongShared();
+        managers::CScenesManager* manager = managers::g_ScenesManager;
+        if (manager != nullptr)
+        {
+            if (manager->GetRoot() != nullptr)
+            {
+                manager->GetRoot()->Destroy();
+            }
+            manager->GetCursorWidget()->Destroy();
+        }
+        ui::GetWidgetRegistry()->DeletePending();
+        delete manager;
+        managers::g_ScenesManager = nullptr;
+        managers::g_ActiveScenesManager = nullptr;
+        delete g_ScriptManager;
+        g_ScriptManager = nullptr;
         test::KeepWindowUntilExit(App());
         unsetenv("XDG_DATA_HOME");
     }
@@ -236,7 +257,7 @@ protected:
     std::vector<uint8_t> m_Pixels = std::vector<uint8_t>(static_cast<size_t>(WINDOW_W * WINDOW_H * 4));
 };
 
-TEST_F(MahjongPlay, ShippedLevels_PlayedToTheResultWindowGiveStars)
+TEST_F(MahjongPlay, StartUp_OpensLevelOneOneAndItsFirstLessonByPointer)
 {
     CGameApplication& app = App();
     app.LoadEngine();
@@ -244,29 +265,62 @@ TEST_F(MahjongPlay, ShippedLevels_PlayedToTheResultWindowGiveStars)
     ASSERT_NE(Scene(), nullptr);
     EXPECT_EQ(Scene()->GetPack(), 1);
     EXPECT_EQ(Scene()->GetLevel(), 1);
-    Frames(2);
 
-    struct SCase
-    {
-        int pack;
-        int level;
-        bool relaxed;
-    };
-    for (const SCase& c : {SCase{1, 2, false}, SCase{1, 3, true}, SCase{1, 4, false}})
-    {
-        const std::string name = "mahjong_" + std::to_string(c.pack) + "_" + std::to_string(c.level) +
-                                 (c.relaxed ? "_relaxed" : "_normal");
-        ASSERT_TRUE(Play(c.pack, c.level, c.relaxed, name)) << name;
-        const int mode = c.relaxed ? GAME_MODE_RELAXED : GAME_MODE_NORMAL;
-        const int stars = Player().m_Stars[mode][static_cast<size_t>(GetLevelIndex(c.pack, c.level))];
-        EXPECT_GE(stars, 1) << name;
-        EXPECT_LE(stars, 3) << name;
-        if (c.relaxed)
-        {
-            EXPECT_EQ(stars, 3) << name;
-        }
-        EXPECT_EQ(Scene()->GetStars(), stars) << name;
-    }
+    // Level 1-1 asks for the lesson behind its goals: close the goals, say yes, take the first lit pair.
+    CSceneMahjong* first = Scene();
+    ui::CWindowWidget* goals = first->IsRelaxed() ? static_cast<ui::CWindowWidget*>(GetRelaxedGoalsWindow())
+                                                  : static_cast<ui::CWindowWidget*>(GetNormalGoalsWindow());
+    ASSERT_TRUE(FramesUntil([&]() { return goals->IsOpen(); }, 600));
+    Frames(15);
+    ClickButton(goals, 100);
+    ASSERT_TRUE(FramesUntil([&]() { return !goals->IsOpen(); }, 100));
+    ASSERT_TRUE(g_ConfirmWindow != nullptr && g_ConfirmWindow->IsOpen());
+    ClickButton(g_ConfirmWindow, CConfirmWindow::BUTTON_YES);
+    ASSERT_TRUE(FramesUntil([&]() { return !g_ConfirmWindow->IsOpen(); }, 100));
+    Frames(15);
+    Screenshot("mahjong_1_1_tutorial.png");
+    ASSERT_TRUE(first->GetTutorial().IsActive());
+    EXPECT_EQ(first->GetTutorial().GetStep(), 0);
+    const std::pair<int, int> lesson = GetPathBuilder().FindHintPair(first->GetBoard());
+    ASSERT_GE(lesson.first, 0);
+    ClickAt(CentreOf(first->GetTiles()[static_cast<size_t>(lesson.first)]));
+    ClickAt(CentreOf(first->GetTiles()[static_cast<size_t>(lesson.second)]));
+    Frames(20);
+    EXPECT_EQ(first->GetTutorial().GetStep(), 1);
 }
+
+struct SPlayCase
+{
+    int pack;
+    int level;
+    bool relaxed;
+};
+
+class MahjongPlayLevel : public MahjongPlay, public ::testing::WithParamInterface<SPlayCase>
+{
+};
+
+TEST_P(MahjongPlayLevel, PlayedToTheResultWindowGivesStars)
+{
+    const SPlayCase& c = GetParam();
+    App().LoadEngine();
+    Frames(2);
+    const std::string name = "mahjong_" + std::to_string(c.pack) + "_" + std::to_string(c.level) +
+                             (c.relaxed ? "_relaxed" : "_normal");
+    ASSERT_TRUE(Play(c.pack, c.level, c.relaxed, name)) << name;
+    const int mode = c.relaxed ? GAME_MODE_RELAXED : GAME_MODE_NORMAL;
+    const int stars = Player().m_Stars[mode][static_cast<size_t>(GetLevelIndex(c.pack, c.level))];
+    EXPECT_GE(stars, 1) << name;
+    EXPECT_LE(stars, 3) << name;
+    if (c.relaxed)
+    {
+        EXPECT_EQ(stars, 3) << name;
+    }
+    EXPECT_EQ(Scene()->GetStars(), stars) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, MahjongPlayLevel,
+                         ::testing::Values(SPlayCase{1, 2, false}, SPlayCase{1, 3, true},
+                                           SPlayCase{1, 4, false}, SPlayCase{1, 10, false}));
 
 } // namespace
