@@ -172,6 +172,18 @@ void CBaseTile::SetTileSet(int tileSet)
 
 CGameTile::~CGameTile() = default;
 
+void CGameTile::SetTileSet(int tileSet)
+{
+    if (tileSet == TILE_SET_NONE || tileSet == GetTileSet())
+    {
+        return;
+    }
+    CBaseTile::SetTileSet(tileSet);
+    // The light and the hover overlay belong to the set as well, or a re-skinned board keeps the old ones.
+    SetImage(m_SelectionLight, ActiveLightImagePath(tileSet));
+    SetImage(m_HoverOverlay, HoverImagePath(tileSet));
+}
+
 void CGameTile::Init(int tileSet)
 {
     CBaseTile::Init(tileSet);

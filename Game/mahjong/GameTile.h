@@ -61,6 +61,8 @@ public:
 
     using CBaseTile::Init;
     void Init(int tileSet);
+    // Also gives the selection light and the hover overlay the new set's pictures.
+    void SetTileSet(int tileSet);
 
     ZEL::fulcrum::ui::ReturnCodes OnMouseMove(const ZEL::Vector& point) override;
     // The input handler: a release inside the tile, of any button.

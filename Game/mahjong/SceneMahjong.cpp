@@ -431,6 +431,12 @@ void CSceneMahjong::LoadLevel(int pack, int level, bool relaxed)
     {
         m_TilesContainer->RemoveAllChildren();
     }
+    // A reload of the same scene: the running flights move the tiles just let go.
+    if (m_AnimationLayer != nullptr)
+    {
+        m_AnimationLayer->RemoveAllChildren();
+    }
+    m_Shuffling = false;
     // The marker went with the container's children.
     m_HintMarker = nullptr;
     m_HoveredTile = nullptr;
@@ -1019,14 +1025,30 @@ void CSceneMahjong::CheckAfterMove(bool forceWin)
         }
         return;
     }
-    // The lessons free only their own tiles, so a missing pair means nothing then. Outside them (free play
-    // at step 7 or 8, or the tutorial declined) level 1-1 can run out of pairs like any level, and without
-    // the dialogs the player would be stuck.
-    const int step = m_Tutorial.GetStep();
-    const bool lessonSteers = m_Tutorial.IsActive() && step != 7 && step != 8;
-    if ((IsTutorialLevel() && lessonSteers) || m_Tiles.empty())
+    if (m_Tiles.empty())
     {
         return;
+    }
+    // Level 1-1 can run out of pairs like any level, and without a way on the player would be stuck. The
+    // lessons free only their own tiles, so a missing pair means nothing then; in free play before the
+    // shuffle lesson that lesson is the way on (its shuffle button holds the full charge); after it, or
+    // with the tutorial declined, the dialogs come as on any level.
+    if (IsTutorialLevel() && m_Tutorial.IsActive())
+    {
+        const int step = m_Tutorial.GetStep();
+        if (step != 7 && step != 8)
+        {
+            return;
+        }
+        if (step == 7 && !m_Tutorial.IsStepDone(5))
+        {
+            SyncBoardFromTiles();
+            if (GetPathBuilder().FindHintPair(m_Board).first < 0)
+            {
+                m_Tutorial.ShowStep(5);
+            }
+            return;
+        }
     }
     SyncBoardFromTiles();
     if (GetPathBuilder().FindHintPair(m_Board).first >= 0)

@@ -300,6 +300,8 @@ void CTilesAnimator::PlayIntro(const std::vector<CGameTile*>& tiles, Callback ca
     {
         queue->AddAction(ZEL::fulcrum::helpers::CreateCallbackAction(std::move(callback)));
     }
+    // Finished flights go, so a re-skinned board does not pile up queues that point at its tiles.
+    queue->AddAction(ZEL::fulcrum::helpers::CreateCallbackAction([queue]() { queue->Destroy(); }));
     Launch(queue);
 }
 
@@ -331,6 +333,8 @@ void CTilesAnimator::PlayOutro(const std::vector<CGameTile*>& tiles, Callback ca
     {
         queue->AddAction(ZEL::fulcrum::helpers::CreateCallbackAction(std::move(callback)));
     }
+    // Finished flights go, so a re-skinned board does not pile up queues that point at its tiles.
+    queue->AddAction(ZEL::fulcrum::helpers::CreateCallbackAction([queue]() { queue->Destroy(); }));
     PlaySound("tile_fly");
     Launch(queue);
 }

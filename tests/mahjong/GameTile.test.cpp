@@ -233,6 +233,9 @@ TEST_F(GameTileTest, SetTileSet_NewFolderAndGoldBoneBack)
     EXPECT_EQ(Child(*tile, 0)->GetTexturePath(), "images/game/tiles/2/bone_gold.png");
     EXPECT_EQ(Child(*tile, 1)->GetTexturePath(), "images/game/tiles/2/20.png");
     EXPECT_EQ(Child(*tile, 2)->GetTexturePath(), "images/game/tiles/2/shadow.png");
+    // The selection light and the hover overlay follow the set too.
+    EXPECT_EQ(Child(*tile, 3)->GetTexturePath(), "images/game/tiles/2/active_light.png");
+    EXPECT_EQ(Child(*tile, 4)->GetTexturePath(), "images/game/tiles/2/bone_normal.png");
 }
 
 TEST_F(GameTileTest, SetDark_TwiceStartsOneFade)

@@ -546,9 +546,9 @@ TEST_F(SceneMahjongTest, NoPairLeft_TheDialogFitsTheFreeTilesAndTheCharge)
     }
 }
 
-// Level 1-1 leaves out the no-pair check only while a lesson frees the tiles itself; in free play, or with
-// the tutorial declined, a board without a pair must still offer its way on.
-TEST_F(SceneMahjongTest, TutorialLevelWithoutPair_AsksOnlyOutsideTheLessons)
+// Level 1-1 without a pair must still offer its way on: the shuffle lesson in free play before it, the
+// dialogs after it or with the tutorial declined, and nothing while a lesson frees the tiles itself.
+TEST_F(SceneMahjongTest, TutorialLevelWithoutPair_OffersTheShuffleLessonOrTheDialog)
 {
     const std::vector<SLevelObject> twoFree = {Obj(0, 0, 0, 1, 44), Obj(4, 0, 0, 1, 47), Obj(10, 0, 0, 3, 7),
                                                Obj(10, 0, 1, 1, 45), Obj(16, 0, 0, 1, 46)};
@@ -557,12 +557,14 @@ TEST_F(SceneMahjongTest, TutorialLevelWithoutPair_AsksOnlyOutsideTheLessons)
         bool tutorial;
         int step;
         bool asks;
+        int stepAfter;
     };
     const SCase cases[] = {
-        {false, 0, true},
-        {true, 7, true},
+        {false, 0, true, 0},
+        {true, 7, false, 5},
+        {true, 8, true, 8},
         // Its pair leads on to the darken lesson, which frees no tile at all.
-        {true, 1, false},
+        {true, 1, false, 2},
     };
     for (const SCase& c : cases)
     {
@@ -576,6 +578,13 @@ TEST_F(SceneMahjongTest, TutorialLevelWithoutPair_AsksOnlyOutsideTheLessons)
         Match(0, 1);
         Run(1.0f);
         EXPECT_EQ(g_ConfirmWindow->IsOpen(), c.asks) << c.tutorial << " step " << c.step;
+        EXPECT_EQ(scene->GetTutorial().GetStep(), c.stepAfter) << c.tutorial << " step " << c.step;
+        if (c.stepAfter == 5)
+        {
+            ASSERT_NE(scene->GetShuffleButton(), nullptr);
+            EXPECT_TRUE(scene->GetShuffleButton()->IsVisible());
+            EXPECT_FALSE(scene->GetShuffleButton()->IsDisabled());
+        }
         g_ConfirmWindow->Hide();
         Run(0.5f);
     }
@@ -737,9 +746,10 @@ TEST_F(SceneMahjongTest, DoubleWin_TwoOverlappingFlightsWinOnce)
     // Both gold pairs are in flight together; the first landing already sees every gold tile removed.
     Match(2, 3);
     Match(4, 5);
-    Run(1.2f);
+    // The flights have landed (0.5 s) and the outro runs (0.5 s more).
+    Run(0.7f);
     EXPECT_TRUE(scene->IsLevelOver());
-    // The flights take their queues with them: what stays is one outro.
+    // The flights take their queues with them: what runs is one outro.
     EXPECT_EQ(animations->GetChildren().size(), before + 1);
     scene->CheckAfterMove(false);
     EXPECT_EQ(animations->GetChildren().size(), before + 1);

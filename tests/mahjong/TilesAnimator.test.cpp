@@ -360,8 +360,9 @@ TEST_F(TilesAnimatorTest, Intro_FloorChangesAddTheirPause)
     const auto queues = Queues();
     ASSERT_EQ(queues.size(), 1u);
     const std::vector<std::string> kinds = Drain(*queues[0]);
+    // The last callback lets the finished queue go.
     const std::vector<std::string> expected = {"move", "sound tile_fly", "sleep", "sound tile_fly",
-                                               "move", "move",           "sleep"};
+                                               "move", "move",           "sleep", "callback"};
     EXPECT_EQ(kinds, expected);
 }
 
@@ -374,6 +375,8 @@ TEST_F(TilesAnimatorTest, IntroAndOutro_EmptyListStillCallsBack)
     EXPECT_EQ(calls, 0);
     Run(0.4f);
     EXPECT_EQ(calls, 2);
+    // Spent queues go, so re-skins and reloads do not pile them up over the tiles they moved.
+    EXPECT_TRUE(Queues().empty());
 }
 
 TEST_F(TilesAnimatorTest, Outro_TargetsSpreadBeyondTheBox)
