@@ -46,13 +46,7 @@ CBoard& FullBoard()
         CBoard built;
         for (const SLevelObject& object : ParseLevelDocument(level, 0).objects)
         {
-            STileRecord tile;
-            tile.x = object.x;
-            tile.y = object.y;
-            tile.floor = object.floor;
-            tile.type = object.type;
-            tile.suit = object.suit;
-            built.AddTile(tile);
+            built.AddTile(TileRecordOf(object));
         }
         built.PlaceTiles(SBoardGeometry::FromConfig(values));
         return built;

@@ -194,3 +194,14 @@ bool WriteLevelFile(const SLevelData& data)
     }
     return true;
 }
+
+STileRecord TileRecordOf(const SLevelObject& object)
+{
+    STileRecord record;
+    record.x = object.x;
+    record.y = object.y;
+    record.floor = object.floor;
+    record.type = object.type;
+    record.suit = object.suit;
+    return record;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mahjong/Board.h"
+
 #include <string>
 #include <vector>
 
@@ -17,6 +19,9 @@ struct SLevelObject
     int type = 0;
     int suit = 0;
 };
+
+// The rules' record of a level object, with the flags of a fresh deal.
+STileRecord TileRecordOf(const SLevelObject& object);
 
 // A level as read or to be written; the objects keep the file's order, which drives the deal.
 struct SLevelData

@@ -473,13 +473,7 @@ void CSceneMahjong::LoadLevel(int pack, int level, bool relaxed)
     {
         for (const SLevelObject& object : data.objects)
         {
-            STileRecord record;
-            record.x = object.x;
-            record.y = object.y;
-            record.floor = object.floor;
-            record.type = object.type;
-            record.suit = object.suit;
-            const int index = m_Board.AddTile(record);
+            const int index = m_Board.AddTile(TileRecordOf(object));
             if (index < 0)
             {
                 continue;

@@ -77,13 +77,7 @@ CBoard MakeBoard(const std::vector<SLevelObject>& objects, const SBoardGeometry&
     CBoard board;
     for (const SLevelObject& object : objects)
     {
-        STileRecord tile;
-        tile.x = object.x;
-        tile.y = object.y;
-        tile.floor = object.floor;
-        tile.type = object.type;
-        tile.suit = object.suit;
-        board.AddTile(tile);
+        board.AddTile(TileRecordOf(object));
     }
     board.PlaceTiles(geometry);
     return board;
