@@ -10,6 +10,7 @@
 #include "mahjong/SceneMahjong.h"
 #include "shell/ConfirmWindow.h"
 #include "shell/OptionsWindow.h"
+#include "shell/Results.h"
 #include "shell/SelectLevelWindow.h"
 #include "shell/SelectPackWindow.h"
 #include "ui/BaseWidget.h"
@@ -56,23 +57,12 @@ constexpr int TEXT_TITLE = 450;
 constexpr int LIT_STAR_FIRST = 1;
 constexpr int UNLIT_STAR_FIRST = 11;
 constexpr int STAR_COUNT = 3;
-constexpr int DEFAULT_LEVELS_IN_PACK = 20;
 
 void ReportMissing(const char* kind, int tag, const char* screenFile)
 {
     const std::string line =
         std::string("Mahjong window: no ") + kind + " with tag " + std::to_string(tag) + " in " + screenFile;
     ZEL::LogError(line);
-}
-
-int LevelsInPack()
-{
-    int32_t value = DEFAULT_LEVELS_IN_PACK;
-    if (g_Application == nullptr || !g_Application->GetConfig().GetInt("levels_in_pack", &value))
-    {
-        return DEFAULT_LEVELS_IN_PACK;
-    }
-    return value;
 }
 
 int ScenePack()
@@ -162,7 +152,7 @@ std::wstring LocalizedWith(const char* key, int number)
 CSelectLevelWindow* SetUpLevelChooser()
 {
     CSelectLevelWindow* chooser = GetSelectLevelWindow();
-    const int levelsInPack = std::max(1, LevelsInPack());
+    const int levelsInPack = GetLevelsInPack();
     chooser->SetPack(std::max(0, ScenePack() - 1));
     chooser->SetCurrentLevel(std::clamp(SceneLevel(), 1, levelsInPack));
     chooser->SetInstantShow(false);
@@ -183,7 +173,7 @@ void ShowConfirm(CBaseWidget* host, const char* titleKey, const char* textKey, s
 
 int CurrentLevelIndex()
 {
-    return (ScenePack() - 1) * LevelsInPack() + SceneLevel();
+    return GetLevelIndex(ScenePack(), SceneLevel());
 }
 
 // ---- goals windows
