@@ -1,5 +1,6 @@
 #include "ui/ButtonWidget.h"
 #include "ui/CheckboxWidget.h"
+#include "ui/StateWidget.h"
 #include "ui/TextButtonWidget.h"
 
 #include "AppEnvironment.h"
@@ -610,6 +611,89 @@ TEST_F(ButtonWidgetsTest, Screen_TextButtonAttributes)
     EXPECT_EQ(plain->GetSound(), "button_click");
     EXPECT_EQ(plain->GetNormalLabel()->GetColor().GetPackedColor(), 0xFFFFFFFFu);
     EXPECT_EQ(plain->GetNormalLabel()->GetText(), App().GetLocalization().GetText("missing_key"));
+}
+
+// --- State base ------------------------------------------------------------------------------------------
+
+// The smallest state widget: plain children for states, and every hook logged.
+class CProbeWidget : public CStateWidget
+{
+public:
+    CProbeWidget() : CStateWidget("", false) {}
+
+    void Init() override
+    {
+        CStateWidget::Init();
+        SetSizeF(20.0f, 20.0f, 0.0f);
+        up = CreateBaseWidget();
+        down = CreateBaseWidget();
+        off = CreateBaseWidget();
+        AddStates({up, down, off}, off);
+    }
+
+    CBaseWidget* up = nullptr;
+    CBaseWidget* down = nullptr;
+    CBaseWidget* off = nullptr;
+    std::vector<std::string> log;
+    bool takesClick = true;
+
+protected:
+    void OnPress() override { log.push_back("press"); }
+    bool OnClick(const CBaseWidget_EventData& /*data*/) override
+    {
+        log.push_back("click");
+        return takesClick;
+    }
+    void OnReleaseOutside() override { log.push_back("release outside"); }
+    void OnEnter() override { log.push_back("enter"); }
+    void OnLeave() override { log.push_back("leave"); }
+};
+
+using Log = std::vector<std::string>;
+
+TEST_F(ButtonWidgetsTest, StateBase_PointerReachesTheHooks)
+{
+    CProbeWidget* probe = Add(CreateWidget<CProbeWidget>());
+    Click(Vector());
+    Press(Vector());
+    Move(m_Outside);
+    Release(m_Outside);
+    EXPECT_EQ(probe->log, (Log{"enter", "press", "click", "press", "leave", "release outside"}));
+}
+
+TEST_F(ButtonWidgetsTest, StateBase_ATakenClickEndsTheWalk)
+{
+    for (const bool takes : {true, false})
+    {
+        CProbeWidget* below = Add(CreateWidget<CProbeWidget>());
+        CProbeWidget* above = Add(CreateWidget<CProbeWidget>());
+        above->takesClick = takes;
+        Press(Vector());
+        Release(Vector());
+        EXPECT_EQ(above->log, (Log{"press", "click"})) << takes;
+        EXPECT_EQ(below->log, takes ? Log{} : Log{"click"}) << takes;
+        m_Root->RemoveAllChildren();
+    }
+}
+
+TEST_F(ButtonWidgetsTest, StateBase_ShowStateShowsOneChildAtATime)
+{
+    CProbeWidget* probe = Add(CreateWidget<CProbeWidget>());
+    const auto visible = [probe] {
+        return std::vector<bool>{probe->up->IsVisible(), probe->down->IsVisible(), probe->off->IsVisible()};
+    };
+    EXPECT_EQ(probe->GetShownState(), probe->up);
+    EXPECT_EQ(visible(), (std::vector<bool>{true, false, false}));
+
+    probe->ShowState(probe->down);
+    EXPECT_EQ(probe->GetShownState(), probe->down);
+    EXPECT_EQ(visible(), (std::vector<bool>{false, true, false}));
+
+    probe->SetDisabled(true);
+    EXPECT_EQ(visible(), (std::vector<bool>{false, false, true}));
+    probe->SetDisabled(false);
+    EXPECT_EQ(probe->GetShownState(), probe->up) << "enabled again, the first state";
+    EXPECT_EQ(visible(), (std::vector<bool>{true, false, false}));
 }
 
 } // namespace

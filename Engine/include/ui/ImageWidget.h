@@ -69,6 +69,9 @@ public:
     // A new mask of the shown image part, its size recorded in the widget; null without a texture. The
     // caller stores it in m_AlphaMask.
     std::unique_ptr<AlphaMask> BuildAlphaMask();
+    // On, the hit test also asks the image's alpha, building the mask when there is none. Off drops the
+    // mask too, so that the next one is made from the image shown then.
+    void SetAlphaHitTest(bool on);
     // World matrix and mesh built again, without the cache or culling.
     void RebuildMesh(CRenderState& state);
 

@@ -105,13 +105,12 @@ void CImageWidget::Init()
 {
     m_Dirty = false;
     m_OffscreenCulling = false;
-    m_AlphaHitTest = false;
+    SetAlphaHitTest(false);
     m_Tiled = false;
     m_Wrap = false;
     m_RebuildGuard = false;
     m_AtlasImage = nullptr;
     m_Effect = nullptr;
-    m_AlphaMask.reset();
     m_MaskWidth = 0;
     m_MaskHeight = 0;
     m_VisibleX = 1.0f;
@@ -398,6 +397,19 @@ std::unique_ptr<AlphaMask> CImageWidget::BuildAlphaMask()
     m_MaskWidth = static_cast<int>(x1 - x0);
     m_MaskHeight = static_cast<int>(y1 - y0);
     return std::make_unique<AlphaMask>(g_Application->GetRender().CreateAlphaMask(texture, x0, y0, x1, y1));
+}
+
+void CImageWidget::SetAlphaHitTest(bool on)
+{
+    m_AlphaHitTest = on;
+    if (!on)
+    {
+        m_AlphaMask.reset();
+    }
+    else if (m_AlphaMask == nullptr)
+    {
+        m_AlphaMask = BuildAlphaMask();
+    }
 }
 
 bool CImageWidget::HitTest(const Vector& point)

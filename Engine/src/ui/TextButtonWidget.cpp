@@ -8,7 +8,6 @@
 #include "RenderState.h"
 #include "SoundManager.h"
 #include "Transform.h"
-#include "ui/EventDispatcher.h"
 #include "ui/TextWidget.h"
 #include "ui/WidgetRegistry.h"
 #include "ui/XmlValues.h"
@@ -16,7 +15,6 @@
 #include <cmath>
 #include <cstddef>
 #include <map>
-#include <utility>
 #include <vector>
 
 namespace ZEL::fulcrum::ui
@@ -45,13 +43,7 @@ Color ColorAttribute(pugi::xml_node node, const char* name)
 
 } // namespace
 
-CTextButtonWidget::CTextButtonWidget() = default;
-
-CTextButtonWidget::~CTextButtonWidget()
-{
-    m_Callback = nullptr;
-    m_Sound.clear();
-}
+CTextButtonWidget::CTextButtonWidget() : CStateWidget("button_click", false) {}
 
 CTextButtonWidget* CreateTextButtonWidget()
 {
@@ -60,41 +52,12 @@ CTextButtonWidget* CreateTextButtonWidget()
 
 void CTextButtonWidget::Init()
 {
-    SetCatchTouch(true);
-    SetInputHandler([this](CBaseWidget* sender, CBaseWidget_EventType type, CBaseWidget_EventData data)
-                    { return OnInput(sender, type, data); });
-    m_Callback = nullptr;
-    m_Sound = "button_click";
-    m_LineY = 8.0f;
-    m_ShowLine = true;
-
+    CStateWidget::Init();
     m_NormalLabel = CreateTextWidget();
     m_OverLabel = CreateTextWidget();
     m_DisabledLabel = CreateTextWidget();
     m_ClickedLabel = CreateTextWidget();
-    for (CTextWidget* label : {m_NormalLabel, m_OverLabel, m_ClickedLabel, m_DisabledLabel})
-    {
-        label->SetVisible(label == m_NormalLabel);
-        AddChild(label);
-    }
-    m_ShownState = m_NormalLabel;
-}
-
-void CTextButtonWidget::ShowState(CBaseWidget* state)
-{
-    if (state == m_ShownState)
-    {
-        return;
-    }
-    if (m_ShownState != nullptr)
-    {
-        m_ShownState->SetVisible(false);
-    }
-    m_ShownState = state;
-    if (state != nullptr)
-    {
-        state->SetVisible(true);
-    }
+    AddStates({m_NormalLabel, m_OverLabel, m_ClickedLabel, m_DisabledLabel}, m_DisabledLabel);
 }
 
 void CTextButtonWidget::ReadXmlAttributes(pugi::xml_node node)
@@ -133,17 +96,7 @@ void CTextButtonWidget::ReadXmlAttributes(pugi::xml_node node)
     m_OverLabel->SetColor(over, true);
     m_ClickedLabel->SetColor(clicked, true);
     m_DisabledLabel->SetColor(disabled, true);
-
-    m_OverLabel->SetVisible(false);
-    m_ClickedLabel->SetVisible(false);
-    m_DisabledLabel->SetVisible(false);
-    m_ShownState = m_NormalLabel;
-    m_NormalLabel->SetVisible(true);
-}
-
-void CTextButtonWidget::OnDisabledChanged()
-{
-    ShowState(m_Disabled ? m_DisabledLabel : m_NormalLabel);
+    ShowLoadedStates();
 }
 
 ReturnCodes CTextButtonWidget::Draw(CRenderState& /*state*/)
@@ -202,52 +155,47 @@ ReturnCodes CTextButtonWidget::OnMouseDown(const Vector& position, int button)
     return CallInputHandler(WE_MOUSE_DOWN, data);
 }
 
-ReturnCodes CTextButtonWidget::OnInput(CBaseWidget* /*sender*/, CBaseWidget_EventType type,
-                                       const CBaseWidget_EventData& data)
+void CTextButtonWidget::OnPress()
 {
-    switch (type)
+    ShowState(m_ClickedLabel);
+}
+
+bool CTextButtonWidget::OnClick(const CBaseWidget_EventData& data)
+{
+    if (m_ShownState != m_ClickedLabel || !IsPressed())
     {
-    case WE_MOUSE_DOWN:
-        ShowState(m_ClickedLabel);
-        return RC_STOP;
-    case WE_CLICK:
-    {
-        if (m_ShownState != m_ClickedLabel || !IsPressed())
-        {
-            return RC_CONTINUE;
-        }
-        ShowState(m_OverLabel);
-        // A copy: the listener may replace itself.
-        const Callback callback = m_Callback;
-        if (callback)
-        {
-            PlayKnownSound(m_Sound);
-            callback(this, TEXT_BUTTON_CLICK);
-        }
-        CEvent event(TEXT_BUTTON_CLICK);
-        event.sender = this;
-        event.position = data.position;
-        event.button = data.button;
-        DispatchEvent(event);
-        return RC_STOP;
+        return false;
     }
-    case WE_UP_OUTSIDE:
+    ShowState(m_OverLabel);
+    // A copy: the listener may replace itself.
+    const Callback callback = m_Callback;
+    if (callback)
+    {
+        PlayKnownSound(m_Sound);
+        callback(this, TEXT_BUTTON_CLICK);
+    }
+    Dispatch(TEXT_BUTTON_CLICK, data);
+    return true;
+}
+
+void CTextButtonWidget::OnReleaseOutside()
+{
+    ShowState(m_NormalLabel);
+}
+
+void CTextButtonWidget::OnEnter()
+{
+    if (m_ShownState == m_NormalLabel)
+    {
+        ShowState(m_OverLabel);
+    }
+}
+
+void CTextButtonWidget::OnLeave()
+{
+    if (!IsPressed())
+    {
         ShowState(m_NormalLabel);
-        return RC_CONTINUE;
-    case WE_ENTER:
-        if (m_ShownState == m_NormalLabel)
-        {
-            ShowState(m_OverLabel);
-        }
-        return RC_STOP;
-    case WE_LEAVE:
-        if (!IsPressed())
-        {
-            ShowState(m_NormalLabel);
-        }
-        return RC_CONTINUE;
-    default:
-        return RC_CONTINUE;
     }
 }
 
