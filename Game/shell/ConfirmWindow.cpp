@@ -7,7 +7,6 @@
 #include "ui/BaseWidget.h"
 #include "ui/ButtonWidget.h"
 #include "ui/TextWidget.h"
-#include "ui/WidgetRegistry.h"
 
 #include <string>
 #include <utility>
@@ -175,19 +174,4 @@ CButtonWidget* CConfirmWindow::FindButton(int tag) const
 CTextWidget* CConfirmWindow::FindText(int tag) const
 {
     return dynamic_cast<CTextWidget*>(GetChildByTag(tag, true));
-}
-
-CConfirmWindow* GetConfirmWindow()
-{
-    if (g_ConfirmWindow == nullptr)
-    {
-        CreateConfirmWindow();
-    }
-    return g_ConfirmWindow;
-}
-
-CConfirmWindow* CreateConfirmWindow()
-{
-    g_ConfirmWindow = ZEL::fulcrum::ui::CreateWidget<CConfirmWindow>();
-    return g_ConfirmWindow;
 }

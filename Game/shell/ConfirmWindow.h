@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/SharedWindow.h"
 #include "ui/WindowWidget.h"
 
 #include <functional>
@@ -61,6 +62,6 @@ protected:
 
 extern CConfirmWindow* g_ConfirmWindow;
 // Creates the window on first use.
-CConfirmWindow* GetConfirmWindow();
+inline constexpr auto& GetConfirmWindow = CSharedWindow<g_ConfirmWindow>::Get;
 // The Create idiom; the window becomes g_ConfirmWindow.
-CConfirmWindow* CreateConfirmWindow();
+inline constexpr auto& CreateConfirmWindow = CSharedWindow<g_ConfirmWindow>::Create;

@@ -1,7 +1,6 @@
 #include "shell/CreditsWindow.h"
 
 #include "ui/BaseWidget.h"
-#include "ui/WidgetRegistry.h"
 
 #include <utility>
 
@@ -35,19 +34,4 @@ void CCreditsWindow::Show()
     {
         closed();
     }
-}
-
-CCreditsWindow* CreateCreditsWindow()
-{
-    g_CreditsWindow = ZEL::fulcrum::ui::CreateWidget<CCreditsWindow>();
-    return g_CreditsWindow;
-}
-
-CCreditsWindow* GetCreditsWindow()
-{
-    if (g_CreditsWindow == nullptr)
-    {
-        CreateCreditsWindow();
-    }
-    return g_CreditsWindow;
 }

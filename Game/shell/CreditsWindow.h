@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/SharedWindow.h"
 #include "ui/WindowWidget.h"
 
 #include <functional>
@@ -28,6 +29,6 @@ private:
 
 extern CCreditsWindow* g_CreditsWindow;
 // The Create idiom; the window becomes g_CreditsWindow.
-CCreditsWindow* CreateCreditsWindow();
+inline constexpr auto& CreateCreditsWindow = CSharedWindow<g_CreditsWindow>::Create;
 // Creates the window on first use.
-CCreditsWindow* GetCreditsWindow();
+inline constexpr auto& GetCreditsWindow = CSharedWindow<g_CreditsWindow>::Get;

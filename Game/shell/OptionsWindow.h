@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/SharedWindow.h"
 #include "ui/WindowWidget.h"
 
 // The options: music and sound volume, full screen, the software cursor and the mahjong tile set of the
@@ -19,6 +20,6 @@ public:
 
 extern COptionsWindow* g_OptionsWindow;
 // The Create idiom; the window becomes g_OptionsWindow.
-COptionsWindow* CreateOptionsWindow();
+inline constexpr auto& CreateOptionsWindow = CSharedWindow<g_OptionsWindow>::Create;
 // Creates the window on first use.
-COptionsWindow* GetOptionsWindow();
+inline constexpr auto& GetOptionsWindow = CSharedWindow<g_OptionsWindow>::Get;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/SharedWindow.h"
 #include "ui/WindowWidget.h"
 
 // The level chooser: the levels of one pack with the current profile's stars, shared by the title scene
@@ -38,6 +39,6 @@ private:
 
 extern CSelectLevelWindow* g_SelectLevelWindow;
 // The Create idiom; the window becomes g_SelectLevelWindow.
-CSelectLevelWindow* CreateSelectLevelWindow();
+inline constexpr auto& CreateSelectLevelWindow = CSharedWindow<g_SelectLevelWindow>::Create;
 // Creates the window on first use.
-CSelectLevelWindow* GetSelectLevelWindow();
+inline constexpr auto& GetSelectLevelWindow = CSharedWindow<g_SelectLevelWindow>::Get;

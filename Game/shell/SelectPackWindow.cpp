@@ -1,7 +1,5 @@
 #include "shell/SelectPackWindow.h"
 
-#include "ui/WidgetRegistry.h"
-
 CSelectPackWindow* g_SelectPackWindow = nullptr;
 
 CSelectPackWindow::~CSelectPackWindow() = default;
@@ -14,19 +12,4 @@ void CSelectPackWindow::Init()
     SetClosedByEsc(false);
     m_InstantShow = false;
     m_InstantHide = false;
-}
-
-CSelectPackWindow* CreateSelectPackWindow()
-{
-    g_SelectPackWindow = ZEL::fulcrum::ui::CreateWidget<CSelectPackWindow>();
-    return g_SelectPackWindow;
-}
-
-CSelectPackWindow* GetSelectPackWindow()
-{
-    if (g_SelectPackWindow == nullptr)
-    {
-        CreateSelectPackWindow();
-    }
-    return g_SelectPackWindow;
 }

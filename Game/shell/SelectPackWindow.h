@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/SharedWindow.h"
 #include "ui/WindowWidget.h"
 
 // The pack chooser: the packs the current profile has opened and their stars, shared by the title scene
@@ -27,6 +28,6 @@ private:
 
 extern CSelectPackWindow* g_SelectPackWindow;
 // The Create idiom; the window becomes g_SelectPackWindow.
-CSelectPackWindow* CreateSelectPackWindow();
+inline constexpr auto& CreateSelectPackWindow = CSharedWindow<g_SelectPackWindow>::Create;
 // Creates the window on first use.
-CSelectPackWindow* GetSelectPackWindow();
+inline constexpr auto& GetSelectPackWindow = CSharedWindow<g_SelectPackWindow>::Get;

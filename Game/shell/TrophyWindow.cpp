@@ -3,7 +3,6 @@
 #include "Application.h"
 #include "Localization.h"
 #include "shell/Results.h"
-#include "ui/WidgetRegistry.h"
 
 CTrophyWindow* g_TrophyWindow = nullptr;
 
@@ -29,13 +28,4 @@ void CTrophyWindow::SetTrophy(const std::string& id)
     m_TrophyId = id;
     m_Title = strings.GetText(id + "_title");
     m_Description = strings.GetText(id + "_description");
-}
-
-CTrophyWindow* CreateTrophyWindow()
-{
-    if (g_TrophyWindow == nullptr)
-    {
-        g_TrophyWindow = ZEL::fulcrum::ui::CreateWidget<CTrophyWindow>();
-    }
-    return g_TrophyWindow;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/SharedWindow.h"
 #include "ui/WindowWidget.h"
 
 #include <string>
@@ -31,4 +32,4 @@ private:
 // Null until the popup is first needed.
 extern CTrophyWindow* g_TrophyWindow;
 // Creates g_TrophyWindow on first use and returns it.
-CTrophyWindow* CreateTrophyWindow();
+inline constexpr auto& CreateTrophyWindow = CSharedWindow<g_TrophyWindow>::Get;
