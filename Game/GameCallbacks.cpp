@@ -11,6 +11,7 @@
 #include "managers/ScenesManager.h"
 #include "script/ScriptManager.h"
 #include "shell/GameStart.h"
+#include "shell/LevelStart.h"
 #include "ui/BaseWidget.h"
 #include "ui/CursorWidget.h"
 #include "ui/TextWidget.h"
@@ -71,6 +72,7 @@ void OnGameInit()
     // The scene creators, in this order: "splash", "preloader", "title", "mahjong", "editor", "nonograms".
     // Each is registered here when its scene class exists.
     manager->RegisterScene("mahjong", []() -> CBaseWidget* { return CreateSceneMahjong(); });
+    RegisterLevelStart("mahjong", MahjongLevelStart());
 
     manager->Init();
     if (ZEL::fulcrum::ui::CCursorWidget* cursor = manager->GetCursorWidget())

@@ -28,6 +28,12 @@ public:
     bool GetBool(const std::string& key, bool* value) const;
     bool GetString(const std::string& key, std::string* value) const;
 
+    // The value, or the fallback for a missing key: for readers that have no variable to keep.
+    int32_t ReadInt(const std::string& key, int32_t fallback) const;
+    float ReadFloat(const std::string& key, float fallback) const;
+    bool ReadBool(const std::string& key, bool fallback) const;
+    std::string ReadString(const std::string& key, const std::string& fallback) const;
+
     const std::string& GetPath() const { return m_Path; }
 
 private:

@@ -9,7 +9,6 @@
 #include "helpers/ActionCreate.h"
 #include "helpers/ActionQueue.h"
 #include "helpers/Actions.h"
-#include "mahjong/SceneMahjong.h"
 #include "mahjong/TileSuits.h"
 #include "ui/ImageWidget.h"
 #include "ui/WidgetRegistry.h"
@@ -31,16 +30,6 @@ constexpr float DARK_FADE_SECONDS = 0.35f;
 constexpr int HOVER_ALPHA = 50;
 constexpr float GAME_TILE_SCALE = 0.75f;
 
-float ConfigFloat(const std::string& key)
-{
-    float value = 0.0f;
-    if (ZEL::g_Application != nullptr && !ZEL::g_Application->GetConfig().GetFloat(key, &value))
-    {
-        value = 0.0f;
-    }
-    return value;
-}
-
 void SetImage(CImageWidget* image, const std::string& path)
 {
     if (image != nullptr && !path.empty())
@@ -59,9 +48,32 @@ CBaseTile::~CBaseTile()
     m_DarkFade = nullptr;
 }
 
+void CBaseTile::SetBoard(IBoard* board)
+{
+    if (board == nullptr && m_Board != nullptr)
+    {
+        m_OwnRecord = GetRecord();
+    }
+    m_Board = board;
+}
+
+const STileRecord& CBaseTile::GetRecord() const
+{
+    const STileRecord* record = m_Board != nullptr ? m_Board->GetTile(m_Index) : nullptr;
+    return record != nullptr ? *record : m_OwnRecord;
+}
+
+STileRecord& CBaseTile::Record()
+{
+    STileRecord* record = m_Board != nullptr ? m_Board->GetTile(m_Index) : nullptr;
+    return record != nullptr ? *record : m_OwnRecord;
+}
+
 void CBaseTile::Init(int tileSet)
 {
-    m_SuitOffset = Vector(ConfigFloat("mahjong_suit_offset_x"), ConfigFloat("mahjong_suit_offset_y"), 0.0f);
+    const ZEL::CConfig& config = ZEL::g_Application->GetConfig();
+    m_SuitOffset = Vector(config.ReadFloat("mahjong_suit_offset_x", 0.0f),
+                          config.ReadFloat("mahjong_suit_offset_y", 0.0f), 0.0f);
 
     m_TileSet = TILE_SET_NONE;
     SetAnchor(ZEL::fulcrum::ui::HS_UL);
@@ -79,9 +91,10 @@ void CBaseTile::Init(int tileSet)
     m_DarkOverlay->SetOpacity(0.0f);
     AddChild(m_DarkOverlay);
 
-    m_Type = TILE_TYPE_PLAIN;
-    m_Suit = SUIT_NONE;
-    m_Blocked = false;
+    STileRecord& record = Record();
+    record.type = TILE_TYPE_PLAIN;
+    record.suit = SUIT_NONE;
+    record.blocked = false;
     m_Dark = false;
 
     SetTileSet(tileSet);
@@ -97,12 +110,18 @@ void CBaseTile::SetSuit(int suit)
         LogError("WRONG SUIT !");
         return;
     }
-    m_Suit = suit;
+    Record().suit = suit;
+    ShowFace();
+}
+
+void CBaseTile::ShowFace()
+{
+    const int suit = GetSuit();
     if (m_Face == nullptr)
     {
         return;
     }
-    if (suit == SUIT_NONE)
+    if (suit == SUIT_NONE || !IsValidSuit(suit))
     {
         m_Face->SetVisible(false);
         return;
@@ -113,8 +132,8 @@ void CBaseTile::SetSuit(int suit)
 
 void CBaseTile::SetType(int type, bool plainLook)
 {
-    m_Type = type;
-    SetImage(m_Bone, BoneImagePath(m_TileSet, type, m_Suit, plainLook));
+    Record().type = type;
+    SetImage(m_Bone, BoneImagePath(m_TileSet, type, GetSuit(), plainLook));
 }
 
 void CBaseTile::SetDark(bool on)
@@ -164,8 +183,8 @@ void CBaseTile::SetTileSet(int tileSet)
     }
     SetImage(m_DarkOverlay, ShadowImagePath(tileSet));
     m_TileSet = tileSet;
-    SetType(m_Type, false);
-    SetSuit(m_Suit);
+    SetType(GetType(), false);
+    SetSuit(GetSuit());
 }
 
 // CGameTile ---------------------------------------------------------------------------------------------
@@ -187,7 +206,7 @@ void CGameTile::SetTileSet(int tileSet)
 void CGameTile::Init(int tileSet)
 {
     CBaseTile::Init(tileSet);
-    m_WorldPosition = Vector();
+    SetWorldPosition(Vector());
     SetInputHandler([this](CBaseWidget* widget, ZEL::fulcrum::ui::CBaseWidget_EventType type,
                            const ZEL::fulcrum::ui::CBaseWidget_EventData& data)
                     { return OnClick(widget, type, data); });
@@ -206,14 +225,12 @@ void CGameTile::Init(int tileSet)
     AddChild(m_HoverOverlay);
     m_HoverOverlay->SetOpacity(static_cast<float>(HOVER_ALPHA));
 
-    m_Gone = false;
-    m_Removed = false;
+    SetGone(false);
+    SetRemoved(false);
     m_Selected = false;
     m_Shaking = false;
-    m_Index = -1;
-    m_CellX = -1;
-    m_CellY = -1;
-    m_Floor = -1;
+    SetIndex(-1);
+    SetGridPosition(-1, -1, -1);
 
     SetCatchTouch(true);
     SetScaleF(GAME_TILE_SCALE, GAME_TILE_SCALE, GAME_TILE_SCALE);
@@ -227,7 +244,7 @@ ReturnCodes CGameTile::OnClick(CBaseWidget* /*widget*/, ZEL::fulcrum::ui::CBaseW
         return ZEL::fulcrum::ui::RC_CONTINUE;
     }
     // Between scenes there is nobody to tell; while the faces are dealt anew no tile may be taken.
-    if (g_SceneMahjong == nullptr || g_SceneMahjong->IsShuffling())
+    if (m_Owner == nullptr || m_Owner->IsShuffling())
     {
         return ZEL::fulcrum::ui::RC_STOP;
     }
@@ -236,11 +253,11 @@ ReturnCodes CGameTile::OnClick(CBaseWidget* /*widget*/, ZEL::fulcrum::ui::CBaseW
         if (!m_Shaking)
         {
             m_Shaking = true;
-            g_SceneMahjong->OnBlockedTileClick(this);
+            m_Owner->OnBlockedTileClick(this);
         }
         return ZEL::fulcrum::ui::RC_STOP;
     }
-    g_SceneMahjong->OnTileClick(this);
+    m_Owner->OnTileClick(this);
     return ZEL::fulcrum::ui::RC_STOP;
 }
 
@@ -254,14 +271,14 @@ ReturnCodes CGameTile::OnMouseMove(const Vector& point)
     }
     if (HitTest(point))
     {
-        if (g_SceneMahjong != nullptr)
+        if (m_Owner != nullptr)
         {
-            CGameTile* hovered = g_SceneMahjong->GetHoveredTile();
+            CGameTile* hovered = m_Owner->GetHoveredTile();
             if (hovered != nullptr && hovered != this && hovered->GetHoverOverlay() != nullptr)
             {
                 hovered->GetHoverOverlay()->SetVisible(false);
             }
-            g_SceneMahjong->SetHoveredTile(this);
+            m_Owner->SetHoveredTile(this);
         }
         if (!m_HoverOverlay->IsVisible())
         {
@@ -272,9 +289,9 @@ ReturnCodes CGameTile::OnMouseMove(const Vector& point)
     if (m_HoverOverlay->IsVisible())
     {
         m_HoverOverlay->SetVisible(false);
-        if (g_SceneMahjong != nullptr && g_SceneMahjong->GetHoveredTile() == this)
+        if (m_Owner != nullptr && m_Owner->GetHoveredTile() == this)
         {
-            g_SceneMahjong->SetHoveredTile(nullptr);
+            m_Owner->SetHoveredTile(nullptr);
         }
     }
     return base;
@@ -282,25 +299,27 @@ ReturnCodes CGameTile::OnMouseMove(const Vector& point)
 
 void CGameTile::GetGridPosition(int* x, int* y, int* floor) const
 {
+    const STileRecord& record = GetRecord();
     if (x != nullptr)
     {
-        *x = m_CellX;
+        *x = record.x;
     }
     if (y != nullptr)
     {
-        *y = m_CellY;
+        *y = record.y;
     }
     if (floor != nullptr)
     {
-        *floor = m_Floor;
+        *floor = record.floor;
     }
 }
 
 void CGameTile::SetGridPosition(int x, int y, int floor)
 {
-    m_CellX = x;
-    m_CellY = y;
-    m_Floor = floor;
+    STileRecord& record = Record();
+    record.x = x;
+    record.y = y;
+    record.floor = floor;
 }
 
 void CGameTile::SetSelected(bool on)

@@ -7,7 +7,6 @@
 #include "Log.h"
 #include "SoundManager.h"
 #include "StringUtils.h"
-#include "mahjong/SceneMahjong.h"
 #include "shell/ConfirmWindow.h"
 #include "shell/OptionsWindow.h"
 #include "shell/Results.h"
@@ -65,14 +64,17 @@ void ReportMissing(const char* kind, int tag, const char* screenFile)
     ZEL::LogError(line);
 }
 
+// The scene hosting the windows now.
+IMahjongWindowsOwner* g_WindowsOwner = nullptr;
+
 int ScenePack()
 {
-    return g_SceneMahjong != nullptr ? g_SceneMahjong->GetPack() : 1;
+    return g_WindowsOwner != nullptr ? g_WindowsOwner->GetPack() : 1;
 }
 
 int SceneLevel()
 {
-    return g_SceneMahjong != nullptr ? g_SceneMahjong->GetLevel() : 1;
+    return g_WindowsOwner != nullptr ? g_WindowsOwner->GetLevel() : 1;
 }
 
 // Acts on the button's clicks only, not on its other events.
@@ -306,24 +308,24 @@ void CNormalWinWindow::OnHidden()
     // Reset before acting, so the level is left once, whatever hides or hidden calls follow.
     const int code = m_ClosingCode;
     m_ClosingCode = WINDOW_CODE_NOTHING;
-    if (g_SceneMahjong == nullptr)
+    if (g_WindowsOwner == nullptr)
     {
         return;
     }
     if (code == WINDOW_CODE_NEXT_OR_RESTART)
     {
-        g_SceneMahjong->NextLevel();
+        g_WindowsOwner->NextLevel();
     }
     else if (code == WINDOW_CODE_RESTART)
     {
-        g_SceneMahjong->RestartLevel();
+        g_WindowsOwner->RestartLevel();
     }
 }
 
 void CNormalWinWindow::SetResult(int goldRemoved, int steps, int stars)
 {
-    const int minSteps = g_SceneMahjong != nullptr ? g_SceneMahjong->GetMinStepTask() : 0;
-    const int maxSteps = g_SceneMahjong != nullptr ? g_SceneMahjong->GetMaxStepTask() : 0;
+    const int minSteps = g_WindowsOwner != nullptr ? g_WindowsOwner->GetMinStepTask() : 0;
+    const int maxSteps = g_WindowsOwner != nullptr ? g_WindowsOwner->GetMaxStepTask() : 0;
     FillTemplate(m_Lines[0], ZEL::ToWString(goldRemoved));
     SetText(m_Lines[1].widget, stars >= 2 ? LocalizedWith("normal_win_goals_2", steps)
                                           : LocalizedWith("normal_win_goals_2_failed", maxSteps));
@@ -391,7 +393,7 @@ void CPauseWindow::Init()
 void CPauseWindow::OnShow()
 {
     m_ClosingCode = WINDOW_CODE_NOTHING;
-    CBaseWidget* layer = g_SceneMahjong != nullptr ? g_SceneMahjong->GetWindowLayer() : nullptr;
+    CBaseWidget* layer = g_WindowsOwner != nullptr ? g_WindowsOwner->GetWindowLayer() : nullptr;
     if (layer != nullptr)
     {
         layer->AddChild(GetSelectLevelWindow());
@@ -404,22 +406,22 @@ void CPauseWindow::OnHidden()
     CWindowWidget::OnHidden();
     const int code = m_ClosingCode;
     m_ClosingCode = WINDOW_CODE_NOTHING;
-    if (g_SceneMahjong == nullptr)
+    if (g_WindowsOwner == nullptr)
     {
         return;
     }
     if (code == WINDOW_CODE_NEXT_OR_RESTART)
     {
-        g_SceneMahjong->RestartLevel();
+        g_WindowsOwner->RestartLevel();
     }
     else if (code == WINDOW_CODE_TITLE)
     {
-        g_SceneMahjong->BackToTitle();
+        g_WindowsOwner->BackToTitle();
     }
     else
     {
         // Resume, Esc or the level chooser: the options may have changed the tile set meanwhile.
-        g_SceneMahjong->ApplyTileSetChange();
+        g_WindowsOwner->ApplyTileSetChange();
     }
 }
 
@@ -456,6 +458,16 @@ void CPauseWindow::LeaveToLevelChooser()
     chooser->Show();
     m_ClosingCode = WINDOW_CODE_NOTHING;
     Hide();
+}
+
+void SetMahjongWindowsOwner(IMahjongWindowsOwner* owner)
+{
+    g_WindowsOwner = owner;
+}
+
+IMahjongWindowsOwner* GetMahjongWindowsOwner()
+{
+    return g_WindowsOwner;
 }
 
 // ---- the Create idiom

@@ -18,6 +18,29 @@ constexpr int WINDOW_CODE_NEXT_OR_RESTART = 1;
 constexpr int WINDOW_CODE_RESTART = 2;
 constexpr int WINDOW_CODE_TITLE = 3;
 
+// What the windows ask of the scene that hosts them.
+class IMahjongWindowsOwner
+{
+public:
+    virtual ~IMahjongWindowsOwner() = default;
+    virtual int GetPack() const = 0;
+    virtual int GetLevel() const = 0;
+    virtual int GetMinStepTask() const = 0;
+    virtual int GetMaxStepTask() const = 0;
+    // Where the choosers open above the pause window.
+    virtual ZEL::fulcrum::ui::CBaseWidget* GetWindowLayer() const = 0;
+    virtual void NextLevel() = 0;
+    virtual void RestartLevel() = 0;
+    virtual void BackToTitle() = 0;
+    // The pause window closed: the options may have changed the tile set.
+    virtual void ApplyTileSetChange() = 0;
+};
+
+// The windows are shared and outlive scenes: each new scene makes itself their owner, and lets go in its
+// destructor while it still is. Null between scenes: the windows then act on nobody.
+void SetMahjongWindowsOwner(IMahjongWindowsOwner* owner);
+IMahjongWindowsOwner* GetMahjongWindowsOwner();
+
 // "%s" pack and "%v" global level index, both windows of each kind fill their title 450 this way.
 int CurrentLevelIndex();
 

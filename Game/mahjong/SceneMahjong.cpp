@@ -22,14 +22,8 @@
 #include "mahjong/TileSuits.h"
 #include "mahjong/TilesAnimator.h"
 #include "managers/ScenesManager.h"
-#include "shell/Comics.h"
 #include "shell/ConfirmWindow.h"
-#include "shell/CreditsWindow.h"
-#include "shell/GameStart.h"
 #include "shell/MahjongPlayer.h"
-#include "shell/Results.h"
-#include "shell/SelectLevelWindow.h"
-#include "shell/SelectPackWindow.h"
 #include "ui/ButtonWidget.h"
 #include "ui/ImageWidget.h"
 #include "ui/TextWidget.h"
@@ -60,14 +54,12 @@ namespace
 
 constexpr const char* SCENE_FILE = "xml/screens/mahjong/mahjong.xml";
 constexpr const char* BACKGROUND_FOLDER = "images/game/backgrounds/";
-constexpr const char* FINAL_COMICS = "xml/comics/final.xml";
 constexpr const char* NO_CONTAINER_LINE = "Warning ! Scene mahjong game, tiles container can't find";
 
 constexpr int TAG_PAUSE_BUTTON = 100;
 constexpr int TAG_SHUFFLE_BUTTON = 101;
 constexpr int TAG_DARKEN_BUTTON = 102;
 constexpr int TAG_BACKGROUND = 200;
-constexpr int TAG_COVER = 201;
 constexpr int TAG_STEPS_MEDAL = 202;
 constexpr int TAG_GOLD_COUNTER = 203;
 constexpr int TAG_CHARGE_FRAME = 204;
@@ -76,26 +68,19 @@ constexpr int TAG_TUTORIAL_PANEL = 206;
 constexpr int TAG_DARKEN_POINTER = 210;
 constexpr int TAG_SHUFFLE_POINTER = 211;
 constexpr int TAG_TILES_CONTAINER = 300;
-constexpr int TAG_WINDOW_LAYER = 301;
-constexpr int TAG_PAUSE_LAYER = 302;
 constexpr int TAG_ANIMATION_LAYER = 303;
 constexpr int TAG_TEXT_CHILD = 1;
 
 constexpr int LAYER_HINT_MARKER = 9999998;
 constexpr int LAYER_FLYING_TILE = 9999999;
-constexpr int LAYER_PAUSE_WINDOW = 999999;
 
 constexpr int BOARD_WIDTH_IN_TILES = 16;
 constexpr int BOARD_HEIGHT_IN_TILES = 10;
 constexpr float BOARD_DROP = 20.0f;
 constexpr float PAN_START_DISTANCE = 30.0f;
 
-constexpr float COVER_HIDE_TIME = 0.3f;
-constexpr float COVER_SHOW_TIME = 0.2f;
-constexpr float COVER_SLEEP_TIME = 0.1f;
 constexpr float TUTORIAL_FADE_TIME = 0.35f;
 
-constexpr int KEY_ESCAPE = 27;
 constexpr int KEY_F3 = 114;
 constexpr int KEY_U = 85;
 constexpr int KEY_S = 83;
@@ -116,13 +101,6 @@ void AddTrophies(std::initializer_list<const char*> ids)
     }
 }
 
-bool ConfigBool(const char* key, bool fallback)
-{
-    bool value = fallback;
-    ZEL::g_Application->GetConfig().GetBool(key, &value);
-    return value;
-}
-
 // A fade of one widget as its own queue on the host; nothing when either is missing.
 void Fade(CBaseWidget* host, CBaseWidget* target, bool show, float seconds)
 {
@@ -140,36 +118,6 @@ void Fade(CBaseWidget* host, CBaseWidget* target, bool show, float seconds)
         queue->AddAction(new helpers::CHideAction(seconds, target, 0, -1.0f));
     }
     host->AddChild(queue);
-}
-
-// Whether the widget hangs somewhere below the root.
-bool IsBelow(const CBaseWidget* widget, const CBaseWidget* root)
-{
-    for (const CBaseWidget* parent = widget != nullptr ? widget->GetParent() : nullptr; parent != nullptr;
-         parent = parent->GetParent())
-    {
-        if (parent == root)
-        {
-            return true;
-        }
-    }
-    return false;
-}
-
-void Detach(CBaseWidget* widget)
-{
-    if (widget != nullptr && widget->GetParent() != nullptr)
-    {
-        widget->GetParent()->RemoveChild(widget);
-    }
-}
-
-void HideIfOpen(CWindowWidget* window)
-{
-    if (window != nullptr && window->IsOpen())
-    {
-        window->Hide();
-    }
 }
 
 } // namespace
@@ -204,16 +152,6 @@ int StarsFor(bool relaxed, int steps, int minSteps, int maxSteps)
     return steps <= maxSteps ? 2 : 1;
 }
 
-void NextLevelOf(int levelsInPack, int* pack, int* level)
-{
-    *level += 1;
-    if (*level > levelsInPack)
-    {
-        *pack += 1;
-        *level = 1;
-    }
-}
-
 float ChargeFraction(int charge, int needed)
 {
     if (charge <= 0 || needed <= 0)
@@ -226,36 +164,87 @@ float ChargeFraction(int charge, int needed)
 CSceneMahjong::CSceneMahjong()
 {
     g_SceneMahjong = this;
+    SetMahjongWindowsOwner(this);
+    m_Tutorial.SetOwner(this);
 }
 
 CSceneMahjong::~CSceneMahjong()
 {
-    // The shared windows outlive every scene: out of this one's lists before the base destroys them.
-    for (CBaseWidget* shared : SharedWidgets())
-    {
-        if (IsBelow(shared, this))
-        {
-            Detach(shared);
-        }
-    }
-    m_Tiles.clear();
-    m_Board.Clear();
+    ReleaseTiles();
     // A scene that took over meanwhile (a reload, or the title seam starting the game again) keeps it.
     if (!m_KeepGlobal && g_SceneMahjong == this)
     {
         g_SceneMahjong = nullptr;
     }
+    if (GetMahjongWindowsOwner() == this)
+    {
+        SetMahjongWindowsOwner(nullptr);
+    }
+    // The run's animator outlives scenes; one a test made itself may be gone already.
+    if (g_TilesAnimator != nullptr && g_TilesAnimator->GetOwner() == this)
+    {
+        g_TilesAnimator->SetOwner(nullptr);
+    }
 }
 
-std::vector<CBaseWidget*> CSceneMahjong::SharedWidgets() const
+void CSceneMahjong::SetAnimator(CTilesAnimator* animator)
 {
-    return {g_NormalGoalsWindow, g_RelaxedGoalsWindow, g_NormalWinWindow,  g_RelaxedWinWindow, g_PauseWindow,
-            g_ConfirmWindow,     g_SelectLevelWindow,  g_SelectPackWindow, g_CreditsWindow};
+    m_Animator = animator;
+    if (animator != nullptr)
+    {
+        animator->SetOwner(this);
+    }
+}
+
+CBaseWidget* CSceneMahjong::GetAnimationHost()
+{
+    return m_AnimationLayer != nullptr ? m_AnimationLayer : this;
+}
+
+CWindowWidget* CSceneMahjong::PauseWindow() const
+{
+    return ::GetPauseWindow();
+}
+
+void CSceneMahjong::HideResultWindows()
+{
+    for (CWindowWidget* window : {static_cast<CWindowWidget*>(g_NormalWinWindow),
+                                  static_cast<CWindowWidget*>(g_RelaxedWinWindow)})
+    {
+        if (window != nullptr && window->IsOpen())
+        {
+            window->Hide();
+        }
+    }
+}
+
+void CSceneMahjong::ReplaceWithLevel(int pack, int level)
+{
+    CSceneMahjong* next = CreateSceneMahjong();
+    next->LoadLevel(pack, level, m_Relaxed);
+    m_KeepGlobal = true;
+    g_SceneMahjong = next;
+    ZEL::fulcrum::managers::GetScenesManager()->SetScene(next);
+}
+
+void CSceneMahjong::ReleaseTiles()
+{
+    for (CGameTile* tile : m_Tiles)
+    {
+        if (tile != nullptr)
+        {
+            tile->SetBoard(nullptr);
+            tile->SetOwner(nullptr);
+        }
+    }
+    m_Tiles.clear();
+    m_Board.Clear();
 }
 
 void CSceneMahjong::Init()
 {
     ZEL::CGameApplication& app = *ZEL::g_Application;
+    ReleaseTiles();
     RemoveAllChildren();
     LoadFromFile(SCENE_FILE);
     m_Settings.Load(SCENE_FILE);
@@ -270,8 +259,6 @@ void CSceneMahjong::Init()
     m_HintDelay = HINT_DELAY;
     m_Panning = false;
     m_ButtonDown = false;
-    m_ReloadRequested = false;
-    m_TitleRequested = false;
     m_Steps = 0;
     m_Selected = -1;
     m_HighestFloor = 0;
@@ -292,25 +279,15 @@ void CSceneMahjong::Init()
     m_HoveredTile = nullptr;
     m_Background = dynamic_cast<CImageWidget*>(GetChildByTag(TAG_BACKGROUND, true));
     m_Shuffling = false;
-    m_Animator = GetTilesAnimator();
+    SetAnimator(GetTilesAnimator());
     m_Darken = true;
-    m_Cover = GetChildByTag(TAG_COVER, true);
-    if (m_Cover != nullptr)
-    {
-        m_Cover->SetCatchTouch(true);
-    }
+    InitGameScene();
     m_TutorialPanel = GetChildByTag(TAG_TUTORIAL_PANEL, true);
     m_TutorialText = m_TutorialPanel != nullptr
                          ? dynamic_cast<CTextWidget*>(m_TutorialPanel->GetChildByTag(TAG_TEXT_CHILD, false))
                          : nullptr;
 
-    helpers::CActionQueue* opening = helpers::CreateActionQueue();
-    if (m_Cover != nullptr)
-    {
-        opening->AddAction(new helpers::CHideAction(COVER_HIDE_TIME, m_Cover, 0, -1.0f));
-    }
-    opening->AddAction(helpers::CreateCallbackAction([this]() { OnOpeningEnded(); }));
-    AddChild(opening);
+    OpenCover([this]() { OnOpeningEnded(); });
 
     m_PauseButton = dynamic_cast<CButtonWidget*>(GetChildByTag(TAG_PAUSE_BUTTON, true));
     if (m_PauseButton != nullptr)
@@ -318,26 +295,14 @@ void CSceneMahjong::Init()
         m_PauseButton->AddEventListener(ui::BUTTON_CLICK, 0, [this](const CEvent&) { ShowPause(); });
     }
 
-    m_WindowLayer = GetChildByTag(TAG_WINDOW_LAYER, true);
     m_AnimationLayer = GetChildByTag(TAG_ANIMATION_LAYER, true);
-    m_PauseLayer = GetChildByTag(TAG_PAUSE_LAYER, true);
 
-    // The choosers may still be listed in the scene they were last shown on.
-    for (CWindowWidget* chooser :
-         {static_cast<CWindowWidget*>(g_SelectLevelWindow), static_cast<CWindowWidget*>(g_SelectPackWindow)})
-    {
-        if (chooser != nullptr)
-        {
-            Detach(chooser);
-            chooser->SetColor(chooser->GetColor(), true);
-        }
-    }
     CNormalWinWindow* normalWin = GetNormalWinWindow();
     CRelaxedWinWindow* relaxedWin = GetRelaxedWinWindow();
     CPauseWindow* pause = GetPauseWindow();
     normalWin->SetClosingCode(WINDOW_CODE_NOTHING);
     relaxedWin->SetClosingCode(WINDOW_CODE_NOTHING);
-    CBaseWidget* windowHost = m_WindowLayer != nullptr ? m_WindowLayer : this;
+    CBaseWidget* windowHost = WindowHost();
     windowHost->AddChild(relaxedWin);
     windowHost->AddChild(normalWin);
     (m_PauseLayer != nullptr ? m_PauseLayer : this)->AddChild(pause);
@@ -378,10 +343,6 @@ void CSceneMahjong::Init()
 
 void CSceneMahjong::OnOpeningEnded()
 {
-    if (m_Cover != nullptr)
-    {
-        m_Cover->SetCatchTouch(false);
-    }
     // An empty board has nothing to fly in; the goals still come.
     if (m_Tiles.empty() || m_Animator == nullptr)
     {
@@ -407,14 +368,15 @@ void CSceneMahjong::OnRenderChange(ZEL::RenderChangeType type)
     SetSize(ZEL::g_Application->GetEnvironment().GetScreenSize());
 }
 
-void CSceneMahjong::CreateTile(int x, int y, int floor, int type, int suit, int index, int tileSet)
+void CSceneMahjong::CreateTile(const STileRecord& record, int index)
 {
     CGameTile* tile = CreateGameTile();
-    tile->Init(tileSet);
-    tile->SetSuit(suit);
-    tile->SetType(type, false);
-    tile->SetGridPosition(x, y, floor);
+    tile->Init(m_TileSet);
     tile->SetIndex(index);
+    tile->SetBoard(&m_Board);
+    tile->SetOwner(this);
+    tile->SetSuit(record.suit);
+    tile->SetType(record.type, false);
     tile->SetVisible(false);
     if (static_cast<size_t>(index) >= m_Tiles.size())
     {
@@ -440,8 +402,7 @@ void CSceneMahjong::LoadLevel(int pack, int level, bool relaxed)
     // The marker went with the container's children.
     m_HintMarker = nullptr;
     m_HoveredTile = nullptr;
-    m_Tiles.clear();
-    m_Board.Clear();
+    ReleaseTiles();
     m_Selected = -1;
     app.GetResourceManager().ReleaseUnused();
 
@@ -473,12 +434,19 @@ void CSceneMahjong::LoadLevel(int pack, int level, bool relaxed)
     {
         for (const SLevelObject& object : data.objects)
         {
-            const int index = m_Board.AddTile(TileRecordOf(object));
+            STileRecord record = TileRecordOf(object);
+            if (!IsValidSuit(record.suit))
+            {
+                // The board model holds only suits a tile can show; the deal builder gives this one a face.
+                LogError("WRONG SUIT !");
+                record.suit = SUIT_NONE;
+            }
+            const int index = m_Board.AddTile(record);
             if (index < 0)
             {
                 continue;
             }
-            CreateTile(object.x, object.y, object.floor, object.type, object.suit, index, m_TileSet);
+            CreateTile(record, index);
             m_HighestFloor = std::max(m_HighestFloor, object.floor);
             if (object.type == TILE_TYPE_GOLD)
             {
@@ -501,14 +469,13 @@ void CSceneMahjong::LoadLevel(int pack, int level, bool relaxed)
         m_HintMarker->SetLayer(LAYER_HINT_MARKER);
 
         CentreBoard(smallestX, largestX, smallestY, largestY);
-        SyncBoardFromTiles();
         // The board's own rule only: the tutorial must not narrow the simulated play.
         GetPathBuilder().Build(m_Distance, m_Relaxed, m_Board, true, false);
-        SyncTilesFromBoard();
+        ShowDealtFaces();
         UpdateFreeTiles(true, false);
         if (m_Animator == nullptr)
         {
-            m_Animator = GetTilesAnimator();
+            SetAnimator(GetTilesAnimator());
         }
         m_Animator->PrepareEmitters();
     }
@@ -547,10 +514,6 @@ void CSceneMahjong::CentreBoard(int smallestX, int largestX, int smallestY, int 
         const Vector world = TileWorldPosition(x, y, floor) + offset + Vector(0.0f, BOARD_DROP, 0.0f);
         tile->SetWorldPosition(world);
         tile->SetPosition(world);
-        if (STileRecord* record = m_Board.GetTile(tile->GetIndex()))
-        {
-            record->world = world;
-        }
     }
 }
 
@@ -571,45 +534,23 @@ bool CSceneMahjong::IsSideBlocked(int x, int y, int floor) const
 
 CGameTile* CSceneMahjong::FindTileAt(int x, int y, int floor) const
 {
-    for (CGameTile* tile : m_Tiles)
-    {
-        int tx = 0;
-        int ty = 0;
-        int tf = 0;
-        tile->GetGridPosition(&tx, &ty, &tf);
-        if (tx == x && ty == y && tf == floor)
-        {
-            return tile;
-        }
-    }
-    return nullptr;
+    return TileAt(m_Board.FindTileAt(x, y, floor));
 }
 
-void CSceneMahjong::SyncBoardFromTiles()
+CGameTile* CSceneMahjong::TileAt(int index) const
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_Tiles.size())
+    {
+        return nullptr;
+    }
+    return m_Tiles[static_cast<size_t>(index)];
+}
+
+void CSceneMahjong::ShowDealtFaces()
 {
     for (CGameTile* tile : m_Tiles)
     {
-        if (STileRecord* record = m_Board.GetTile(tile->GetIndex()))
-        {
-            record->gone = tile->IsGone();
-            record->removed = tile->IsRemoved();
-        }
-    }
-}
-
-void CSceneMahjong::SyncTilesFromBoard()
-{
-    for (CGameTile* tile : m_Tiles)
-    {
-        const STileRecord* record = m_Board.GetTile(tile->GetIndex());
-        if (record == nullptr)
-        {
-            continue;
-        }
-        if (tile->GetSuit() != record->suit)
-        {
-            tile->SetSuit(record->suit);
-        }
+        tile->ShowFace();
         if (m_Relaxed && tile->GetType() == TILE_TYPE_GOLD)
         {
             tile->SetType(TILE_TYPE_GOLD, true);
@@ -617,21 +558,9 @@ void CSceneMahjong::SyncTilesFromBoard()
     }
 }
 
-void CSceneMahjong::SyncBlockedFromTiles()
-{
-    for (CGameTile* tile : m_Tiles)
-    {
-        if (STileRecord* record = m_Board.GetTile(tile->GetIndex()))
-        {
-            record->blocked = tile->IsBlocked();
-        }
-    }
-}
-
 void CSceneMahjong::UpdateFreeTiles(bool darkLook, bool keepLook)
 {
     const bool dark = darkLook && m_Darken;
-    SyncBoardFromTiles();
     m_PanBounds = m_Board.UpdateFreeTiles();
     for (CGameTile* tile : m_Tiles)
     {
@@ -639,9 +568,7 @@ void CSceneMahjong::UpdateFreeTiles(bool darkLook, bool keepLook)
         {
             continue;
         }
-        const STileRecord* record = m_Board.GetTile(tile->GetIndex());
-        const bool blocked = record != nullptr && record->blocked;
-        tile->SetBlocked(blocked);
+        const bool blocked = tile->IsBlocked();
         if (keepLook)
         {
             continue;
@@ -661,7 +588,6 @@ void CSceneMahjong::UpdateFreeTiles(bool darkLook, bool keepLook)
     if (IsTutorialLevel())
     {
         m_Tutorial.PickTiles();
-        SyncBlockedFromTiles();
     }
 }
 
@@ -726,11 +652,7 @@ void CSceneMahjong::Deselect()
 
 CGameTile* CSceneMahjong::SelectedTile() const
 {
-    if (m_Selected < 0 || static_cast<size_t>(m_Selected) >= m_Tiles.size())
-    {
-        return nullptr;
-    }
-    return m_Tiles[static_cast<size_t>(m_Selected)];
+    return TileAt(m_Selected);
 }
 
 void CSceneMahjong::OnTileClick(CGameTile* tile)
@@ -787,10 +709,6 @@ void CSceneMahjong::RemovePair(CGameTile* first, CGameTile* second)
         tile->SetRemoved(true);
         tile->SetCatchTouch(false);
         tile->SetLayer(LAYER_FLYING_TILE);
-        if (STileRecord* record = m_Board.GetTile(tile->GetIndex()))
-        {
-            record->removed = true;
-        }
         m_Board.RemoveTile(tile->GetIndex());
     }
     if (m_Animator != nullptr)
@@ -858,18 +776,16 @@ void CSceneMahjong::OnBlockedTileClick(CGameTile* tile)
     {
         if (x - 2 >= 0)
         {
-            const int index = m_Board.GetCell(x - 2, row, floor);
-            if (index >= 0 && static_cast<size_t>(index) < m_Tiles.size())
+            if (CGameTile* neighbour = TileAt(m_Board.GetCell(x - 2, row, floor)))
             {
-                left.push_back(m_Tiles[static_cast<size_t>(index)]);
+                left.push_back(neighbour);
             }
         }
         if (x + 2 <= BOARD_COLUMNS - 1)
         {
-            const int index = m_Board.GetCell(x + 2, row, floor);
-            if (index >= 0 && static_cast<size_t>(index) < m_Tiles.size())
+            if (CGameTile* neighbour = TileAt(m_Board.GetCell(x + 2, row, floor)))
             {
-                right.push_back(m_Tiles[static_cast<size_t>(index)]);
+                right.push_back(neighbour);
             }
         }
     }
@@ -955,24 +871,6 @@ bool CSceneMahjong::CheckWin()
     return true;
 }
 
-void CSceneMahjong::RecordStars(int stars)
-{
-    // The editor's scratch level (-1) and other numbers outside the packs have no entry.
-    if (m_Pack < 1 || m_Level < 1 || m_Level > GetLevelsInPack())
-    {
-        return;
-    }
-    if (CMahjongPlayer* player = CurrentPlayer())
-    {
-        player->SetLevelStars(LevelIndex(), stars);
-    }
-}
-
-int CSceneMahjong::LevelIndex() const
-{
-    return GetLevelIndex(m_Pack, m_Level);
-}
-
 int CSceneMahjong::CountFreeTiles() const
 {
     int count = 0;
@@ -1036,7 +934,6 @@ void CSceneMahjong::CheckAfterMove(bool forceWin)
         }
         if (step == 7 && !m_Tutorial.IsStepDone(5))
         {
-            SyncBoardFromTiles();
             if (GetPathBuilder().FindHintPair(m_Board).first < 0)
             {
                 m_Tutorial.ShowStep(5);
@@ -1044,7 +941,6 @@ void CSceneMahjong::CheckAfterMove(bool forceWin)
             return;
         }
     }
-    SyncBoardFromTiles();
     if (GetPathBuilder().FindHintPair(m_Board).first >= 0)
     {
         return;
@@ -1137,9 +1033,8 @@ void CSceneMahjong::FreeShuffle()
 
 void CSceneMahjong::Redeal()
 {
-    SyncBoardFromTiles();
     GetPathBuilder().Build(m_Distance, m_Relaxed, m_Board, false, false);
-    SyncTilesFromBoard();
+    ShowDealtFaces();
     UpdateFreeTiles(true, false);
 }
 
@@ -1153,70 +1048,8 @@ void CSceneMahjong::ToggleDarken()
     }
 }
 
-void CSceneMahjong::ShowPause()
+ReturnCodes CSceneMahjong::UpdateGame(float seconds, ReturnCodes answer)
 {
-    CPauseWindow* pause = GetPauseWindow();
-    if (pause->GetParent() == nullptr)
-    {
-        (m_PauseLayer != nullptr ? m_PauseLayer : this)->AddChild(pause);
-    }
-    pause->BringToFront();
-    pause->SetLayer(LAYER_PAUSE_WINDOW);
-    pause->Show();
-}
-
-ReturnCodes CSceneMahjong::Update(float seconds)
-{
-    ZEL::CGameApplication& app = *ZEL::g_Application;
-    ZEL::CMusicPlaylist* playlist = ZEL::GetMusicPlaylist();
-    const int track = playlist->GetLast();
-    if (playlist->IsPlaying() && track >= 0 && static_cast<size_t>(track) < playlist->GetNames().size() &&
-        !app.GetSoundManager().IsPlaying(playlist->GetNames()[static_cast<size_t>(track)]))
-    {
-        playlist->PlayNext(track);
-    }
-
-    const ReturnCodes answer = CBaseWidget::Update(seconds);
-
-    if (m_ReloadRequested)
-    {
-        m_ReloadRequested = false;
-        int levelsCount = 0;
-        app.GetConfig().GetInt("levels_count", &levelsCount);
-        if (levelsCount <= 0)
-        {
-            LogError("levels_count is missing, the game has no last level");
-        }
-        if (levelsCount > 0 && LevelIndex() > levelsCount)
-        {
-            CComics* comics = CreateComics();
-            comics->Load(FINAL_COMICS);
-            comics->SetFinishCallback(
-                []()
-                {
-                    if (g_SceneMahjong != nullptr)
-                    {
-                        g_SceneMahjong->ShowCredits();
-                    }
-                });
-            AddChild(comics);
-        }
-        else
-        {
-            CSceneMahjong* next = CreateSceneMahjong();
-            next->LoadLevel(m_Pack, m_Level, m_Relaxed);
-            m_KeepGlobal = true;
-            g_SceneMahjong = next;
-            ZEL::fulcrum::managers::GetScenesManager()->SetScene(next);
-        }
-        return ui::RC_CONTINUE;
-    }
-    if (m_TitleRequested)
-    {
-        m_TitleRequested = false;
-        GoToTitle();
-        return ui::RC_CONTINUE;
-    }
     // A modal window (goals, pause, a dialog) holds the hint back.
     if (!m_LevelOver && answer != ui::RC_STOP)
     {
@@ -1224,7 +1057,6 @@ ReturnCodes CSceneMahjong::Update(float seconds)
         if (m_IdleTime >= m_HintDelay && m_HintMarker != nullptr && !m_HintMarker->IsShown())
         {
             m_IdleTime = 0.0f;
-            SyncBoardFromTiles();
             const std::pair<int, int> pair = GetPathBuilder().FindHintPair(m_Board);
             if (pair.first >= 0 && pair.second >= 0 && static_cast<size_t>(pair.first) < m_Tiles.size() &&
                 static_cast<size_t>(pair.second) < m_Tiles.size())
@@ -1235,69 +1067,6 @@ ReturnCodes CSceneMahjong::Update(float seconds)
         }
     }
     return answer;
-}
-
-void CSceneMahjong::CoverThen(bool* flag)
-{
-    CBaseWidget* cover = GetChildByTag(TAG_COVER, false);
-    helpers::CActionQueue* queue = helpers::CreateActionQueue();
-    if (cover != nullptr)
-    {
-        cover->SetCatchTouch(true);
-        queue->AddAction(helpers::CreateShowAction(cover, 0, COVER_SHOW_TIME, -1.0f));
-    }
-    queue->AddAction(helpers::CreateSleepAction(COVER_SLEEP_TIME));
-    queue->AddAction(helpers::CreateCallbackAction([flag]() { *flag = true; }));
-    AddChild(queue);
-}
-
-void CSceneMahjong::RestartLevel()
-{
-    HideIfOpen(g_NormalWinWindow);
-    HideIfOpen(g_RelaxedWinWindow);
-    HideIfOpen(g_SelectLevelWindow);
-    HideIfOpen(g_SelectPackWindow);
-    CoverThen(&m_ReloadRequested);
-}
-
-void CSceneMahjong::BackToTitle()
-{
-    HideIfOpen(g_NormalWinWindow);
-    HideIfOpen(g_RelaxedWinWindow);
-    HideIfOpen(g_SelectLevelWindow);
-    HideIfOpen(g_SelectPackWindow);
-    CoverThen(&m_TitleRequested);
-}
-
-void CSceneMahjong::ChangeLevel(int pack, int level)
-{
-    m_Pack = pack;
-    m_Level = level;
-    CoverThen(&m_ReloadRequested);
-}
-
-void CSceneMahjong::NextLevel()
-{
-    int pack = m_Pack;
-    int level = m_Level;
-    NextLevelOf(GetLevelsInPack(), &pack, &level);
-    ChangeLevel(pack, level);
-}
-
-void CSceneMahjong::ShowCredits()
-{
-    CCreditsWindow* credits = g_CreditsWindow != nullptr ? g_CreditsWindow : CreateCreditsWindow();
-    AddChild(credits);
-    credits->SetCloseCallback(
-        []()
-        {
-            if (g_SceneMahjong != nullptr)
-            {
-                g_SceneMahjong->BackToTitle();
-            }
-        });
-    credits->Show();
-    credits->BringToFront();
 }
 
 void CSceneMahjong::ApplyTileSetChange()
@@ -1355,46 +1124,25 @@ void CSceneMahjong::ShowShufflePointer(bool show)
     Fade(this, GetChildByTag(TAG_SHUFFLE_POINTER, true), show, TUTORIAL_FADE_TIME);
 }
 
-ReturnCodes CSceneMahjong::OnKeyUp(int key)
+bool CSceneMahjong::OnCheatKey(int key)
 {
-    const ReturnCodes answer = CBaseWidget::OnKeyUp(key);
-    // A window that took the key answers RC_STOP; children that take no part answer RC_SKIPPED.
-    if (answer != ui::RC_CONTINUE && answer != ui::RC_SKIPPED)
+    if (key == KEY_F3)
     {
-        return answer;
+        // Seam: the level editor scene is a later issue; F3 opens it once it exists.
+        return true;
     }
-    if (ConfigBool("cheats", false))
+    if (key == KEY_U)
     {
-        if (key == KEY_F3)
-        {
-            // Seam: the level editor scene is a later issue; F3 opens it once it exists.
-            return ui::RC_CONTINUE;
-        }
-        if (key == KEY_U)
-        {
-            RecordStars(3);
-            CheckAfterMove(true);
-            return ui::RC_CONTINUE;
-        }
-        if (key == KEY_S)
-        {
-            StartShuffle();
-            return ui::RC_CONTINUE;
-        }
+        RecordStars(3);
+        CheckAfterMove(true);
+        return true;
     }
-    if (key == KEY_ESCAPE && !GetPauseWindow()->IsOpen())
+    if (key == KEY_S)
     {
-        ShowPause();
+        StartShuffle();
+        return true;
     }
-    return ui::RC_CONTINUE;
-}
-
-void CSceneMahjong::OnFocusChange(ZEL::FocusChangeType type)
-{
-    if (type == ZEL::FCT_LOST && !GetPauseWindow()->IsOpen())
-    {
-        ShowPause();
-    }
+    return false;
 }
 
 ReturnCodes CSceneMahjong::OnMouseDown(const Vector& position, int button)
@@ -1453,4 +1201,23 @@ ReturnCodes CSceneMahjong::OnMouseUp(const Vector& position, int button)
 CSceneMahjong* CreateSceneMahjong()
 {
     return ZEL::fulcrum::ui::CreateWidget<CSceneMahjong>();
+}
+
+SLevelStart MahjongLevelStart()
+{
+    SLevelStart entry;
+    entry.startLevel = [](int pack, int level, bool relaxed)
+    {
+        CSceneMahjong* scene = CreateSceneMahjong();
+        scene->LoadLevel(pack, level, relaxed);
+        ZEL::fulcrum::managers::GetScenesManager()->SetScene(scene);
+    };
+    entry.changeLevel = [](int pack, int level)
+    {
+        if (g_SceneMahjong != nullptr)
+        {
+            g_SceneMahjong->ChangeLevel(pack, level);
+        }
+    };
+    return entry;
 }

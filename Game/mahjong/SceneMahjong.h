@@ -3,20 +3,24 @@
 #include "Config.h"
 #include "Vector.h"
 #include "mahjong/Board.h"
+#include "mahjong/GameTile.h"
+#include "mahjong/MahjongWindows.h"
+#include "mahjong/TilesAnimator.h"
 #include "mahjong/TutorialHelper.h"
+#include "shell/GameScene.h"
+#include "shell/LevelStart.h"
 #include "ui/BaseWidget.h"
 
 #include <string>
 #include <vector>
 
-class CGameTile;
 class CHintMarker;
-class CTilesAnimator;
 namespace ZEL::fulcrum::ui
 {
 class CButtonWidget;
 class CImageWidget;
 class CTextWidget;
+class CWindowWidget;
 } // namespace ZEL::fulcrum::ui
 
 // The steps counter: the text and the scene setting naming the medal image.
@@ -28,115 +32,121 @@ struct SStepsCounter
 SStepsCounter StepsCounterFor(int steps, int minSteps, int maxSteps);
 // 3 in relaxed mode; otherwise 3 up to the min step task, 2 up to the max, else 1.
 int StarsFor(bool relaxed, int steps, int minSteps, int maxSteps);
-// Past the last level of a pack comes the first of the next pack.
-void NextLevelOf(int levelsInPack, int* pack, int* level);
 // The visible share of the charge bar; 0 for an empty charge.
 float ChargeFraction(int charge, int needed);
 
 // The running game of one level: the board of tiles, the player's clicks, the counters, the hint, the
-// shuffle and the result. Its tile widgets mirror the board model by index.
-class CSceneMahjong : public ZEL::fulcrum::ui::CBaseWidget
+// shuffle and the result. The board model holds the tiles' state; the tile widgets show it by index.
+class CSceneMahjong : public CGameScene,
+                      public ITileOwner,
+                      public IAnimatorOwner,
+                      public ITutorialOwner,
+                      public IMahjongWindowsOwner
 {
 public:
     static constexpr float HINT_DELAY = 10.0f;
     static constexpr int CHARGE_NEEDED = 10;
 
-    // Publishes the new scene as g_SceneMahjong.
+    // Publishes the new scene as g_SceneMahjong and as the mahjong windows' owner.
     CSceneMahjong();
     ~CSceneMahjong() override;
 
     void Init() override;
     void OnReload() override;
     void OnRenderChange(ZEL::RenderChangeType type) override;
-    void OnFocusChange(ZEL::FocusChangeType type) override;
     ZEL::fulcrum::ui::ReturnCodes OnMouseMove(const ZEL::Vector& position) override;
     ZEL::fulcrum::ui::ReturnCodes OnMouseDown(const ZEL::Vector& position, int button) override;
     ZEL::fulcrum::ui::ReturnCodes OnMouseUp(const ZEL::Vector& position, int button) override;
-    ZEL::fulcrum::ui::ReturnCodes OnKeyUp(int key) override;
-    ZEL::fulcrum::ui::ReturnCodes Update(float seconds) override;
 
-    virtual bool IsRelaxed() const { return m_Relaxed; }
+    bool IsRelaxed() const override { return m_Relaxed; }
     virtual void SetRelaxed(bool on) { m_Relaxed = on; }
     virtual bool IsDarken() const { return m_Darken; }
     virtual void SetDarken(bool on) { m_Darken = on; }
-    virtual bool IsShuffling() const { return m_Shuffling; }
-    virtual void SetShuffling(bool on) { m_Shuffling = on; }
-    virtual CGameTile* GetHoveredTile() const { return m_HoveredTile; }
-    virtual void SetHoveredTile(CGameTile* tile) { m_HoveredTile = tile; }
-    virtual int GetPack() const { return m_Pack; }
-    virtual void SetPack(int pack) { m_Pack = pack; }
-    virtual int GetLevel() const { return m_Level; }
-    virtual void SetLevel(int level) { m_Level = level; }
-    virtual ZEL::fulcrum::ui::CBaseWidget* GetTilesContainer() const { return m_TilesContainer; }
+    bool IsShuffling() const override { return m_Shuffling; }
+    void SetShuffling(bool on) override { m_Shuffling = on; }
+    CGameTile* GetHoveredTile() const override { return m_HoveredTile; }
+    void SetHoveredTile(CGameTile* tile) override { m_HoveredTile = tile; }
+    int GetPack() const override { return m_Pack; }
+    int GetLevel() const override { return m_Level; }
+    ZEL::fulcrum::ui::CBaseWidget* GetTilesContainer() const override { return m_TilesContainer; }
     virtual void SetTilesContainer(ZEL::fulcrum::ui::CBaseWidget* container) { m_TilesContainer = container; }
     virtual CTilesAnimator* GetAnimator() const { return m_Animator; }
-    virtual void SetAnimator(CTilesAnimator* animator) { m_Animator = animator; }
+    // The scene becomes the animator's owner.
+    virtual void SetAnimator(CTilesAnimator* animator);
 
     // Pack and level count from 1; -1 is the editor's scratch level.
     void LoadLevel(int pack, int level, bool relaxed);
-    void ChangeLevel(int pack, int level);
-    void RestartLevel();
-    void BackToTitle();
-    void NextLevel();
+    void NextLevel() override { CGameScene::NextLevel(); }
+    void RestartLevel() override { CGameScene::RestartLevel(); }
+    void BackToTitle() override { CGameScene::BackToTitle(); }
 
-    void OnTileClick(CGameTile* tile);
-    void OnBlockedTileClick(CGameTile* tile);
-    void CheckAfterMove(bool forceWin);
+    void OnTileClick(CGameTile* tile) override;
+    void OnBlockedTileClick(CGameTile* tile) override;
+    void CheckAfterMove(bool forceWin) override;
 
-    // Blocked flags and looks of the remaining tiles; on level 1-1 the tutorial may narrow them.
-    void UpdateFreeTiles(bool darkLook, bool keepLook);
+    // Blocked flags of the board model and the looks of the remaining tiles; on level 1-1 the tutorial may
+    // narrow the free tiles.
+    void UpdateFreeTiles(bool darkLook, bool keepLook) override;
     ZEL::Vector TileWorldPosition(int x, int y, int floor) const;
     bool IsCovered(int x, int y, int floor) const;
     bool IsSideBlocked(int x, int y, int floor) const;
     CGameTile* FindTileAt(int x, int y, int floor) const;
 
-    void ShowPause();
     void ShowNormalWin();
     void FreeShuffle();
     // The middle of the shuffle: new faces for every remaining tile but the marks.
-    void Redeal();
-    void ShowCredits();
+    void Redeal() override;
     void AskTutorial();
     void StartTutorial();
     // The pause window closed: re-skins the board when the profile's tile set changed.
-    void ApplyTileSetChange();
+    void ApplyTileSetChange() override;
     void ReskinTiles();
 
-    void HideTutorialPanel();
-    void ShowDarkenPointer(bool show);
-    void ShowShufflePointer(bool show);
+    void HideTutorialPanel() override;
+    void ShowDarkenPointer(bool show) override;
+    void ShowShufflePointer(bool show) override;
 
-    const std::vector<CGameTile*>& GetTiles() const { return m_Tiles; }
+    // By board index.
+    const std::vector<CGameTile*>& GetTiles() const override { return m_Tiles; }
     CTutorialHelper& GetTutorial() { return m_Tutorial; }
     bool IsTutorialLevel() const { return m_Pack == 1 && m_Level == 1; }
     CHintMarker* GetHintMarker() const { return m_HintMarker; }
-    ZEL::fulcrum::ui::CBaseWidget* GetWindowLayer() const { return m_WindowLayer; }
-    ZEL::fulcrum::ui::CBaseWidget* GetPauseLayer() const { return m_PauseLayer; }
+    ZEL::fulcrum::ui::CBaseWidget* GetWindowLayer() const override { return CGameScene::GetWindowLayer(); }
     ZEL::fulcrum::ui::CBaseWidget* GetAnimationLayer() const { return m_AnimationLayer; }
-    ZEL::fulcrum::ui::CButtonWidget* GetDarkenButton() const { return m_DarkenButton; }
-    ZEL::fulcrum::ui::CButtonWidget* GetShuffleButton() const { return m_ShuffleButton; }
+    // The animation layer, or the scene when the screen has none.
+    ZEL::fulcrum::ui::CBaseWidget* GetAnimationHost() override;
+    ZEL::fulcrum::ui::CButtonWidget* GetDarkenButton() const override { return m_DarkenButton; }
+    ZEL::fulcrum::ui::CButtonWidget* GetShuffleButton() const override { return m_ShuffleButton; }
     int GetSteps() const { return m_Steps; }
     int GetStars() const { return m_Stars; }
     int GetGoldTotal() const { return m_GoldTotal; }
     int GetGoldRemoved() const { return m_GoldRemoved; }
-    int GetMinStepTask() const { return m_MinStepTask; }
-    int GetMaxStepTask() const { return m_MaxStepTask; }
+    int GetMinStepTask() const override { return m_MinStepTask; }
+    int GetMaxStepTask() const override { return m_MaxStepTask; }
     int GetShuffleCharge() const { return m_ShuffleCharge; }
     bool IsLevelOver() const { return m_LevelOver; }
     float GetIdleTime() const { return m_IdleTime; }
     const ZEL::CConfig& GetSettings() const { return m_Settings; }
-    // The model the rules and the deal builder work on, in step with the tile widgets.
+    // The one owner of the tiles' state, which the rules, the deal builder and the tutorial work on.
     const CBoard& GetBoard() const { return m_Board; }
+    IBoard& GetBoardModel() override { return m_Board; }
     int GetSelected() const { return m_Selected; }
     int GetChargeNeeded() const { return m_ChargeNeeded; }
     const SPanBounds& GetPanBounds() const { return m_PanBounds; }
     ZEL::fulcrum::ui::CBaseWidget* GetTutorialPanel() const { return m_TutorialPanel; }
-    ZEL::fulcrum::ui::CTextWidget* GetTutorialText() const { return m_TutorialText; }
-    // The tiles' blocked flags into the model, after the tutorial narrowed them.
-    void SyncBlockedFromTiles();
+    ZEL::fulcrum::ui::CTextWidget* GetTutorialText() const override { return m_TutorialText; }
+
+protected:
+    ZEL::fulcrum::ui::CWindowWidget* PauseWindow() const override;
+    void ReplaceWithLevel(int pack, int level) override;
+    void HideResultWindows() override;
+    bool OnCheatKey(int key) override;
+    ZEL::fulcrum::ui::ReturnCodes UpdateGame(float seconds, ZEL::fulcrum::ui::ReturnCodes walk) override;
 
 private:
-    void CreateTile(int x, int y, int floor, int type, int suit, int index, int tileSet);
+    void CreateTile(const STileRecord& record, int index);
+    // The tiles leave the board model before it is emptied; they may still be in a queue for deletion.
+    void ReleaseTiles();
     void CentreBoard(int smallestX, int largestX, int smallestY, int largestY);
     void RemovePair(CGameTile* first, CGameTile* second);
     bool CheckWin();
@@ -149,18 +159,11 @@ private:
     void OnOpeningEnded();
     void Deselect();
     CGameTile* SelectedTile() const;
+    CGameTile* TileAt(int index) const;
     void StartShuffle();
-    // Only for levels inside the packs.
-    void RecordStars(int stars);
+    // The faces the board model was dealt, onto the tile widgets.
+    void ShowDealtFaces();
     int CountFreeTiles() const;
-    // The persistent windows this scene may hold.
-    std::vector<ZEL::fulcrum::ui::CBaseWidget*> SharedWidgets() const;
-    // The cover fades in, then the next update acts on the flag.
-    void CoverThen(bool* flag);
-    int LevelIndex() const;
-    // Copies the widgets' flags into the model and the model's deal back onto the widgets.
-    void SyncBoardFromTiles();
-    void SyncTilesFromBoard();
 
     bool m_KeepGlobal = false;
     bool m_LevelOver = false;
@@ -171,8 +174,6 @@ private:
     bool m_Darken = true;
     bool m_Shuffling = false;
     CGameTile* m_HoveredTile = nullptr;
-    int m_Pack = 1;
-    int m_Level = 1;
     float m_Distance = 0.0f;
     int m_TileSet = 1;
     std::vector<CGameTile*> m_Tiles;
@@ -181,12 +182,9 @@ private:
     ZEL::Vector m_BoardCentre;
     ZEL::fulcrum::ui::CBaseWidget* m_TilesContainer = nullptr;
     ZEL::fulcrum::ui::CImageWidget* m_Background = nullptr;
-    ZEL::fulcrum::ui::CBaseWidget* m_Cover = nullptr;
     CTilesAnimator* m_Animator = nullptr;
     int m_HighestFloor = 0;
     int m_Selected = -1;
-    bool m_ReloadRequested = false;
-    bool m_TitleRequested = false;
     ZEL::fulcrum::ui::CImageWidget* m_StepsMedal = nullptr;
     ZEL::fulcrum::ui::CTextWidget* m_StepsText = nullptr;
     ZEL::fulcrum::ui::CBaseWidget* m_GoldCounter = nullptr;
@@ -208,8 +206,6 @@ private:
     ZEL::fulcrum::ui::CButtonWidget* m_DarkenButton = nullptr;
     ZEL::fulcrum::ui::CButtonWidget* m_PauseButton = nullptr;
     ZEL::CConfig m_Settings;
-    ZEL::fulcrum::ui::CBaseWidget* m_WindowLayer = nullptr;
-    ZEL::fulcrum::ui::CBaseWidget* m_PauseLayer = nullptr;
     ZEL::fulcrum::ui::CBaseWidget* m_AnimationLayer = nullptr;
     bool m_Panning = false;
     bool m_ButtonDown = false;
@@ -221,3 +217,5 @@ private:
 extern CSceneMahjong* g_SceneMahjong;
 // The Create idiom: new, constructor, Init, registration.
 CSceneMahjong* CreateSceneMahjong();
+// The level-start entry of the "mahjong" game type, registered beside the scene's creator.
+SLevelStart MahjongLevelStart();

@@ -10,7 +10,6 @@
 #include "helpers/ActionQueue.h"
 #include "helpers/Actions.h"
 #include "mahjong/GameTile.h"
-#include "mahjong/SceneMahjong.h"
 #include "particles/EmmiterWidget.h"
 #include "ui/BaseWidget.h"
 #include "ui/WidgetRegistry.h"
@@ -47,26 +46,6 @@ constexpr int OUTRO_SPREAD_X = 1367;
 constexpr int OUTRO_HALF_SPREAD_X = 683;
 constexpr float PAIR_MEET_ABOVE_MIDDLE = 100.0f;
 
-float ConfigFloat(const std::string& key)
-{
-    float value = 0.0f;
-    if (!ZEL::g_Application->GetConfig().GetFloat(key, &value))
-    {
-        value = 0.0f;
-    }
-    return value;
-}
-
-int ConfigInt(const std::string& key)
-{
-    int32_t value = 0;
-    if (!ZEL::g_Application->GetConfig().GetInt(key, &value))
-    {
-        value = 0;
-    }
-    return value;
-}
-
 void PlaySound(const std::string& name)
 {
     if (ZEL::g_Application != nullptr)
@@ -78,28 +57,6 @@ void PlaySound(const std::string& name)
 bool IsOnBoard(const CGameTile* tile)
 {
     return tile != nullptr && !tile->IsGone() && !tile->IsRemoved();
-}
-
-CBaseWidget* Container()
-{
-    return g_SceneMahjong != nullptr ? g_SceneMahjong->GetTilesContainer() : nullptr;
-}
-
-Vector ContainerSize()
-{
-    CBaseWidget* container = Container();
-    return container != nullptr ? container->GetSize() : Vector();
-}
-
-// The box the intro and outro work in; an empty list has no tile to measure.
-Vector FlightBox(const std::vector<CGameTile*>& tiles)
-{
-    Vector box = ContainerSize();
-    if (!tiles.empty() && tiles.front() != nullptr)
-    {
-        box = box + tiles.front()->GetSize();
-    }
-    return box;
 }
 
 // A zero scale would turn the point into inf or NaN: that axis stays undivided.
@@ -116,6 +73,28 @@ ZEL::fulcrum::helpers::CMoveToAction* MoveTo(CGameTile* tile, float seconds, con
 }
 
 } // namespace
+
+CBaseWidget* CTilesAnimator::Container() const
+{
+    return m_Owner != nullptr ? m_Owner->GetTilesContainer() : nullptr;
+}
+
+Vector CTilesAnimator::ContainerSize() const
+{
+    CBaseWidget* container = Container();
+    return container != nullptr ? container->GetSize() : Vector();
+}
+
+// The box the intro and outro work in; an empty list has no tile to measure.
+Vector CTilesAnimator::FlightBox(const std::vector<CGameTile*>& tiles) const
+{
+    Vector box = ContainerSize();
+    if (!tiles.empty() && tiles.front() != nullptr)
+    {
+        box = box + tiles.front()->GetSize();
+    }
+    return box;
+}
 
 CTilesAnimator::~CTilesAnimator()
 {
@@ -146,9 +125,10 @@ CTilesAnimator::~CTilesAnimator()
 
 void CTilesAnimator::Init()
 {
-    m_ShakeMaxAngle = ConfigFloat("shake_anim_max_angle");
-    m_ShakeTime = ConfigFloat("shake_anim_time");
-    m_ShakeStepCount = ConfigInt("shake_anim_step_count");
+    const ZEL::CConfig& config = ZEL::g_Application->GetConfig();
+    m_ShakeMaxAngle = config.ReadFloat("shake_anim_max_angle", 0.0f);
+    m_ShakeTime = config.ReadFloat("shake_anim_time", 0.0f);
+    m_ShakeStepCount = config.ReadInt("shake_anim_step_count", 0);
 
     if (!m_Emitters.empty())
     {
@@ -232,15 +212,7 @@ void CTilesAnimator::ReleaseEmitter(CEmmiterWidget* emitter)
 
 void CTilesAnimator::Launch(CActionQueue* queue)
 {
-    CBaseWidget* layer = nullptr;
-    if (g_SceneMahjong != nullptr)
-    {
-        layer = g_SceneMahjong->GetAnimationLayer();
-        if (layer == nullptr)
-        {
-            layer = g_SceneMahjong;
-        }
-    }
+    CBaseWidget* layer = m_Owner != nullptr ? m_Owner->GetAnimationHost() : nullptr;
     if (layer == nullptr)
     {
         // Nothing would ever run it.
@@ -341,7 +313,7 @@ void CTilesAnimator::PlayOutro(const std::vector<CGameTile*>& tiles, Callback ca
 
 void CTilesAnimator::PlayShuffle(const std::vector<CGameTile*>& tiles)
 {
-    CSceneMahjong* scene = g_SceneMahjong;
+    IAnimatorOwner* scene = m_Owner;
     if (scene == nullptr || scene->IsShuffling())
     {
         return;
@@ -386,7 +358,7 @@ void CTilesAnimator::PlayShuffle(const std::vector<CGameTile*>& tiles)
 
 void CTilesAnimator::FlyPair(CGameTile* first, CGameTile* second)
 {
-    if (first == nullptr || second == nullptr || g_SceneMahjong == nullptr)
+    if (first == nullptr || second == nullptr || m_Owner == nullptr)
     {
         return;
     }
@@ -496,9 +468,9 @@ void CTilesAnimator::OnPairFlown(CGameTile* first, CGameTile* second, CEmmiterWi
             ReleaseEmitter(emitter);
         }
     }
-    if (g_SceneMahjong != nullptr)
+    if (m_Owner != nullptr)
     {
-        g_SceneMahjong->CheckAfterMove(false);
+        m_Owner->CheckAfterMove(false);
     }
 }
 

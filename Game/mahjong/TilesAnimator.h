@@ -3,6 +3,8 @@
 #include <functional>
 #include <vector>
 
+#include "Vector.h"
+
 class CGameTile;
 namespace ZEL::fulcrum::helpers
 {
@@ -12,6 +14,26 @@ namespace ZEL::fulcrum::particles
 {
 class CEmmiterWidget;
 }
+namespace ZEL::fulcrum::ui
+{
+class CBaseWidget;
+}
+
+// What the animations ask of the scene whose tiles they move.
+class IAnimatorOwner
+{
+public:
+    virtual ~IAnimatorOwner() = default;
+    virtual ZEL::fulcrum::ui::CBaseWidget* GetTilesContainer() const = 0;
+    // Where the animation queues run.
+    virtual ZEL::fulcrum::ui::CBaseWidget* GetAnimationHost() = 0;
+    virtual bool IsShuffling() const = 0;
+    virtual void SetShuffling(bool on) = 0;
+    // The middle of the shuffle: new faces for the remaining tiles.
+    virtual void Redeal() = 0;
+    // A pair has landed.
+    virtual void CheckAfterMove(bool forceWin) = 0;
+};
 
 // Builds every movement of the mahjong tiles as action queues: intro, outro, shuffle, a pair's flight
 // with particle trails and the shake of a blocked tile. One lives for the whole run.
@@ -26,7 +48,11 @@ public:
 
     // Reads the shake settings and makes the persistent trail emitters.
     void Init();
-    // Attaches the trail emitters to the current scene's tiles container.
+    // The scene the animations work for; null while there is none. The animator outlives scenes: a scene
+    // takes it over and lets it go in its destructor.
+    void SetOwner(IAnimatorOwner* owner) { m_Owner = owner; }
+    IAnimatorOwner* GetOwner() const { return m_Owner; }
+    // Attaches the trail emitters to the owner's tiles container.
     void PrepareEmitters();
 
     void PlayIntro(const std::vector<CGameTile*>& tiles, Callback callback = {});
@@ -55,9 +81,13 @@ private:
         bool free = true;
     };
 
-    // The queue is a child of the running scene's animation layer (the scene itself when it has none).
-    static void Launch(ZEL::fulcrum::helpers::CActionQueue* queue);
+    // The queue runs on the owner's animation host; without an owner it is dropped.
+    void Launch(ZEL::fulcrum::helpers::CActionQueue* queue);
+    ZEL::fulcrum::ui::CBaseWidget* Container() const;
+    ZEL::Vector ContainerSize() const;
+    ZEL::Vector FlightBox(const std::vector<CGameTile*>& tiles) const;
 
+    IAnimatorOwner* m_Owner = nullptr;
     float m_ShakeMaxAngle = 0.0f;
     float m_ShakeTime = 0.0f;
     int m_ShakeStepCount = 0;

@@ -4,7 +4,6 @@
 #include "Localization.h"
 #include "mahjong/Board.h"
 #include "mahjong/GameTile.h"
-#include "mahjong/SceneMahjong.h"
 #include "mahjong/TileSuits.h"
 #include "ui/ButtonWidget.h"
 #include "ui/TextWidget.h"
@@ -27,6 +26,7 @@ constexpr int STEP_END = 8;
 
 // Beyond the board: frees nothing.
 constexpr CTutorialHelper::SCell NO_CELL = {-1, -1, -1};
+constexpr int NO_TILE = -1;
 
 void SetButtonOn(ZEL::fulcrum::ui::CButtonWidget* button, bool on)
 {
@@ -36,37 +36,23 @@ void SetButtonOn(ZEL::fulcrum::ui::CButtonWidget* button, bool on)
     }
 }
 
-void SetButtons(bool darkenOn, bool shuffleOn)
+bool IsFreeTile(const STileRecord& tile)
 {
-    SetButtonOn(g_SceneMahjong->GetDarkenButton(), darkenOn);
-    SetButtonOn(g_SceneMahjong->GetShuffleButton(), shuffleOn);
+    return !tile.blocked && !tile.gone && !tile.removed;
 }
 
-bool IsFreeTile(const CGameTile* tile)
-{
-    return !tile->IsBlocked() && !tile->IsGone() && !tile->IsRemoved();
-}
-
-bool IsAtCell(const CGameTile* tile, const CTutorialHelper::SCell& cell)
+bool IsAtCell(const STileRecord& tile, const CTutorialHelper::SCell& cell)
 {
     if (!IsCellOnBoard(cell.x, cell.y, cell.floor))
     {
         return false;
     }
-    int x = 0;
-    int y = 0;
-    int floor = 0;
-    tile->GetGridPosition(&x, &y, &floor);
-    return x == cell.x && y == cell.y && floor == cell.floor;
+    return tile.x == cell.x && tile.y == cell.y && tile.floor == cell.floor;
 }
 
-void SetFree(CGameTile* tile, bool free)
+int PairAt(const std::vector<int>& pair, size_t i)
 {
-    tile->SetBlocked(!free);
-    if (tile->IsDark() == free)
-    {
-        tile->SetDark(!free);
-    }
+    return i < pair.size() ? pair[i] : NO_TILE;
 }
 
 } // namespace
@@ -104,44 +90,65 @@ const std::string& CTutorialHelper::GetTextKey(int step) const
 
 void CTutorialHelper::ShowText(int step)
 {
-    ZEL::fulcrum::ui::CTextWidget* text = g_SceneMahjong->GetTutorialText();
+    ZEL::fulcrum::ui::CTextWidget* text = m_Owner->GetTutorialText();
     if (text != nullptr)
     {
         text->SetText(ZEL::g_Application->GetLocalization().GetText(GetTextKey(step)));
     }
 }
 
-void CTutorialHelper::FreeOnly(const SCell& a, const SCell& b)
+void CTutorialHelper::SetButtons(bool darkenOn, bool shuffleOn)
 {
-    if (g_SceneMahjong == nullptr)
+    SetButtonOn(m_Owner->GetDarkenButton(), darkenOn);
+    SetButtonOn(m_Owner->GetShuffleButton(), shuffleOn);
+}
+
+void CTutorialHelper::SetFree(int index, bool free)
+{
+    STileRecord* record = m_Owner->GetBoardModel().GetTile(index);
+    if (record == nullptr)
     {
         return;
     }
-    for (CGameTile* tile : g_SceneMahjong->GetTiles())
+    record->blocked = !free;
+    const std::vector<CGameTile*>& tiles = m_Owner->GetTiles();
+    CGameTile* tile = static_cast<size_t>(index) < tiles.size() ? tiles[static_cast<size_t>(index)] : nullptr;
+    if (tile != nullptr && tile->IsDark() == free)
     {
-        SetFree(tile, IsAtCell(tile, a) || IsAtCell(tile, b));
+        tile->SetDark(!free);
     }
-    g_SceneMahjong->SyncBlockedFromTiles();
 }
 
-void CTutorialHelper::FreeOnlyTiles(const CGameTile* a, const CGameTile* b)
+void CTutorialHelper::FreeOnly(const SCell& a, const SCell& b)
 {
-    for (CGameTile* tile : g_SceneMahjong->GetTiles())
+    if (m_Owner == nullptr)
     {
-        SetFree(tile, tile == a || tile == b);
+        return;
     }
-    g_SceneMahjong->SyncBlockedFromTiles();
+    const IBoard& board = m_Owner->GetBoardModel();
+    for (int i = 0; i < board.GetTileCount(); ++i)
+    {
+        const STileRecord& tile = *board.GetTile(i);
+        SetFree(i, IsAtCell(tile, a) || IsAtCell(tile, b));
+    }
+}
+
+void CTutorialHelper::FreeOnlyTiles(int a, int b)
+{
+    const int count = m_Owner->GetBoardModel().GetTileCount();
+    for (int i = 0; i < count; ++i)
+    {
+        SetFree(i, i == a || i == b);
+    }
 }
 
 void CTutorialHelper::ShowStep(int step)
 {
-    if (!m_Active || g_SceneMahjong == nullptr)
+    if (!m_Active || m_Owner == nullptr)
     {
         return;
     }
     m_Step = step;
-    const auto pairAt = [](const std::vector<CGameTile*>& pair, size_t i) -> const CGameTile*
-    { return i < pair.size() ? pair[i] : nullptr; };
     switch (step)
     {
     case STEP_PAIR:
@@ -155,33 +162,33 @@ void CTutorialHelper::ShowStep(int step)
     case STEP_DARKER:
         SetButtons(true, false);
         FreeOnly(NO_CELL, NO_CELL);
-        g_SceneMahjong->ShowDarkenPointer(true);
+        m_Owner->ShowDarkenPointer(true);
         break;
     case STEP_FLOWERS:
         SetButtons(false, false);
-        FreeOnlyTiles(pairAt(m_FlowerPair, 0), pairAt(m_FlowerPair, 1));
+        FreeOnlyTiles(PairAt(m_FlowerPair, 0), PairAt(m_FlowerPair, 1));
         break;
     case STEP_SEASONS:
         SetButtons(false, false);
-        FreeOnlyTiles(pairAt(m_SeasonPair, 0), pairAt(m_SeasonPair, 1));
+        FreeOnlyTiles(PairAt(m_SeasonPair, 0), PairAt(m_SeasonPair, 1));
         break;
     case STEP_SHUFFLE:
         SetButtons(false, true);
         FreeOnly(NO_CELL, NO_CELL);
-        g_SceneMahjong->ShowShufflePointer(true);
+        m_Owner->ShowShufflePointer(true);
         break;
     case STEP_GOLD:
         SetButtons(false, false);
-        FreeOnlyTiles(pairAt(m_GoldPair, 0), pairAt(m_GoldPair, 1));
+        FreeOnlyTiles(PairAt(m_GoldPair, 0), PairAt(m_GoldPair, 1));
         break;
     case STEP_END:
         SetButtons(true, true);
-        g_SceneMahjong->UpdateFreeTiles(true, false);
+        m_Owner->UpdateFreeTiles(true, false);
         break;
     default:
         break;
     }
-    if (step == STEP_SHUFFLE && g_SceneMahjong->IsRelaxed())
+    if (step == STEP_SHUFFLE && m_Owner->IsRelaxed())
     {
         m_Texts[STEP_SHUFFLE] = "tutorial_shuffle_relaxed";
     }
@@ -190,7 +197,7 @@ void CTutorialHelper::ShowStep(int step)
 
 void CTutorialHelper::NextStep()
 {
-    if (!m_Active || g_SceneMahjong == nullptr)
+    if (!m_Active || m_Owner == nullptr)
     {
         return;
     }
@@ -207,7 +214,7 @@ void CTutorialHelper::NextStep()
         ShowStep(STEP_DARKER);
         break;
     case STEP_DARKER:
-        g_SceneMahjong->ShowDarkenPointer(false);
+        m_Owner->ShowDarkenPointer(false);
         m_Step = STEP_CONTINUE;
         ShowText(STEP_CONTINUE);
         break;
@@ -218,14 +225,14 @@ void CTutorialHelper::NextStep()
         ShowText(STEP_CONTINUE);
         break;
     case STEP_SHUFFLE:
-        g_SceneMahjong->ShowShufflePointer(false);
+        m_Owner->ShowShufflePointer(false);
         m_Step = STEP_END;
         SetButtons(true, true);
-        g_SceneMahjong->UpdateFreeTiles(true, false);
+        m_Owner->UpdateFreeTiles(true, false);
         ShowText(STEP_END);
         break;
     case STEP_END:
-        g_SceneMahjong->HideTutorialPanel();
+        m_Owner->HideTutorialPanel();
         break;
     default:
         break;
@@ -234,14 +241,14 @@ void CTutorialHelper::NextStep()
 
 void CTutorialHelper::PickTiles()
 {
-    if (!m_Active || m_Step != STEP_CONTINUE || g_SceneMahjong == nullptr)
+    if (!m_Active || m_Step != STEP_CONTINUE || m_Owner == nullptr)
     {
         return;
     }
     const bool flowersDone = IsStepDone(STEP_FLOWERS);
     const bool seasonsDone = IsStepDone(STEP_SEASONS);
     const bool shuffleDone = IsStepDone(STEP_SHUFFLE);
-    const bool goldDone = IsStepDone(STEP_GOLD) || g_SceneMahjong->IsRelaxed();
+    const bool goldDone = IsStepDone(STEP_GOLD) || m_Owner->IsRelaxed();
     m_FlowerPair.clear();
     m_SeasonPair.clear();
     m_GoldPair.clear();
@@ -250,38 +257,41 @@ void CTutorialHelper::PickTiles()
         ShowStep(STEP_SHUFFLE);
         return;
     }
-    const std::vector<CGameTile*>& tiles = g_SceneMahjong->GetTiles();
-    for (CGameTile* tile : tiles)
+    const IBoard& board = m_Owner->GetBoardModel();
+    const int count = board.GetTileCount();
+    for (int i = 0; i < count; ++i)
     {
+        const STileRecord& tile = *board.GetTile(i);
         if (!IsFreeTile(tile))
         {
             continue;
         }
-        if (!flowersDone && IsFlower(tile->GetSuit()))
+        if (!flowersDone && IsFlower(tile.suit))
         {
-            m_FlowerPair.push_back(tile);
+            m_FlowerPair.push_back(i);
             if (m_FlowerPair.size() == 2)
             {
                 ShowStep(STEP_FLOWERS);
                 return;
             }
         }
-        if (!seasonsDone && IsSeason(tile->GetSuit()))
+        if (!seasonsDone && IsSeason(tile.suit))
         {
-            m_SeasonPair.push_back(tile);
+            m_SeasonPair.push_back(i);
             if (m_SeasonPair.size() == 2)
             {
                 ShowStep(STEP_SEASONS);
                 return;
             }
         }
-        if (!goldDone && tile->GetType() == TILE_TYPE_GOLD)
+        if (!goldDone && tile.type == TILE_TYPE_GOLD)
         {
-            for (CGameTile* other : tiles)
+            for (int other = 0; other < count; ++other)
             {
-                if (other != tile && IsFreeTile(other) && SuitsMatch(tile->GetSuit(), other->GetSuit()))
+                if (other != i && IsFreeTile(*board.GetTile(other)) &&
+                    SuitsMatch(tile.suit, board.GetTile(other)->suit))
                 {
-                    m_GoldPair = {tile, other};
+                    m_GoldPair = {i, other};
                     ShowStep(STEP_GOLD);
                     return;
                 }

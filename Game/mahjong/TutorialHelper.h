@@ -6,9 +6,34 @@
 #include <vector>
 
 class CGameTile;
+class IBoard;
+namespace ZEL::fulcrum::ui
+{
+class CButtonWidget;
+class CTextWidget;
+} // namespace ZEL::fulcrum::ui
+
+// What the lesson asks of the scene it runs in.
+class ITutorialOwner
+{
+public:
+    virtual ~ITutorialOwner() = default;
+    // The board model: the lesson narrows the free tiles there, so every rule reads the same freedom.
+    virtual IBoard& GetBoardModel() = 0;
+    // The tile widgets by board index, for the dark look.
+    virtual const std::vector<CGameTile*>& GetTiles() const = 0;
+    virtual bool IsRelaxed() const = 0;
+    virtual ZEL::fulcrum::ui::CButtonWidget* GetDarkenButton() const = 0;
+    virtual ZEL::fulcrum::ui::CButtonWidget* GetShuffleButton() const = 0;
+    virtual ZEL::fulcrum::ui::CTextWidget* GetTutorialText() const = 0;
+    virtual void ShowDarkenPointer(bool show) = 0;
+    virtual void ShowShufflePointer(bool show) = 0;
+    virtual void HideTutorialPanel() = 0;
+    virtual void UpdateFreeTiles(bool darkLook, bool keepLook) = 0;
+};
 
 // The guided lesson of level 1 of pack 1: nine steps, each with its text, the tiles it frees and the
-// buttons it switches. Works on the scene through g_SceneMahjong.
+// buttons it switches.
 class CTutorialHelper
 {
 public:
@@ -16,6 +41,9 @@ public:
 
     CTutorialHelper();
     virtual ~CTutorialHelper() = default;
+
+    // Null: the lesson shows nothing.
+    void SetOwner(ITutorialOwner* owner) { m_Owner = owner; }
 
     virtual int GetStep() const { return m_Step; }
     virtual void SetStep(int step) { m_Step = step; }
@@ -41,13 +69,18 @@ public:
 
 private:
     void ShowText(int step);
-    void FreeOnlyTiles(const CGameTile* a, const CGameTile* b);
+    // Only the tiles of the board indices are free; -1 frees nothing.
+    void FreeOnlyTiles(int a, int b);
+    void SetFree(int index, bool free);
+    void SetButtons(bool darkenOn, bool shuffleOn);
 
+    ITutorialOwner* m_Owner = nullptr;
     bool m_Active = false;
     std::vector<std::pair<int, bool>> m_Steps;
     std::map<int, std::string> m_Texts;
-    std::vector<CGameTile*> m_FlowerPair;
-    std::vector<CGameTile*> m_SeasonPair;
-    std::vector<CGameTile*> m_GoldPair;
+    // Board indices of the pair each lesson frees.
+    std::vector<int> m_FlowerPair;
+    std::vector<int> m_SeasonPair;
+    std::vector<int> m_GoldPair;
     int m_Step = 0;
 };

@@ -5,9 +5,9 @@
 #include "MusicPlaylist.h"
 #include "PlayersManager.h"
 #include "SoundManager.h"
-#include "mahjong/SceneMahjong.h"
 #include "managers/ScenesManager.h"
 #include "shell/GameMode.h"
+#include "shell/LevelStart.h"
 #include "shell/MahjongPlayer.h"
 #include "shell/Results.h"
 
@@ -45,11 +45,11 @@ void FirstLevelWithoutStars(const std::vector<int>& stars, int levelsInPack, int
 void StartGame()
 {
     ZEL::CGameApplication& app = *ZEL::g_Application;
-    std::string gameType;
-    app.GetConfig().GetString("game_type", &gameType);
-    if (gameType != "mahjong")
+    const SLevelStart* entry = FindLevelStart(app.GetConfig().ReadString("game_type", ""));
+    if (entry == nullptr || !entry->startLevel)
     {
-        // Seam: the nonograms scene is a later issue; the nonograms game has no level to open yet.
+        // Seam: the nonograms game registers its entry with its scene, a later issue; until then it has no
+        // level to open.
         return;
     }
     app.GetSoundManager().Stop(TITLE_MUSIC);
@@ -68,9 +68,7 @@ void StartGame()
         }
     }
 
-    CSceneMahjong* scene = CreateSceneMahjong();
-    scene->LoadLevel(pack, level, relaxed);
-    ZEL::fulcrum::managers::GetScenesManager()->SetScene(scene);
+    entry->startLevel(pack, level, relaxed);
 }
 
 void GoToTitle()

@@ -4,8 +4,9 @@
 
 #include <vector>
 
-// In the mahjong game: stops the title music, starts the in-game playlist and makes a mahjong scene current
-// at the first level of the profile's mode that has no stars yet (1-1 when every level has some).
+// Through the level-start entry of the configured "game_type": stops the title music, starts the in-game
+// playlist and makes the game's scene current at the first level of the profile's mode that has no stars
+// yet (1-1 when every level has some). Nothing for a game type without an entry.
 void StartGame();
 
 // Switches to the title scene. Seam: while no "title" scene is registered, the game starts again instead.

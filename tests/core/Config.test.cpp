@@ -170,6 +170,25 @@ TEST(Config, MissingKeyAfterEarlierRead_LeavesVariable)
     EXPECT_EQ(value, 3);
 }
 
+TEST(Config, ReadWithFallback_PresentKeyOrFallbackPerType)
+{
+    const CConfig config = ParseText(R"(<elements>
+  <element id="n" type="int" value="3"/>
+  <element id="f" type="float" value="2.5"/>
+  <element id="b" type="bool" value="true"/>
+  <element id="s" type="string" value="title"/>
+</elements>)");
+    EXPECT_EQ(config.ReadInt("n", 9), 3);
+    EXPECT_FLOAT_EQ(config.ReadFloat("f", 9.0f), 2.5f);
+    EXPECT_TRUE(config.ReadBool("b", false));
+    EXPECT_EQ(config.ReadString("s", "x"), "title");
+    // Each type is its own map: a key of another type is missing here.
+    EXPECT_EQ(config.ReadInt("f", 9), 9);
+    EXPECT_FLOAT_EQ(config.ReadFloat("n", -1.0f), -1.0f);
+    EXPECT_TRUE(config.ReadBool("s", true));
+    EXPECT_EQ(config.ReadString("missing", "x"), "x");
+}
+
 TEST(Config, Load_SecondFileEmptiesFirst)
 {
     CTestApp app;

@@ -77,9 +77,9 @@ protected:
         m_Container->SetCatchTouch(true);
         m_Scene = new CSceneMahjong();
         m_Scene->SetTilesContainer(m_Container);
-        m_Scene->SetAnimator(&*m_Animator);
         m_Animator.emplace();
         m_Animator->Init();
+        m_Scene->SetAnimator(&*m_Animator);
     }
 
     void TearDown() override
@@ -97,6 +97,8 @@ protected:
         tile->SetPosition(position);
         tile->SetWorldPosition(position);
         tile->SetGridPosition(6, 6, 0);
+        // A scene's own tiles are given it as their owner when it deals them.
+        tile->SetOwner(m_Scene);
         m_Container->AddChild(tile);
         return tile;
     }

@@ -133,4 +133,29 @@ bool CConfig::GetString(const std::string& key, std::string* value) const
     return Lookup(m_Strings, key, value);
 }
 
+int32_t CConfig::ReadInt(const std::string& key, int32_t fallback) const
+{
+    GetInt(key, &fallback);
+    return fallback;
+}
+
+float CConfig::ReadFloat(const std::string& key, float fallback) const
+{
+    GetFloat(key, &fallback);
+    return fallback;
+}
+
+bool CConfig::ReadBool(const std::string& key, bool fallback) const
+{
+    GetBool(key, &fallback);
+    return fallback;
+}
+
+std::string CConfig::ReadString(const std::string& key, const std::string& fallback) const
+{
+    std::string value = fallback;
+    GetString(key, &value);
+    return value;
+}
+
 } // namespace ZEL
