@@ -197,3 +197,18 @@ void OnGameFocusChange(ZEL::FocusChangeType type)
         root->OnFocusChange(type);
     }
 }
+
+void SetGameCallbacks(ZEL::CGameApplication& app)
+{
+    app.SetInitCallback(OnGameInit);
+    app.SetMouseMoveCallback(OnGameMouseMove);
+    app.SetMouseUpCallback(OnGameMouseUp);
+    app.SetMouseDownCallback(OnGameMouseDown);
+    app.SetKeyUpCallback(OnGameKeyUp);
+    app.SetKeyDownCallback(OnGameKeyDown);
+    app.SetRenderChangeCallback(OnGameRenderChange);
+    app.SetFocusChangeCallback(OnGameFocusChange);
+    app.SetUpdateCallback(OnGameUpdate);
+    app.SetDrawCallback(OnGameDraw);
+    app.SetPostDrawCallback(OnGamePostDraw);
+}

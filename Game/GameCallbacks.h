@@ -14,3 +14,6 @@ void OnGameMouseDown(int button);
 void OnGameMouseUp(int button);
 void OnGameRenderChange(ZEL::RenderChangeType type);
 void OnGameFocusChange(ZEL::FocusChangeType type);
+
+// Sets every callback above on the application; the program and the tests that run the game share it.
+void SetGameCallbacks(ZEL::CGameApplication& app);

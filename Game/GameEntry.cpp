@@ -59,17 +59,7 @@ CGameApplication* SetUpGame()
 
     app.PreInit();
 
-    app.SetInitCallback(OnGameInit);
-    app.SetMouseMoveCallback(OnGameMouseMove);
-    app.SetMouseUpCallback(OnGameMouseUp);
-    app.SetMouseDownCallback(OnGameMouseDown);
-    app.SetKeyUpCallback(OnGameKeyUp);
-    app.SetKeyDownCallback(OnGameKeyDown);
-    app.SetRenderChangeCallback(OnGameRenderChange);
-    app.SetFocusChangeCallback(OnGameFocusChange);
-    app.SetUpdateCallback(OnGameUpdate);
-    app.SetDrawCallback(OnGameDraw);
-    app.SetPostDrawCallback(OnGamePostDraw);
+    SetGameCallbacks(app);
 
     bool useLog = false;
     app.GetConfig().GetBool("use_log", &useLog);

@@ -489,7 +489,7 @@ TEST_F(ConfirmDialogOnScreen, OpensOverASceneAndAnswersClicksOnItsButtons)
     LoadShippedResources(app);
     DeleteConfirmWindow();
 
-    app.SetUpdateCallback(OnGameUpdate);
+    SetGameCallbacks(app);
     app.SetDrawCallback(
         [&](CRenderState& state)
         {
@@ -497,11 +497,6 @@ TEST_F(ConfirmDialogOnScreen, OpensOverASceneAndAnswersClicksOnItsButtons)
             app.GetRender().Flush(true);
             app.GetRender().GetDevice()->ReadPixels(0, 0, WINDOW_W, WINDOW_H, m_Pixels.data());
         });
-    app.SetPostDrawCallback(OnGamePostDraw);
-    app.SetMouseMoveCallback(OnGameMouseMove);
-    app.SetMouseDownCallback(OnGameMouseDown);
-    app.SetMouseUpCallback(OnGameMouseUp);
-    app.SetKeyUpCallback(OnGameKeyUp);
 
     ui::CBaseWidget* scene = nullptr;
     managers::GetScenesManager()->RegisterScene("dialog_test",

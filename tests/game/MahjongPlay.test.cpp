@@ -62,8 +62,7 @@ protected:
         app.SetTimeManager(std::move(clock));
         ASSERT_TRUE(test::OpenRealWindow(app, WINDOW_W, WINDOW_H));
 
-        app.SetInitCallback(OnGameInit);
-        app.SetUpdateCallback(OnGameUpdate);
+        SetGameCallbacks(app);
         app.SetDrawCallback(
             [this, &app](CRenderState& state)
             {
@@ -76,10 +75,6 @@ protected:
                     m_Capture = false;
                 }
             });
-        app.SetPostDrawCallback(OnGamePostDraw);
-        app.SetMouseMoveCallback(OnGameMouseMove);
-        app.SetMouseDownCallback(OnGameMouseDown);
-        app.SetMouseUpCallback(OnGameMouseUp);
     }
 
     void TearDown() override

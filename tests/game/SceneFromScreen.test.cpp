@@ -127,8 +127,7 @@ TEST_F(SceneFromScreen, DrawsAnimatesAndAnswersClicks)
     ASSERT_TRUE(test::OpenRealWindow(app, WINDOW_W, WINDOW_H));
     app.GetTextureManager().CreatePlaceholderTexture();
 
-    app.SetInitCallback(OnGameInit);
-    app.SetUpdateCallback(OnGameUpdate);
+    SetGameCallbacks(app);
     app.SetDrawCallback(
         [&](CRenderState& state)
         {
@@ -136,10 +135,6 @@ TEST_F(SceneFromScreen, DrawsAnimatesAndAnswersClicks)
             app.GetRender().Flush(true);
             app.GetRender().GetDevice()->ReadPixels(0, 0, WINDOW_W, WINDOW_H, m_Pixels.data());
         });
-    app.SetPostDrawCallback(OnGamePostDraw);
-    app.SetMouseMoveCallback(OnGameMouseMove);
-    app.SetMouseDownCallback(OnGameMouseDown);
-    app.SetMouseUpCallback(OnGameMouseUp);
 
     ui::CBaseWidget* scene = nullptr;
     managers::GetScenesManager()->RegisterScene("screen_test",

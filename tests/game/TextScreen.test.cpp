@@ -134,7 +134,7 @@ TEST_F(TextScreen, ShowsStringsInTheBakedFontsWithMarkupAndWrapping)
     app.LoadFonts("xml/fonts.xml");
     ASSERT_EQ(app.GetFonts().count("main"), 1u);
 
-    app.SetUpdateCallback(OnGameUpdate);
+    SetGameCallbacks(app);
     app.SetDrawCallback(
         [&](CRenderState& state)
         {
@@ -142,7 +142,6 @@ TEST_F(TextScreen, ShowsStringsInTheBakedFontsWithMarkupAndWrapping)
             app.GetRender().Flush(true);
             app.GetRender().GetDevice()->ReadPixels(0, 0, WINDOW_W, WINDOW_H, m_Pixels.data());
         });
-    app.SetPostDrawCallback(OnGamePostDraw);
 
     ui::CBaseWidget* scene = nullptr;
     managers::GetScenesManager()->RegisterScene("text_test",

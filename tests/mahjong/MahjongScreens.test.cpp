@@ -385,7 +385,7 @@ TEST(MahjongScreensOnScreen, HudAndResultWindowDrawTheirPicturesWhereTheyStand)
     app.GetAtlases().LoadAll("atlases");
 
     std::vector<uint8_t> pixels(static_cast<size_t>(W * H * 4));
-    app.SetUpdateCallback(OnGameUpdate);
+    SetGameCallbacks(app);
     app.SetDrawCallback(
         [&](CRenderState& state)
         {
@@ -393,7 +393,6 @@ TEST(MahjongScreensOnScreen, HudAndResultWindowDrawTheirPicturesWhereTheyStand)
             app.GetRender().Flush(true);
             app.GetRender().GetDevice()->ReadPixels(0, 0, W, H, pixels.data());
         });
-    app.SetPostDrawCallback(OnGamePostDraw);
     ui::CBaseWidget* scene = nullptr;
     managers::GetScenesManager()->RegisterScene("mahjong_screen_test",
                                                 [&scene]()
