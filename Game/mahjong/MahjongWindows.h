@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/SharedWindow.h"
 #include "ui/WindowWidget.h"
 
 #include <string>
@@ -133,15 +134,14 @@ extern CNormalWinWindow* g_NormalWinWindow;
 extern CRelaxedWinWindow* g_RelaxedWinWindow;
 extern CPauseWindow* g_PauseWindow;
 
-// The Create idiom; each fills its global.
-CNormalGoalsWindow* CreateNormalGoalsWindow();
-CRelaxedGoalsWindow* CreateRelaxedGoalsWindow();
-CNormalWinWindow* CreateNormalWinWindow();
-CRelaxedWinWindow* CreateRelaxedWinWindow();
-CPauseWindow* CreatePauseWindow();
-// The global, created when still empty.
-CNormalGoalsWindow* GetNormalGoalsWindow();
-CRelaxedGoalsWindow* GetRelaxedGoalsWindow();
-CNormalWinWindow* GetNormalWinWindow();
-CRelaxedWinWindow* GetRelaxedWinWindow();
-CPauseWindow* GetPauseWindow();
+// The Create idiom (each fills its global) and the global, created when still empty.
+inline constexpr auto& CreateNormalGoalsWindow = CSharedWindow<g_NormalGoalsWindow>::Create;
+inline constexpr auto& CreateRelaxedGoalsWindow = CSharedWindow<g_RelaxedGoalsWindow>::Create;
+inline constexpr auto& CreateNormalWinWindow = CSharedWindow<g_NormalWinWindow>::Create;
+inline constexpr auto& CreateRelaxedWinWindow = CSharedWindow<g_RelaxedWinWindow>::Create;
+inline constexpr auto& CreatePauseWindow = CSharedWindow<g_PauseWindow>::Create;
+inline constexpr auto& GetNormalGoalsWindow = CSharedWindow<g_NormalGoalsWindow>::Get;
+inline constexpr auto& GetRelaxedGoalsWindow = CSharedWindow<g_RelaxedGoalsWindow>::Get;
+inline constexpr auto& GetNormalWinWindow = CSharedWindow<g_NormalWinWindow>::Get;
+inline constexpr auto& GetRelaxedWinWindow = CSharedWindow<g_RelaxedWinWindow>::Get;
+inline constexpr auto& GetPauseWindow = CSharedWindow<g_PauseWindow>::Get;

@@ -8,6 +8,7 @@
 #include "TestApp.h"
 #include "managers/ScenesManager.h"
 #include "script/ScriptManager.h"
+#include "shell/LevelStart.h"
 #include "ui/BaseWidget.h"
 #include "ui/CursorWidget.h"
 #include "ui/TextWidget.h"
@@ -238,6 +239,10 @@ TEST_F(GameCallbacksTest, GameInit_BuildsTheHostsAndStartsTheConfiguredScene)
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(g_ScenesManager->GetCurrentScene(), title);
     EXPECT_EQ(g_ScriptManager->GetPublishedScene(), title);
+    // Beside the mahjong scene's creator, its level-start entry for the shell.
+    const SLevelStart* mahjong = FindLevelStart("mahjong");
+    ASSERT_NE(mahjong, nullptr);
+    EXPECT_TRUE(mahjong->startLevel && mahjong->changeLevel);
 }
 
 TEST_F(GameCallbacksTest, GameInit_UnknownStartSceneShowsNoSceneAndSaysSo)

@@ -22,6 +22,7 @@
 #include "particles/EmmiterWidget.h"
 #include "shell/ConfirmWindow.h"
 #include "shell/GameStart.h"
+#include "shell/LevelStart.h"
 #include "shell/MahjongPlayer.h"
 #include "shell/SelectLevelWindow.h"
 #include "shell/SelectPackWindow.h"
@@ -702,6 +703,53 @@ TEST_F(SceneMahjongTest, NextLevel_AfterTheLastOfAPackOpensTheNextPack)
     // The shared windows now hang in the new scene only.
     EXPECT_EQ(g_NormalWinWindow->GetParent(), next->GetWindowLayer());
     EXPECT_EQ(g_PauseWindow->GetParent(), next->GetPauseLayer());
+}
+
+// ---- Started by name from the shell
+
+TEST_F(SceneMahjongTest, LevelStart_TheShellStartsAndChangesLevelsThroughTheGameTypesEntry)
+{
+    m_App.WriteResource("xml/config_with_game_type.xml", R"(<elements>
+  <element id="game_type" type="string" value="mahjong"/>
+  <element id="locale" type="string" value="en"/>
+  <element id="cell_width" type="int" value="50"/>
+  <element id="cell_height" type="int" value="70"/>
+  <element id="levels_in_pack" type="int" value="20"/>
+  <element id="levels_count" type="int" value="40"/>
+</elements>)");
+    App().GetConfig().Load("xml/config_with_game_type.xml");
+    RegisterLevelStart("mahjong", MahjongLevelStart());
+    Player().SetCurrentMode(GAME_MODE_NORMAL);
+    for (int index = 1; index <= 24; ++index)
+    {
+        Player().SetLevelStars(index, 2);
+    }
+    WriteLevel(2, 5, FreeRow({5, 5, 9, 9}, 2));
+    WriteLevel(2, 6, FreeRow({7, 7}));
+
+    // The game start names no game: the entry of "game_type" builds the scene at the first level without
+    // stars.
+    StartGame();
+    CSceneMahjong* started = Current();
+    ASSERT_NE(started, nullptr);
+    EXPECT_EQ(started->GetPack(), 2);
+    EXPECT_EQ(started->GetLevel(), 5);
+    EXPECT_FALSE(started->IsRelaxed());
+    EXPECT_EQ(started->GetTiles().size(), 4u);
+
+    FindLevelStart("mahjong")->changeLevel(2, 6);
+    Run(0.5f);
+    ASSERT_NE(Current(), started);
+    EXPECT_EQ(Current()->GetLevel(), 6);
+    EXPECT_EQ(Current()->GetTiles().size(), 2u);
+
+    // A game type without an entry starts nothing.
+    m_App.WriteResource("xml/config_other_game_type.xml",
+                        R"(<elements><element id="game_type" type="string" value="puzzles"/></elements>)");
+    App().GetConfig().Load("xml/config_other_game_type.xml");
+    CSceneMahjong* before = Current();
+    StartGame();
+    EXPECT_EQ(Current(), before);
 }
 
 // ---- Mended faults

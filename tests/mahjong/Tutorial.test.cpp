@@ -21,6 +21,7 @@
 #include "shell/ConfirmWindow.h"
 #include "shell/MahjongPlayer.h"
 #include "ui/ButtonWidget.h"
+#include "ui/ImageWidget.h"
 #include "ui/TextWidget.h"
 #include "ui/WidgetRegistry.h"
 
@@ -270,6 +271,41 @@ TEST_F(TutorialTest, FirstLessons_FreeTheirCellsAndBlockEverythingForTheDarkenBu
     ExpectText(*scene, "tutorial_continue");
     EXPECT_FALSE(scene->IsDarken());
     EXPECT_FALSE(FreeTiles(*scene).empty());
+}
+
+TEST_F(TutorialTest, Narrowing_IsTheBoardModelsFreedomThatHintsAndTilesRead)
+{
+    CSceneMahjong* scene = StartTutorial(false);
+    const CBoard& board = scene->GetBoard();
+    const std::vector<CGameTile*>& tiles = scene->GetTiles();
+    ASSERT_EQ(tiles.size(), static_cast<size_t>(board.GetTileCount()));
+    std::vector<int> free;
+    for (int i = 0; i < board.GetTileCount(); ++i)
+    {
+        const STileRecord& record = *board.GetTile(i);
+        // The widget shows the model's state, it keeps none of its own.
+        EXPECT_EQ(tiles[static_cast<size_t>(i)]->IsBlocked(), record.blocked) << i;
+        if (!record.blocked && !record.gone && !record.removed)
+        {
+            free.push_back(i);
+        }
+    }
+    // The first lesson frees only its pair, and the hint, read from the model, offers exactly that.
+    ASSERT_EQ(free.size(), 2u);
+    const std::pair<int, int> hint = GetPathBuilder().FindHintPair(board);
+    EXPECT_EQ(std::min(hint.first, hint.second), free[0]);
+    EXPECT_EQ(std::max(hint.first, hint.second), free[1]);
+
+    // Faces dealt anew in the model are the faces the tiles show.
+    scene->Redeal();
+    for (int i = 0; i < board.GetTileCount(); ++i)
+    {
+        const CGameTile& tile = *tiles[static_cast<size_t>(i)];
+        EXPECT_EQ(tile.GetSuit(), board.GetTile(i)->suit) << i;
+        const auto* face = dynamic_cast<const ui::CImageWidget*>(tile.GetChildren().at(1));
+        ASSERT_NE(face, nullptr);
+        EXPECT_EQ(face->GetTexturePath(), FaceImagePath(tile.GetTileSet(), tile.GetSuit())) << i;
+    }
 }
 
 TEST_F(TutorialTest, Course_LessonsFollowTheBoardThenShuffleAndEnd)
