@@ -18,8 +18,8 @@ void CRenderState::Reset()
 
 bool CRenderState::Push()
 {
-    // The render walk checks the depth before it pushes; getting here at the last entry is its fault.
-    assert(m_Depth + 1 < MAX_ENTRIES && "matrix stack overflow");
+    // A full stack is refused, not asserted: the render walk answers a too deep tree with one error line
+    // and skips the children, in every build type.
     if (m_Depth + 1 >= MAX_ENTRIES)
     {
         return false;
