@@ -6,7 +6,6 @@
 #include "Config.h"
 #include "Localization.h"
 #include "Log.h"
-#include "MusicPlaylist.h"
 #include "PlayersManager.h"
 #include "ResourceManager.h"
 #include "SoundManager.h"
@@ -208,8 +207,8 @@ CWindowWidget* CSceneMahjong::PauseWindow() const
 
 void CSceneMahjong::HideResultWindows()
 {
-    for (CWindowWidget* window : {static_cast<CWindowWidget*>(g_NormalWinWindow),
-                                  static_cast<CWindowWidget*>(g_RelaxedWinWindow)})
+    for (CWindowWidget* window :
+         {static_cast<CWindowWidget*>(g_NormalWinWindow), static_cast<CWindowWidget*>(g_RelaxedWinWindow)})
     {
         if (window != nullptr && window->IsOpen())
         {
@@ -593,7 +592,6 @@ void CSceneMahjong::UpdateFreeTiles(bool darkLook, bool keepLook)
 
 void CSceneMahjong::AskTutorial()
 {
-    CBaseWidget* host = m_WindowLayer != nullptr ? m_WindowLayer : this;
     if (IsTutorialLevel())
     {
         CConfirmWindow* confirm = GetConfirmWindow();
@@ -607,9 +605,7 @@ void CSceneMahjong::AskTutorial()
                            }
                        },
                        {});
-        host->AddChild(confirm);
-        confirm->BringToFront();
-        confirm->Show();
+        ShowOnWindowHost(confirm);
     }
     CNormalGoalsWindow* goals = nullptr;
     if (m_Relaxed)
@@ -621,9 +617,7 @@ void CSceneMahjong::AskTutorial()
         goals = GetNormalGoalsWindow();
         goals->SetGoals(m_GoldTotal, m_MinStepTask, m_MaxStepTask);
     }
-    host->AddChild(goals);
-    goals->BringToFront();
-    goals->Show();
+    ShowOnWindowHost(goals);
 }
 
 void CSceneMahjong::StartTutorial()
@@ -980,9 +974,7 @@ void CSceneMahjong::CheckAfterMove(bool forceWin)
         confirm->SetTexts("dialog_deadlock_title", "dialog_deadlock_text");
         confirm->Setup(CConfirmWindow::MODE_OK, restart, {});
     }
-    (m_WindowLayer != nullptr ? m_WindowLayer : this)->AddChild(confirm);
-    confirm->BringToFront();
-    confirm->Show();
+    ShowOnWindowHost(confirm);
     ZEL::PlayKnownSound("error");
 }
 

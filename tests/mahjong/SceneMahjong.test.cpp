@@ -141,9 +141,15 @@ protected:
         unsetenv("XDG_DATA_HOME");
     }
 
-    void SetConfig(bool cheats)
+    // With a game type the configuration goes to a file of its own: the resource cache keeps what it read
+    // under a path.
+    void SetConfig(bool cheats, const std::string& gameType = "")
     {
-        m_App.WriteResource("xml/config.xml", std::string(R"(<elements>
+        const std::string path = gameType.empty() ? "xml/config.xml" : "xml/config_" + gameType + ".xml";
+        const std::string gameTypeElement =
+            gameType.empty() ? ""
+                             : "  <element id=\"game_type\" type=\"string\" value=\"" + gameType + "\"/>\n";
+        m_App.WriteResource(path, std::string(R"(<elements>
   <element id="locale" type="string" value="en"/>
   <element id="cell_width" type="int" value="50"/>
   <element id="cell_height" type="int" value="70"/>
@@ -154,9 +160,9 @@ protected:
   <element id="shake_anim_max_angle" type="float" value="8"/>
   <element id="shake_anim_time" type="float" value="0.4"/>
   <element id="shake_anim_step_count" type="int" value="4"/>
-  <element id="cheats" type="bool" value=")") + (cheats ? "true" : "false") +
-                                                  "\"/>\n</elements>");
-        App().GetConfig().Load("xml/config.xml");
+)") + gameTypeElement + "  <element id=\"cheats\" type=\"bool\" value=\"" +
+                                      (cheats ? "true" : "false") + "\"/>\n</elements>");
+        App().GetConfig().Load(path);
     }
 
     void WriteLevel(int pack, int level, const std::vector<SLevelObject>& objects, int minSteps = 10,
@@ -709,15 +715,7 @@ TEST_F(SceneMahjongTest, NextLevel_AfterTheLastOfAPackOpensTheNextPack)
 
 TEST_F(SceneMahjongTest, LevelStart_TheShellStartsAndChangesLevelsThroughTheGameTypesEntry)
 {
-    m_App.WriteResource("xml/config_with_game_type.xml", R"(<elements>
-  <element id="game_type" type="string" value="mahjong"/>
-  <element id="locale" type="string" value="en"/>
-  <element id="cell_width" type="int" value="50"/>
-  <element id="cell_height" type="int" value="70"/>
-  <element id="levels_in_pack" type="int" value="20"/>
-  <element id="levels_count" type="int" value="40"/>
-</elements>)");
-    App().GetConfig().Load("xml/config_with_game_type.xml");
+    SetConfig(false, "mahjong");
     RegisterLevelStart("mahjong", MahjongLevelStart());
     Player().SetCurrentMode(GAME_MODE_NORMAL);
     for (int index = 1; index <= 24; ++index)
@@ -744,9 +742,7 @@ TEST_F(SceneMahjongTest, LevelStart_TheShellStartsAndChangesLevelsThroughTheGame
     EXPECT_EQ(Current()->GetTiles().size(), 2u);
 
     // A game type without an entry starts nothing.
-    m_App.WriteResource("xml/config_other_game_type.xml",
-                        R"(<elements><element id="game_type" type="string" value="puzzles"/></elements>)");
-    App().GetConfig().Load("xml/config_other_game_type.xml");
+    SetConfig(false, "puzzles");
     CSceneMahjong* before = Current();
     StartGame();
     EXPECT_EQ(Current(), before);
