@@ -200,6 +200,29 @@ TEST_F(WindowEvents, MouseMoveConvertsToDesignUnits)
     EXPECT_NEAR(App().GetInputState().GetMouseY(), 0.0f, 1e-3);
 }
 
+TEST_F(WindowEvents, PressAndReleaseUseTheirOwnPositionNotTheLastMove)
+{
+    Vector size(1366.0f, 768.0f, 0.0f);
+    App().GetEnvironment().FitScreen(size);
+    std::vector<Vector> seen;
+    auto record = [&](int)
+    { seen.emplace_back(App().GetInputState().GetMouseX(), App().GetInputState().GetMouseY(), 0.0f); };
+    App().SetMouseDownCallback(record);
+    App().SetMouseUpCallback(record);
+    const auto at = [](SPlatformEvent::EType type, int x, int y)
+    {
+        SPlatformEvent e{type};
+        e.x = x;
+        e.y = y;
+        return e;
+    };
+    // The centre of a 1366 x 768 window is the design origin, one pixel a design unit.
+    OS().HandleEvent(at(SPlatformEvent::MOUSE_MOVE, 683, 384));
+    OS().HandleEvent(at(SPlatformEvent::MOUSE_DOWN, 783, 434));
+    OS().HandleEvent(at(SPlatformEvent::MOUSE_UP, 583, 334));
+    EXPECT_EQ(seen, (std::vector<Vector>{Vector(100.0f, 50.0f, 0.0f), Vector(-100.0f, -50.0f, 0.0f)}));
+}
+
 struct WindowSizeCase
 {
     const char* name;

@@ -194,6 +194,8 @@ void COperatingSystem::HandleEvent(const platform::SPlatformEvent& event)
         app.OnMouseMove();
         break;
     case SPlatformEvent::MOUSE_DOWN:
+        // A click can land without a move before it (a touchpad tap, a window just raised).
+        input.SetMousePosition(static_cast<float>(event.x), static_cast<float>(event.y), true);
         if (g_SkipMouseButtons != 0)
         {
             m_DroppedDown[ButtonSlot(event.button)] = true;
@@ -202,6 +204,7 @@ void COperatingSystem::HandleEvent(const platform::SPlatformEvent& event)
         app.OnMouseDown(event.button);
         break;
     case SPlatformEvent::MOUSE_UP:
+        input.SetMousePosition(static_cast<float>(event.x), static_cast<float>(event.y), true);
         if (g_SkipMouseButtons != 0 || m_DroppedDown[ButtonSlot(event.button)])
         {
             m_DroppedDown[ButtonSlot(event.button)] = false;
