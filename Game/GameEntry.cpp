@@ -37,9 +37,8 @@ int ProgramEntry()
         // Without a lock the game still runs; only the second-start check is lost.
         ConsolePrint(CONSOLE_WHITE, "Cannot take the single-instance lock; running anyway");
     }
-    RunGame();
     // A normal quit is a success to every shell and launcher.
-    return 0;
+    return RunGame() ? 0 : 1;
 }
 
 bool RunGame()
@@ -57,7 +56,11 @@ CGameApplication* SetUpGame()
     app.m_WindowSize = Vector(1366.0f, 768.0f, 0.0f);
     app.m_DesignSize = Vector(1024.0f, 768.0f, 0.0f);
 
-    app.PreInit();
+    if (!app.PreInit())
+    {
+        // Run refuses an application without resources.
+        return &app;
+    }
 
     SetGameCallbacks(app);
 

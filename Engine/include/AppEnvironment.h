@@ -12,8 +12,9 @@ namespace ZEL
 class CAppEnvironment
 {
 public:
-    // Resource directory and desktop size.
-    void Init();
+    // Desktop size and, unless one is set already, the resource directory; false, with one error line
+    // naming every folder tried, when there is none.
+    bool Init();
     // Fits the design screen into a window of the given pixel size; writes the design size into it.
     void FitScreen(Vector& windowSize);
 

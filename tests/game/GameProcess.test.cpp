@@ -28,6 +28,19 @@ protected:
                 {"SDL_AUDIODRIVER", "dummy"}};
     }
     fs::path Out(const std::string& name) const { return m_Home.Path() / name; }
+    // The built game in a folder of its own, out of its build folder.
+    fs::path PlaceBinary(const fs::path& folder) const
+    {
+        fs::create_directories(folder);
+        const fs::path binary = folder / "game";
+        std::error_code ec;
+        fs::create_hard_link(ZEL_GAME_BINARY, binary, ec);
+        if (ec)
+        {
+            fs::copy_file(ZEL_GAME_BINARY, binary);
+        }
+        return binary;
+    }
 
     CTempDir m_Home;
 };
@@ -72,14 +85,7 @@ TEST_F(GameProcess, StartsFromAPackBuiltFromTheResources)
 {
     // <root>/bin/out/game finds <root>/Resources/ two folders up, and the pack beside that folder.
     fs::path root = m_Home.Path() / "install";
-    fs::create_directories(root / "bin" / "out");
-    fs::path binary = root / "bin" / "out" / "game";
-    std::error_code ec;
-    fs::create_hard_link(ZEL_GAME_BINARY, binary, ec);
-    if (ec)
-    {
-        fs::copy_file(ZEL_GAME_BINARY, binary);
-    }
+    fs::path binary = PlaceBinary(root / "bin" / "out");
     fs::path source = fs::path(ZEL_SOURCE_DIR) / "Resources";
     std::string command =
         std::string(ZEL_PACK_TOOL) + " '" + source.string() + "' '" + (root / "game.pack").string() + "'";
@@ -99,6 +105,24 @@ TEST_F(GameProcess, StartsFromAPackBuiltFromTheResources)
     EXPECT_EQ(*code, 0) << game.Output();
     // The configuration came from the pack: its product folder exists.
     EXPECT_TRUE(fs::is_directory(m_Home.Path() / "data" / "Tidewater Games" / "Mahjong")) << game.Output();
+}
+
+TEST_F(GameProcess, WithoutResourcesAnywhereItNamesEveryFolderTriedAndExitsWithOne)
+{
+    // Only binaries in their build folder know the way back to the checkout, so this copy finds nothing.
+    const fs::path folder = fs::canonical(m_Home.Path()) / "lone" / "bin";
+    const fs::path binary = PlaceBinary(folder);
+
+    CChildProcess game;
+    ASSERT_TRUE(game.Start(binary.string(), Env(), Out("lone.log"), folder));
+    std::optional<int> code = game.Wait(30s);
+    ASSERT_TRUE(code.has_value()) << "it kept running without resources";
+    EXPECT_EQ(*code, 1) << game.Output();
+    const std::string output = game.Output();
+    EXPECT_NE(output.find(folder.string() + "/Resources/, " + folder.string() + "/../../Resources/"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(output.find(READY), std::string::npos) << output;
 }
 
 } // namespace

@@ -8,26 +8,58 @@
 #include "StringUtils.h"
 #include "platform/Platform.h"
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 namespace ZEL
 {
 
-void CAppEnvironment::Init()
+bool CAppEnvironment::Init()
 {
     m_Locale.clear();
+    platform::SSize desktop = g_Application->GetOS().GetPlatformWindow().GetDesktopSize();
+    m_WindowSize = Vector(static_cast<float>(desktop.width), static_cast<float>(desktop.height), 0.0f);
+
+    // Tests and tools point the engine at their own tree before start-up.
+    if (!m_ResourceDir.empty())
+    {
+        return true;
+    }
 
     std::string exe = platform::ExecutablePath();
     std::string folder = exe.substr(0, exe.find_last_of('/') + 1);
-    std::wstring beside = Utf8ToWide(folder + "Resources/");
-    std::wstring inTree = Utf8ToWide(folder + "../../Resources/");
+    std::vector<std::string> tried = {folder + "Resources/", folder + "../../Resources/"};
     // A debugger starts the program from its build folder, where the committed tree is the one to use.
     if (platform::DebuggerAttached())
     {
-        std::swap(beside, inTree);
+        std::swap(tried[0], tried[1]);
     }
-    m_ResourceDir = g_Application->GetFileSystem().IsDirectoryW(beside) ? beside : inTree;
+#if defined(ZEL_BUILD_BIN_DIR) && defined(ZEL_BUILD_RESOURCES)
+    // A build folder outside the checkout knows where its source tree is. Only the build's own binaries
+    // look there, so that a copy taken elsewhere is never quietly served from a developer's checkout.
+    std::error_code error;
+    if (std::filesystem::equivalent(folder, ZEL_BUILD_BIN_DIR, error))
+    {
+        tried.emplace_back(ZEL_BUILD_RESOURCES);
+    }
+#endif
+    for (const std::string& candidate : tried)
+    {
+        if (g_Application->GetFileSystem().IsDirectoryW(Utf8ToWide(candidate)))
+        {
+            m_ResourceDir = Utf8ToWide(candidate);
+            return true;
+        }
+    }
 
-    platform::SSize desktop = g_Application->GetOS().GetPlatformWindow().GetDesktopSize();
-    m_WindowSize = Vector(static_cast<float>(desktop.width), static_cast<float>(desktop.height), 0.0f);
+    std::string list;
+    for (const std::string& candidate : tried)
+    {
+        list += (list.empty() ? "" : ", ") + candidate;
+    }
+    g_Application->GetLog().Error("No Resources folder found, tried: " + list);
+    return false;
 }
 
 void CAppEnvironment::FitScreen(Vector& windowSize)

@@ -75,7 +75,10 @@ void CGameApplication::SetTimeManager(std::unique_ptr<ITimeManager> timer)
 bool CGameApplication::PreInit()
 {
     FillSinTable();
-    m_Environment->Init();
+    if (!m_Environment->Init())
+    {
+        return false;
+    }
     m_ResourcesMap->Load(m_EditionPath, m_EditionsFolder);
     m_FileSystem->OpenPack();
     m_Config->Load(m_ResourcesMap->Resolve(m_ConfigPath));
@@ -91,6 +94,11 @@ bool CGameApplication::PreInit()
 
 bool CGameApplication::Run()
 {
+    // Without resources there is nothing to show but a black window.
+    if (m_Environment->GetResourceDir().empty())
+    {
+        return false;
+    }
     m_CurrentSize = m_WindowSize;
     m_Environment->FitScreen(m_CurrentSize);
     m_OS->CreateAppWindow();
