@@ -7,15 +7,14 @@
 #include "Render.h"
 #include "RenderMesh.h"
 #include "ResourceManager.h"
+#include "Screenshot.h"
 #include "TestApp.h"
 #include "TextureAtlases.h"
 #include "TextureManager.h"
 
 #include <gtest/gtest.h>
-#include <stb/stb_image_write.h>
 
 #include <cmath>
-#include <cstdlib>
 
 using namespace ZEL;
 
@@ -147,10 +146,7 @@ TEST_F(AtlasSprites, FourBlendModesOverAKnownBackground)
     ASSERT_TRUE(device->ReadPixels(0, 0, WINDOW_W, WINDOW_H, pixels.data()));
     render.EndFrame();
 
-    // Kept for a person to look at.
-    const char* out = std::getenv("ZEL_SCREENSHOT_DIR");
-    std::string path = std::string(out != nullptr ? out : ".") + "/atlas_sprites.png";
-    stbi_write_png(path.c_str(), WINDOW_W, WINDOW_H, 4, pixels.data(), WINDOW_W * 4);
+    test::SaveScreenshotIfAsked("atlas_sprites.png", pixels.data(), WINDOW_W, WINDOW_H);
 
     const float scale = app.GetEnvironment().GetScale().x;
     for (int mode = 0; mode < 4; ++mode)
