@@ -4,7 +4,8 @@ set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-"$root/tools/setup.sh" build-tests -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_SANITIZE=ON -DZEL_BUILD_BENCHMARKS=OFF
+"$root/tools/setup.sh" build-tests -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_SANITIZE=ON -DZEL_BUILD_BENCHMARKS=OFF \
+    -DZEL_WERROR=ON
 
 export SDL_VIDEODRIVER=offscreen
 export SDL_AUDIODRIVER=dummy

@@ -201,7 +201,7 @@ TEST(Platform, ExecutablePath_NamesThisProgram)
 {
     std::filesystem::path path = platform::ExecutablePath();
     EXPECT_TRUE(path.is_absolute());
-    EXPECT_EQ(path.filename(), "test_platform_Platform");
+    EXPECT_EQ(path.filename(), "test_platform");
 }
 
 TEST(Platform, ResidentBytes_IsAtLeastOnePage)

@@ -6,12 +6,7 @@
 #include <cstring>
 #include <memory>
 
-// Mesa and SDL keep allocations past the context's end (their stacks run through dlopen()ed drivers, so a
-// full unwind is needed to recognise them).
-extern "C" const char* __lsan_default_options()
-{
-    return "fast_unwind_on_malloc=0";
-}
+// Mesa and SDL keep allocations past the context's end.
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libSDL2\nleak:libGLdispatch\n";
@@ -26,6 +21,20 @@ using ZEL::platform::SPlatformEvent;
 class SdlWindowTest : public ::testing::Test
 {
 protected:
+    // A window that stays open for the whole run keeps the GL driver loaded when a test's own window closes:
+    // what the driver leaves behind then still names its library for the leak checker's suppressions. (A
+    // full unwind on every allocation would find them too, but deadlocks llvmpipe's shader compiler in the
+    // other tests of this program.)
+    static void SetUpTestSuite()
+    {
+        if (s_Keeper == nullptr)
+        {
+            s_Keeper = ZEL::platform::CreatePlatformWindow().release();
+            s_Keeper->Create("Keeper", 16, 16);
+        }
+    }
+    static inline ZEL::platform::IPlatformWindow* s_Keeper = nullptr;
+
     void SetUp() override
     {
         m_Window = ZEL::platform::CreatePlatformWindow();
