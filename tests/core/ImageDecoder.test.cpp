@@ -7,6 +7,7 @@
 
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdlib>
 #include <random>
@@ -225,7 +226,8 @@ void PutLittleEndian(Bytes& bytes, size_t offset, uint32_t value)
 
 Bytes BuildDds(const SDdsFixture& fixture, const Bytes& payload)
 {
-    Bytes file(128, 0);
+    // Sized once: appending the payload to the header makes GCC 12 at -O3 see a copy past the header.
+    Bytes file(128 + payload.size(), 0);
     PutLittleEndian(file, 0, fixture.magic);
     PutLittleEndian(file, 4, fixture.headerSize);
     PutLittleEndian(file, 8, fixture.flags | (fixture.mipCount > 0 ? 0x20000u : 0u));
@@ -243,7 +245,7 @@ Bytes BuildDds(const SDdsFixture& fixture, const Bytes& payload)
     }
     PutLittleEndian(file, 108, 0x1000);
     PutLittleEndian(file, 112, fixture.caps2);
-    file.insert(file.end(), payload.begin(), payload.end());
+    std::copy(payload.begin(), payload.end(), file.begin() + 128);
     return file;
 }
 

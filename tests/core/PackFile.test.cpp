@@ -30,6 +30,14 @@ std::string U32(uint32_t value)
 }
 
 // A pack laid out by hand, so that a test can break any one field.
+// Appended rather than "f" + std::to_string(i), which GCC 12 at -O3 takes for an overlapping copy.
+std::string Numbered(const char* prefix, int i)
+{
+    std::string name(prefix);
+    name += std::to_string(i);
+    return name;
+}
+
 struct SRawPack
 {
     struct SRecord
@@ -345,8 +353,8 @@ TEST_F(PackFileTest, Read_ThreadsGetTheirOwnBytes)
     std::string error;
     for (int i = 0; i < 16; ++i)
     {
-        ASSERT_TRUE(writer.AddFile("f" + std::to_string(i), std::string(4096 + i, static_cast<char>('a' + i)),
-                                   error));
+        ASSERT_TRUE(
+            writer.AddFile(Numbered("f", i), std::string(4096 + i, static_cast<char>('a' + i)), error));
     }
     ASSERT_TRUE(writer.WriteTo(m_App.Root().string() + "/game.pack", error)) << error;
     CPackFile pack;
@@ -361,7 +369,7 @@ TEST_F(PackFileTest, Read_ThreadsGetTheirOwnBytes)
                 for (int round = 0; round < 50; ++round)
                 {
                     const int i = (round + t * 5) % 16;
-                    if (ReadAndFree(pack, "f" + std::to_string(i)) !=
+                    if (ReadAndFree(pack, Numbered("f", i)) !=
                         std::string(4096 + i, static_cast<char>('a' + i)))
                     {
                         ++wrong;

@@ -90,6 +90,14 @@ std::string Entry(const std::string& name, const std::string& path, const std::s
     return "<sound name=\"" + name + "\" path=\"" + path + "\" " + extra + "/>";
 }
 
+// Appended rather than "s" + std::to_string(i), which GCC 12 at -O3 takes for an overlapping copy.
+std::string Numbered(const char* prefix, int i)
+{
+    std::string name(prefix);
+    name += std::to_string(i);
+    return name;
+}
+
 SSoundInfo Info(const CSoundManager& sounds, const std::string& name)
 {
     return sounds.GetSoundInfo(name).value_or(SSoundInfo());
@@ -520,37 +528,55 @@ TEST(SoundManagerFocus, Shutdown_JoinsTheFocusThreadAndEmptiesTheMap)
 
 TEST(SoundManagerFocus, LoaderInsertsWhileTheFocusThreadWalksTheMap)
 {
+    constexpr int PER_LIST = 300;
+    constexpr int MAX_LISTS = 20;
     CTestApp app;
     app.WriteResource("sounds/tone.ogg", EncodeOggTone(1, 22050, 0.05));
-    std::string entries;
-    for (int i = 0; i < 300; ++i)
+    const auto writeList = [&app](int list)
     {
-        entries += Entry("s" + std::to_string(i), "sounds/tone.ogg", i % 2 == 0 ? "streamed=\"1\"" : "");
-    }
-    app.WriteResource("xml/sounds.xml", "<sounds>" + entries + "</sounds>");
+        std::string entries;
+        for (int i = list * PER_LIST; i < (list + 1) * PER_LIST; ++i)
+        {
+            entries += Entry(Numbered("s", i), "sounds/tone.ogg", i % 2 == 0 ? "streamed=\"1\"" : "");
+        }
+        const std::string path = Numbered("xml/sounds", list) + ".xml";
+        app.WriteResource(path, "<sounds>" + entries + "</sounds>");
+        return path;
+    };
     // Foreground flips at every look: the thread pauses or resumes every sound each interval.
     std::atomic<int> looks{0};
     CSoundManager sounds;
     sounds.SetForegroundTest([&]() { return (++looks % 2) == 0; });
     sounds.Init();
 
+    // Lists of new names go on loading until the thread has looked twice, so that a look falls among the
+    // inserts however fast the build loads.
     std::atomic<bool> done{false};
+    std::atomic<int> lists{0};
     std::thread loader(
         [&]()
         {
-            sounds.LoadSounds("xml/sounds.xml");
+            do
+            {
+                sounds.LoadSounds(writeList(lists.load()));
+                ++lists;
+            } while (looks.load() < 2 && lists.load() < MAX_LISTS);
             done = true;
         });
     for (int i = 0; !done.load(); i = (i + 1) % 300)
     {
-        sounds.Play("s" + std::to_string(i));
-        sounds.IsPlaying("s" + std::to_string((i + 7) % 300));
+        sounds.Play(Numbered("s", i));
+        sounds.IsPlaying(Numbered("s", (i + 7) % 300));
         sounds.Update();
     }
     loader.join();
     for (int i = 0; i < 300; ++i)
     {
-        EXPECT_TRUE(sounds.HasSound("s" + std::to_string(i)));
+        EXPECT_TRUE(sounds.HasSound(Numbered("s", i)));
+    }
+    for (int i = PER_LIST; i < lists.load() * PER_LIST; ++i)
+    {
+        EXPECT_TRUE(sounds.HasSound(Numbered("s", i))) << i;
     }
     EXPECT_GE(looks.load(), 1);
 }
@@ -591,7 +617,7 @@ TEST_F(SoundManagerTest, Pool_SeventeenthSoundPlaysNothingAndChangesNoOther)
     std::string entries;
     for (int i = 0; i < 17; ++i)
     {
-        entries += Entry("s" + std::to_string(i), "sounds/tone.ogg", "looped=\"1\"");
+        entries += Entry(Numbered("s", i), "sounds/tone.ogg", "looped=\"1\"");
     }
     Start(entries);
     ASSERT_EQ(m_Sounds.GetSourceCount(), 16u);
@@ -599,8 +625,8 @@ TEST_F(SoundManagerTest, Pool_SeventeenthSoundPlaysNothingAndChangesNoOther)
     std::vector<uint32_t> sources;
     for (int i = 0; i < 16; ++i)
     {
-        m_Sounds.Play("s" + std::to_string(i));
-        sources.push_back(Info(m_Sounds, "s" + std::to_string(i)).source);
+        m_Sounds.Play(Numbered("s", i));
+        sources.push_back(Info(m_Sounds, Numbered("s", i)).source);
     }
     EXPECT_EQ(m_Sounds.GetFreeSourceCount(), 0u);
     m_Sounds.Play("s16");
@@ -608,8 +634,8 @@ TEST_F(SoundManagerTest, Pool_SeventeenthSoundPlaysNothingAndChangesNoOther)
     EXPECT_EQ(Info(m_Sounds, "s16").source, 0u);
     for (int i = 0; i < 16; ++i)
     {
-        EXPECT_TRUE(m_Sounds.IsPlaying("s" + std::to_string(i))) << i;
-        EXPECT_EQ(Info(m_Sounds, "s" + std::to_string(i)).source, sources[static_cast<size_t>(i)]) << i;
+        EXPECT_TRUE(m_Sounds.IsPlaying(Numbered("s", i))) << i;
+        EXPECT_EQ(Info(m_Sounds, Numbered("s", i)).source, sources[static_cast<size_t>(i)]) << i;
     }
 
     // A source given back is clean for its next user.
@@ -672,9 +698,9 @@ protected:
         std::string entries;
         for (int i = 0; i < 3; ++i)
         {
-            m_App.WriteResource("sounds/t" + std::to_string(i) + ".ogg", tone);
-            entries += Entry("t" + std::to_string(i), "sounds/t" + std::to_string(i) + ".ogg",
-                             "streamed=\"1\" group=\"music\"");
+            m_App.WriteResource(Numbered("sounds/t", i) + ".ogg", tone);
+            entries +=
+                Entry(Numbered("t", i), Numbered("sounds/t", i) + ".ogg", "streamed=\"1\" group=\"music\"");
         }
         m_App.WriteResource("xml/sounds.xml", "<sounds>" + entries + "</sounds>");
         if (!listBody.empty())

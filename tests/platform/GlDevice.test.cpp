@@ -59,11 +59,14 @@ const SRgba kBlack{0, 0, 0, 255};
 // Texels as the device takes them: blue, green, red, alpha.
 std::vector<uint8_t> SolidTexels(int count, const SRgba& colour)
 {
-    std::vector<uint8_t> texels;
-    for (int i = 0; i < count; ++i)
+    // Sized once and filled: growing it texel by texel makes GCC 12 at -O3 see a write past the end.
+    std::vector<uint8_t> texels(static_cast<size_t>(count) * 4);
+    for (size_t i = 0; i < texels.size(); i += 4)
     {
-        texels.insert(texels.end(), {static_cast<uint8_t>(colour.b), static_cast<uint8_t>(colour.g),
-                                     static_cast<uint8_t>(colour.r), static_cast<uint8_t>(colour.a)});
+        texels[i] = static_cast<uint8_t>(colour.b);
+        texels[i + 1] = static_cast<uint8_t>(colour.g);
+        texels[i + 2] = static_cast<uint8_t>(colour.r);
+        texels[i + 3] = static_cast<uint8_t>(colour.a);
     }
     return texels;
 }

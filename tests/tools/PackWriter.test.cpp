@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <random>
 #include <sys/wait.h>
@@ -65,10 +66,21 @@ void ExpectSameAsFolder(const CPackFile& pack, const std::filesystem::path& fold
     EXPECT_EQ(pack.GetEntryCount(), files);
 }
 
-int RunTool(const std::string& arguments)
+// Each argument is quoted for the shell. The command is built by appending: GCC 12 at -O3 takes
+// "'" + path for an overlapping copy.
+int RunTool(std::initializer_list<std::string> arguments)
 {
-    const int status =
-        std::system((std::string("'") + ZEL_PACK_TOOL + "' " + arguments + " >/dev/null 2>&1").c_str());
+    std::string command = "'";
+    command += ZEL_PACK_TOOL;
+    command += "'";
+    for (const std::string& argument : arguments)
+    {
+        command += " '";
+        command += argument;
+        command += "'";
+    }
+    command += " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -98,19 +110,18 @@ TEST(PackWriter, Tool_PacksFolderReproducibly)
     MakeTree(source);
     const std::string first = (app.Root() / "first.pack").string();
     const std::string second = (app.Root() / "second.pack").string();
-    ASSERT_EQ(RunTool("'" + source.Path().string() + "' '" + first + "'"), 0);
-    ASSERT_EQ(RunTool("'" + source.Path().string() + "' '" + second + "'"), 0);
+    ASSERT_EQ(RunTool({source.Path().string(), first}), 0);
+    ASSERT_EQ(RunTool({source.Path().string(), second}), 0);
     EXPECT_EQ(ReadText(first), ReadText(second));
 
     CPackFile pack;
     ASSERT_TRUE(pack.OpenPath(first));
     ExpectSameAsFolder(pack, source.Path());
 
-    EXPECT_NE(RunTool("'" + (source.Path() / "missing").string() + "' '" + first + "'"), 0);
-    EXPECT_NE(RunTool("'" + source.Path().string() + "'"), 0);
-    EXPECT_NE(RunTool("'" + source.Path().string() + "' '" + (source.Path() / "in.pack").string() + "'"), 0);
-    EXPECT_NE(
-        RunTool("'" + source.Path().string() + "' '" + (app.Root() / "no/such/dir.pack").string() + "'"), 0);
+    EXPECT_NE(RunTool({(source.Path() / "missing").string(), first}), 0);
+    EXPECT_NE(RunTool({source.Path().string()}), 0);
+    EXPECT_NE(RunTool({source.Path().string(), (source.Path() / "in.pack").string()}), 0);
+    EXPECT_NE(RunTool({source.Path().string(), (app.Root() / "no/such/dir.pack").string()}), 0);
 }
 
 TEST(PackWriter, Names_OnlyThoseTheReaderGivesBack)
