@@ -109,19 +109,7 @@ protected:
     ~GameCallbacksTest() override
     {
         // Every test starts before game init again.
-        if (g_ScenesManager != nullptr)
-        {
-            g_ScenesManager->SetScene(nullptr);
-            if (g_ScenesManager->GetRoot() != nullptr)
-            {
-                g_ScenesManager->GetRoot()->Destroy();
-            }
-            g_ScenesManager->GetCursorWidget()->Destroy();
-        }
-        fulcrum::ui::GetWidgetRegistry()->DeletePending();
-        delete g_ScenesManager;
-        g_ScenesManager = nullptr;
-        g_ActiveScenesManager = nullptr;
+        test::ResetScenesManager();
         delete g_ScriptManager;
         g_ScriptManager = nullptr;
     }

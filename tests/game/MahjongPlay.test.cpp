@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -291,6 +292,13 @@ struct SPlayCase
     bool relaxed;
 };
 
+// The test listing shows the case as text; the struct's padding bytes would make its name change between
+// builds.
+void PrintTo(const SPlayCase& c, std::ostream* out)
+{
+    *out << c.pack << "-" << c.level << (c.relaxed ? " relaxed" : " normal");
+}
+
 class MahjongPlayLevel : public MahjongPlay, public ::testing::WithParamInterface<SPlayCase>
 {
 };
@@ -314,8 +322,15 @@ TEST_P(MahjongPlayLevel, PlayedToTheResultWindowGivesStars)
     EXPECT_EQ(Scene()->GetStars(), stars) << name;
 }
 
+// Named after the level, so each case keeps its CTest name from build to build.
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, MahjongPlayLevel,
                          ::testing::Values(SPlayCase{1, 2, false}, SPlayCase{1, 3, true},
-                                           SPlayCase{1, 4, false}, SPlayCase{1, 10, false}));
+                                           SPlayCase{1, 4, false}, SPlayCase{1, 10, false}),
+                         [](const ::testing::TestParamInfo<SPlayCase>& info)
+                         {
+                             const SPlayCase& c = info.param;
+                             return "Pack" + std::to_string(c.pack) + "Level" + std::to_string(c.level) +
+                                    (c.relaxed ? "Relaxed" : "Normal");
+                         });
 
 } // namespace

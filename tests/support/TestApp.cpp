@@ -5,6 +5,10 @@
 #include "OperatingSystem.h"
 #include "Render.h"
 #include "StringUtils.h"
+#include "managers/ScenesManager.h"
+#include "ui/BaseWidget.h"
+#include "ui/CursorWidget.h"
+#include "ui/WidgetRegistry.h"
 
 #include <atomic>
 #include <fstream>
@@ -70,8 +74,31 @@ CTestApp::CTestApp() : m_Previous(g_Application)
     g_Application->GetEnvironment().SetResourceDir(Utf8ToWide(ResourceDir().string() + "/"));
 }
 
+void ResetScenesManager()
+{
+    using fulcrum::managers::g_ActiveScenesManager;
+    using fulcrum::managers::g_ScenesManager;
+    if (g_ScenesManager != nullptr)
+    {
+        g_ScenesManager->SetScene(nullptr);
+        if (g_ScenesManager->GetRoot() != nullptr)
+        {
+            g_ScenesManager->GetRoot()->Destroy();
+        }
+        if (g_ScenesManager->GetCursorWidget() != nullptr)
+        {
+            g_ScenesManager->GetCursorWidget()->Destroy();
+        }
+    }
+    fulcrum::ui::GetWidgetRegistry()->DeletePending();
+    delete g_ScenesManager;
+    g_ScenesManager = nullptr;
+    g_ActiveScenesManager = nullptr;
+}
+
 CTestApp::~CTestApp()
 {
+    ResetScenesManager();
     delete g_Application;
     g_Application = m_Previous;
 }

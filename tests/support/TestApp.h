@@ -41,7 +41,13 @@ public:
     bool Contains(const std::string& fragment) const;
 };
 
-// g_Application for one test: its resource directory is a temporary folder ("<tmp>/Resources/").
+// Back to before game init: the scenes manager with its scene, root and cursor, and every widget waiting
+// for deletion, go.
+void ResetScenesManager();
+
+// g_Application for one test: its resource directory is a temporary folder ("<tmp>/Resources/"). The
+// scenes manager is reset before the application goes: its widgets hold the application's resources, and
+// the next test of the same program would free them into a resource manager long gone.
 class CTestApp
 {
 public:

@@ -543,6 +543,8 @@ TEST_F(BaseWidgetTest, Destroy_PersistentOnlyDetaches)
     next->AddChild(window);
     EXPECT_EQ(next->GetChildren().size(), 1u);
     window->SetPersistent(false);
+    // It left the registry when it was let go: back in, so that it is deleted with the next scene.
+    registry.Register(window);
     next->Destroy();
     registry.DeletePending();
 }
