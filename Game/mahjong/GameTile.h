@@ -27,7 +27,6 @@ public:
     // The board whose record at the tile's index is the tile's state; null takes the tile off it, keeping
     // a copy of its last state. The board must outlive the binding.
     void SetBoard(IBoard* board);
-    IBoard* GetBoard() const { return m_Board; }
     int GetIndex() const { return m_Index; }
     void SetIndex(int index) { m_Index = index; }
     const STileRecord& GetRecord() const;
@@ -104,7 +103,6 @@ public:
 
     // Null: clicks and hovers reach nobody (between scenes).
     void SetOwner(ITileOwner* owner) { m_Owner = owner; }
-    ITileOwner* GetOwner() const { return m_Owner; }
 
     void GetGridPosition(int* x, int* y, int* floor) const;
     void SetGridPosition(int x, int y, int floor);
