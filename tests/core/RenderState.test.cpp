@@ -72,7 +72,7 @@ TEST(RenderState, Push_FillsEveryEntryUpToTheLast)
     EXPECT_EQ(state.GetDepth(), 127);
 }
 
-#ifdef NDEBUG
+// In every build type: the render walk answers a too deep tree by this refusal, with one error line.
 TEST(RenderState, Push_AtLastEntryRefusesAndKeepsDepth)
 {
     CRenderState state;
@@ -83,6 +83,7 @@ TEST(RenderState, Push_AtLastEntryRefusesAndKeepsDepth)
     EXPECT_TRUE(state.GetTop().Equals(AffineMatrix::Translation(1.0f, 2.0f)));
 }
 
+#ifdef NDEBUG
 TEST(RenderState, SetDepth_OutsideTheEntriesIsRefused)
 {
     CRenderState state;
@@ -92,13 +93,6 @@ TEST(RenderState, SetDepth_OutsideTheEntriesIsRefused)
     EXPECT_TRUE(state.SetDepth(0));
 }
 #else
-TEST(RenderStateDeathTest, Push_AtLastEntryAsserts)
-{
-    CRenderState state;
-    ASSERT_TRUE(state.SetDepth(CRenderState::MAX_ENTRIES - 1));
-    EXPECT_DEATH(state.Push(), "matrix stack overflow");
-}
-
 TEST(RenderStateDeathTest, SetDepth_OutsideTheEntriesAsserts)
 {
     CRenderState state;
