@@ -207,14 +207,8 @@ CWindowWidget* CSceneMahjong::PauseWindow() const
 
 void CSceneMahjong::HideResultWindows()
 {
-    for (CWindowWidget* window :
-         {static_cast<CWindowWidget*>(g_NormalWinWindow), static_cast<CWindowWidget*>(g_RelaxedWinWindow)})
-    {
-        if (window != nullptr && window->IsOpen())
-        {
-            window->Hide();
-        }
-    }
+    HideIfOpen(g_NormalWinWindow);
+    HideIfOpen(g_RelaxedWinWindow);
 }
 
 void CSceneMahjong::ReplaceWithLevel(int pack, int level)

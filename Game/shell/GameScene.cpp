@@ -54,14 +54,6 @@ void Detach(CBaseWidget* widget)
     }
 }
 
-void HideIfOpen(CWindowWidget* window)
-{
-    if (window != nullptr && window->IsOpen())
-    {
-        window->Hide();
-    }
-}
-
 // The shared windows hanging below the widget, added or still waiting to be; a window inside another one
 // goes with it.
 void CollectSharedWindows(const CBaseWidget& widget, std::vector<CBaseWidget*>* found)
@@ -268,6 +260,14 @@ void CGameScene::CoverThen(bool* flag)
     queue->AddAction(helpers::CreateSleepAction(COVER_SLEEP_TIME));
     queue->AddAction(helpers::CreateCallbackAction([flag]() { *flag = true; }));
     AddChild(queue);
+}
+
+void CGameScene::HideIfOpen(CWindowWidget* window)
+{
+    if (window != nullptr && window->IsOpen())
+    {
+        window->Hide();
+    }
 }
 
 void CGameScene::HideLevelWindows()

@@ -64,6 +64,8 @@ protected:
     // scratch level is -1).
     void RecordStars(int stars);
     int LevelIndex() const;
+    // Nothing for a missing or closed window.
+    static void HideIfOpen(ZEL::fulcrum::ui::CWindowWidget* window);
 
     // The game's shared pause window.
     virtual ZEL::fulcrum::ui::CWindowWidget* PauseWindow() const = 0;
