@@ -265,6 +265,56 @@ TEST_F(ShippedLevels, EveryLevel_DealReplaysToTheGoalInBothModes)
     EXPECT_FALSE(console.Contains("ERROR"));
 }
 
+// Faces recorded from the builder for these seeds; a change to the deal builder must leave every deal that
+// its passes already solved as it was. After the levels are regenerated the faces are recorded again.
+TEST_F(ShippedLevels, FixedSeed_DealsAndShufflesTheSameFacesAsRecorded)
+{
+    struct SCase
+    {
+        int pack = 0;
+        int level = 0;
+        uint32_t seed = 0;
+        // Pairs of the level's deal played before the shuffle; -1 for the level's own deal.
+        int played = -1;
+        std::vector<int> faces;
+    };
+    const std::vector<SCase> cases = {
+        {1, 5, 1, -1, {31, 11, 26, 34, 24, 27, 6,  21, 14, 29, 27, 20, 6, 26,
+                       20, 13, 24, 14, 26, 21, 26, 31, 5,  29, 13, 34, 5, 11}},
+        {1, 6, 2, 3, {31, 2,  29, 11, 3,  29, 25, 18, 2, 2,  28, 25, 3,  -1, 22, -1, 32,
+                      -1, 19, -1, 11, 16, 28, 31, 18, 2, 22, 32, 19, 11, 16, 11, -1, -1}},
+    };
+    ZEL::test::CConsoleCapture console;
+    for (const SCase& testCase : cases)
+    {
+        SCOPED_TRACE(Name(testCase.pack, testCase.level) + " after " + std::to_string(testCase.played));
+        SLevelData data;
+        ASSERT_TRUE(ReadLevelFile(testCase.pack, testCase.level, &data, 0));
+        const float distance = static_cast<float>(data.distance);
+        ZEL::SeedRandom(testCase.seed);
+        CBoard board = MakeBoard(data);
+        CPathBuilder builder;
+        ASSERT_EQ(builder.Build(distance, false, board, true, false), EDealResult::Solved);
+        if (testCase.played >= 0)
+        {
+            const std::vector<std::pair<int, int>> pairs = builder.GetTakenPairs();
+            ASSERT_LE(static_cast<size_t>(testCase.played), pairs.size());
+            for (int i = 0; i < testCase.played; ++i)
+            {
+                TakeOff(&board, pairs[static_cast<size_t>(i)].first, pairs[static_cast<size_t>(i)].second);
+            }
+            ASSERT_EQ(builder.Build(distance, false, board, false, false), EDealResult::Solved);
+        }
+        std::vector<int> faces;
+        for (int i = 0; i < board.GetTileCount(); ++i)
+        {
+            faces.push_back(board.GetTile(i)->gone ? -1 : board.GetTile(i)->suit);
+        }
+        EXPECT_EQ(faces, testCase.faces);
+    }
+    EXPECT_FALSE(console.Contains("ERROR"));
+}
+
 TEST_F(ShippedLevels, Tutorial_LessonPairsAreFreeMatchingAndTheRestStillClears)
 {
     SLevelData data;
