@@ -183,7 +183,9 @@ EDealResult CPathBuilder::Build(float distance, bool relaxed, CBoard& board, boo
             }
             if (targetsOpen)
             {
-                if (BuildRest())
+                const size_t openedPairs = m_TakenPairs.size();
+                const size_t openedCursor = m_PoolCursor;
+                if (BuildRest(false))
                 {
                     result = EDealResult::Solved;
                     break;
@@ -191,6 +193,14 @@ EDealResult CPathBuilder::Build(float distance, bool relaxed, CBoard& board, boo
                 LogError("Can't build remaining tiles");
                 if (!relaxed)
                 {
+                    // Bottom floor first can strand the last two tiles on one cell; top first from the same
+                    // opened board often clears it, and every deal the first try solved stays as it was.
+                    UndoPairsSince(openedPairs, openedCursor);
+                    if (BuildRest(true))
+                    {
+                        result = EDealResult::Solved;
+                        break;
+                    }
                     BuildRandom();
                     result = EDealResult::Random;
                     break;
@@ -400,6 +410,28 @@ void CPathBuilder::TakePair(int a, int b)
     }
 }
 
+void CPathBuilder::UndoPairsSince(size_t pairs, size_t poolCursor)
+{
+    while (m_TakenPairs.size() > pairs)
+    {
+        const auto [a, b] = m_TakenPairs.back();
+        m_TakenPairs.pop_back();
+        for (const int index : {a, b})
+        {
+            STileRecord& tile = Tile(index);
+            tile.gone = false;
+            m_Board->SetCell(tile.x, tile.y, tile.floor, index);
+            // Only a pair of undealt tiles was given a suit.
+            if (tile.suit == SUIT_NONE)
+            {
+                m_AssignedSuit[static_cast<size_t>(index)] = SUIT_NONE;
+            }
+        }
+        m_RandomTiles -= 2;
+    }
+    m_PoolCursor = poolCursor;
+}
+
 std::vector<CPathBuilder::SDistance> CPathBuilder::Distances(int tile) const
 {
     std::vector<SDistance> records;
@@ -544,18 +576,25 @@ bool CPathBuilder::BuildGold()
     return BuildTargets(m_Gold, false);
 }
 
-bool CPathBuilder::BuildRest()
+bool CPathBuilder::BuildRest(bool highestFirst)
 {
-    Refresh();
-    CollectFree(false);
+    const auto collect = [this, highestFirst]()
+    {
+        Refresh();
+        CollectFree(false);
+        if (highestFirst)
+        {
+            SortByFloor(&m_Free);
+        }
+    };
+    collect();
     while (!m_Free.empty())
     {
         if (m_Free.size() == 1)
         {
             return false;
         }
-        Refresh();
-        CollectFree(false);
+        collect();
         bool taken = false;
         for (const int tile : m_Free)
         {
@@ -572,8 +611,7 @@ bool CPathBuilder::BuildRest()
         {
             return false;
         }
-        Refresh();
-        CollectFree(false);
+        collect();
     }
     return true;
 }

@@ -54,12 +54,16 @@ private:
     void Reset();
     bool FindPartner(int tile, int* partner, int distance) const;
     void TakePair(int a, int b);
+    // Puts back the remaining pass's pairs taken after the first `pairs`, their count in the random tiles
+    // included, and the pool cursor as it stood then.
+    void UndoPairsSince(size_t pairs, size_t poolCursor);
     int NextPoolSuit();
     std::vector<SDistance> Distances(int tile) const;
     bool BuildTargets(const std::vector<int>& targets, bool marks);
     bool BuildMarked();
     bool BuildGold();
-    bool BuildRest();
+    // Takes free tiles in list order, or with highestFirst from the top floor down as the relaxed pass does.
+    bool BuildRest(bool highestFirst);
     bool BuildRelaxed();
     void BuildRandom();
     void Finish();

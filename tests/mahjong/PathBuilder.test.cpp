@@ -136,7 +136,8 @@ TEST(PathBuilder, SolvableBoards_EveryDealClearsInBuildOrder)
         std::vector<float> distances;
     };
     // Past its own width the plain pyramid sends every tile to its farthest partner and strands the top;
-    // the normal mode then deals at random by design, so it is left out at 250.
+    // only the top-floor-first retry clears it then, after the remaining pass's error line, so it is left out
+    // at 250.
     std::vector<SCase> cases = {{"pyramid", Pyramid(), {0.0f, 60.0f}},
                                 {"row", Row(8), {0.0f, 60.0f, 250.0f}},
                                 {"stacks", TwinStacks(), {0.0f, 60.0f, 250.0f}}};
@@ -313,6 +314,50 @@ TEST(PathBuilder, FixedDifferentSeasons_TakenAloneAndKeepFaces)
     EXPECT_EQ(board.GetTile(0)->suit, SUIT_FIRST_SEASON);
     EXPECT_EQ(board.GetTile(1)->suit, SUIT_FIRST_SEASON + 1);
     EXPECT_TRUE(EveryTileHasFace(board));
+}
+
+TEST(PathBuilder, RestPassStrandsAStack_TopFloorFirstRetryClearsIt)
+{
+    // Taken in list order, the rest pairs the far left tile with the far right one and leaves the last two
+    // stacked on one cell; taking the top floor first clears the board.
+    std::vector<STilePlace> tiles = {{20, 0, 0},
+                                     {28, 10, 0, SUIT_NONE, TILE_TYPE_GOLD},
+                                     {24, 10, 0, SUIT_NONE, TILE_TYPE_GOLD},
+                                     {4, 0, 0},
+                                     {0, 0, 0},
+                                     {4, 0, 1}};
+    struct SCase
+    {
+        const char* name = "";
+        bool keepSuits = true;
+        std::vector<int> suits;
+    };
+    const std::vector<SCase> cases = {{"level deal", true, {0, 0, 0, 0, 0, 0}},
+                                      {"shuffle", false, {4, 9, 9, 4, 17, 17}}};
+    for (const SCase& testCase : cases)
+    {
+        for (uint32_t seed = 1; seed <= 5; ++seed)
+        {
+            SCOPED_TRACE(std::string(testCase.name) + " seed " + std::to_string(seed));
+            ZEL::SeedRandom(seed);
+            for (size_t i = 0; i < tiles.size(); ++i)
+            {
+                tiles[i].suit = testCase.suits[i];
+            }
+            ZEL::test::CConsoleCapture console;
+            CBoard board = MakeBoard(tiles);
+            CPathBuilder builder;
+            EXPECT_EQ(builder.Build(0.0f, false, board, testCase.keepSuits, false), EDealResult::Solved);
+            EXPECT_FALSE(console.Contains("Build with random!"));
+            EXPECT_TRUE(EveryTileHasFace(board));
+            EXPECT_TRUE(ReplayClears(board, builder.GetTakenPairs()));
+            // The retry starts from the opened gold, so the goal still comes first.
+            EXPECT_EQ(builder.GetPairsToWin(), 1);
+            ASSERT_FALSE(builder.GetTakenPairs().empty());
+            EXPECT_EQ(builder.GetTakenPairs()[0], std::make_pair(1, 2));
+            EXPECT_EQ(builder.GetRandomTiles(), 4);
+        }
+    }
 }
 
 TEST(PathBuilder, OddUndealtCount_LoneTileGetsAFaceWithinThePool)
