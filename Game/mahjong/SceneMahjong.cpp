@@ -1064,6 +1064,13 @@ void CSceneMahjong::ToggleDarken()
 
 ReturnCodes CSceneMahjong::UpdateGame(float seconds, ReturnCodes answer)
 {
+    // A lesson step lights its own tiles; a hint beside them would point the player elsewhere.
+    if (IsTutorialLevel() && m_Tutorial.HoldsTheBoard())
+    {
+        HideHint();
+        m_IdleTime = 0.0f;
+        return answer;
+    }
     // A modal window (goals, pause, a dialog) holds the hint back.
     if (!m_LevelOver && answer != ui::RC_STOP)
     {

@@ -81,6 +81,11 @@ bool CTutorialHelper::IsStepDone(int step) const
     return m_Steps[static_cast<size_t>(step)].second;
 }
 
+bool CTutorialHelper::HoldsTheBoard() const
+{
+    return m_Active && m_Step != STEP_CONTINUE && m_Step != STEP_END;
+}
+
 const std::string& CTutorialHelper::GetTextKey(int step) const
 {
     static const std::string none;

@@ -11,6 +11,7 @@
 #include "TestApp.h"
 #include "TextureManager.h"
 #include "mahjong/GameTile.h"
+#include "mahjong/HintMarker.h"
 #include "mahjong/MahjongWindows.h"
 #include "mahjong/PathBuilder.h"
 #include "mahjong/SceneMahjong.h"
@@ -358,6 +359,29 @@ TEST_F(TutorialTest, Course_LessonsFollowTheBoardThenShuffleAndEnd)
         EXPECT_FALSE(scene->GetDarkenButton()->IsShowingDisabled());
         EXPECT_FALSE(scene->GetShuffleButton()->IsShowingDisabled());
     }
+}
+
+TEST_F(TutorialTest, IdleHint_WaitsWhileALessonLightsItsTiles)
+{
+    CSceneMahjong* scene = StartTutorial(false);
+    CTutorialHelper& tutorial = scene->GetTutorial();
+    ASSERT_NE(scene->GetHintMarker(), nullptr);
+    // The two pair lessons light their tiles, the darken lesson none: no hint beside them, however long.
+    for (const int step : {0, 1, 2})
+    {
+        ASSERT_EQ(tutorial.GetStep(), step);
+        Run(12.0f);
+        EXPECT_FALSE(scene->GetHintMarker()->IsShown()) << "step " << step;
+        if (step < 2)
+        {
+            TakeTwoFree(*scene);
+        }
+    }
+    // Free play between the lessons hints as any level does.
+    Press(scene->GetDarkenButton());
+    ASSERT_EQ(tutorial.GetStep(), 7);
+    Run(12.0f);
+    EXPECT_TRUE(scene->GetHintMarker()->IsShown());
 }
 
 TEST_F(TutorialTest, Declined_PlaysAsAnyLevel)
