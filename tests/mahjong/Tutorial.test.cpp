@@ -275,6 +275,11 @@ TEST_F(TutorialTest, FirstLessons_FreeTheirCellsAndBlockEverythingForTheDarkenBu
     ExpectText(*scene, "tutorial_continue");
     EXPECT_FALSE(scene->IsDarken());
     EXPECT_FALSE(FreeTiles(*scene).empty());
+    // As the lesson's text says: with the shading off, blocked tiles look like free ones.
+    for (CGameTile* remaining : scene->GetTiles())
+    {
+        EXPECT_TRUE(remaining->IsGone() || remaining->IsRemoved() || !remaining->IsDark());
+    }
 }
 
 TEST_F(TutorialTest, Narrowing_IsTheBoardModelsFreedomThatHintsAndTilesRead)
