@@ -15,7 +15,7 @@ public:
     void Load();
     // Plays a random track. With exclude -1, a current track that plays or is paused goes on; otherwise
     // the track at exclude is not picked again while there is another. An empty list plays nothing; a
-    // list of one plays its track again.
+    // list of one plays its track again. Without a sound device nothing changes.
     void PlayNext(int exclude);
     // Forgets the current track and stops every listed sound that plays or is paused.
     void Stop();

@@ -392,6 +392,9 @@ void CSceneMahjong::LoadLevel(int pack, int level, bool relaxed)
         m_AnimationLayer->RemoveAllChildren();
     }
     m_Shuffling = false;
+    // The shuffle's queue went with the animation layer; its re-deal never comes.
+    m_RedealPending = false;
+    m_PairsCheckAfterRedeal = false;
     // The marker went with the container's children.
     m_HintMarker = nullptr;
     m_HoveredTile = nullptr;
@@ -905,6 +908,17 @@ void CSceneMahjong::CheckAfterMove(bool forceWin)
         }
         return;
     }
+    // A shuffle started during the flight deals new faces soon; the old ones say nothing about the pairs.
+    if (m_RedealPending)
+    {
+        m_PairsCheckAfterRedeal = true;
+        return;
+    }
+    CheckPairsLeft();
+}
+
+void CSceneMahjong::CheckPairsLeft()
+{
     if (m_Tiles.empty())
     {
         return;
@@ -982,9 +996,14 @@ void CSceneMahjong::ShowNormalWin()
 
 void CSceneMahjong::StartShuffle()
 {
+    const bool wasShuffling = m_Shuffling;
     if (m_Animator != nullptr)
     {
         m_Animator->PlayShuffle(m_Tiles);
+    }
+    if (!wasShuffling && m_Shuffling)
+    {
+        m_RedealPending = true;
     }
     // Faces change under a selection; it would point at another face.
     Deselect();
@@ -1019,9 +1038,18 @@ void CSceneMahjong::FreeShuffle()
 
 void CSceneMahjong::Redeal()
 {
+    m_RedealPending = false;
     GetPathBuilder().Build(m_Distance, m_Relaxed, m_Board, false, false);
     ShowDealtFaces();
     UpdateFreeTiles(true, false);
+    if (m_PairsCheckAfterRedeal)
+    {
+        m_PairsCheckAfterRedeal = false;
+        if (!m_LevelOver)
+        {
+            CheckPairsLeft();
+        }
+    }
 }
 
 void CSceneMahjong::ToggleDarken()
@@ -1036,6 +1064,13 @@ void CSceneMahjong::ToggleDarken()
 
 ReturnCodes CSceneMahjong::UpdateGame(float seconds, ReturnCodes answer)
 {
+    // A lesson step lights its own tiles; a hint beside them would point the player elsewhere.
+    if (IsTutorialLevel() && m_Tutorial.HoldsTheBoard())
+    {
+        HideHint();
+        m_IdleTime = 0.0f;
+        return answer;
+    }
     // A modal window (goals, pause, a dialog) holds the hint back.
     if (!m_LevelOver && answer != ui::RC_STOP)
     {

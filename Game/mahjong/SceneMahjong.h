@@ -150,6 +150,8 @@ private:
     void CentreBoard(int smallestX, int largestX, int smallestY, int largestY);
     void RemovePair(CGameTile* first, CGameTile* second);
     bool CheckWin();
+    // The way on when no pair is left: the shuffle lesson, or a dialog offering a shuffle or a restart.
+    void CheckPairsLeft();
     void UpdateStepsCounter();
     void UpdateGoldCounter();
     void UpdateShuffleCharge();
@@ -173,6 +175,9 @@ private:
     bool m_Relaxed = false;
     bool m_Darken = true;
     bool m_Shuffling = false;
+    // From a shuffle's start to its re-deal, and whether a finished flight waits there for its pair check.
+    bool m_RedealPending = false;
+    bool m_PairsCheckAfterRedeal = false;
     CGameTile* m_HoveredTile = nullptr;
     float m_Distance = 0.0f;
     int m_TileSet = 1;

@@ -50,6 +50,12 @@ bool IsAtCell(const STileRecord& tile, const CTutorialHelper::SCell& cell)
     return tile.x == cell.x && tile.y == cell.y && tile.floor == cell.floor;
 }
 
+// The flower and season lessons show two different faces: that any of them matches any other.
+bool TakesAnotherFace(const IBoard& board, const std::vector<int>& pair, int suit)
+{
+    return pair.empty() || board.GetTile(pair.front())->suit != suit;
+}
+
 int PairAt(const std::vector<int>& pair, size_t i)
 {
     return i < pair.size() ? pair[i] : NO_TILE;
@@ -79,6 +85,11 @@ bool CTutorialHelper::IsStepDone(int step) const
         return false;
     }
     return m_Steps[static_cast<size_t>(step)].second;
+}
+
+bool CTutorialHelper::HoldsTheBoard() const
+{
+    return m_Active && m_Step != STEP_CONTINUE && m_Step != STEP_END;
 }
 
 const std::string& CTutorialHelper::GetTextKey(int step) const
@@ -266,7 +277,7 @@ void CTutorialHelper::PickTiles()
         {
             continue;
         }
-        if (!flowersDone && IsFlower(tile.suit))
+        if (!flowersDone && IsFlower(tile.suit) && TakesAnotherFace(board, m_FlowerPair, tile.suit))
         {
             m_FlowerPair.push_back(i);
             if (m_FlowerPair.size() == 2)
@@ -275,7 +286,7 @@ void CTutorialHelper::PickTiles()
                 return;
             }
         }
-        if (!seasonsDone && IsSeason(tile.suit))
+        if (!seasonsDone && IsSeason(tile.suit) && TakesAnotherFace(board, m_SeasonPair, tile.suit))
         {
             m_SeasonPair.push_back(i);
             if (m_SeasonPair.size() == 2)

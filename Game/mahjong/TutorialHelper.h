@@ -51,6 +51,8 @@ public:
     bool IsActive() const { return m_Active; }
     void SetActive(bool on) { m_Active = on; }
     bool IsStepDone(int step) const;
+    // A lesson step runs: it frees only its own tiles, or none, until the player does what it asks.
+    bool HoldsTheBoard() const;
 
     void ShowStep(int step);
     void NextStep();

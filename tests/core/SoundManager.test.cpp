@@ -768,6 +768,28 @@ TEST_F(MusicPlaylistTest, PlayNext_AfterATrackEndsTheNextOneFollows)
     EXPECT_TRUE(Sounds().IsPlaying(playlist->GetNames()[static_cast<size_t>(1 - first)]));
 }
 
+TEST_F(MusicPlaylistTest, PlayNext_WithoutADeviceKeepsTheTrackAndTheDealsGenerator)
+{
+    std::filesystem::remove_all(CWaveDriver::OutputFolder());
+    Start("<object name=\"t0\"/><object name=\"t1\"/><object name=\"t2\"/>");
+    std::filesystem::create_directories(CWaveDriver::OutputFolder());
+    ASSERT_FALSE(Sounds().HasDevice());
+    CMusicPlaylist* playlist = GetMusicPlaylist();
+    ASSERT_EQ(playlist->GetCount(), 3);
+    SeedRandom(11);
+    const int untouched = Random();
+
+    SeedRandom(11);
+    // The game's start, then what a game scene asks on each frame while no track is heard.
+    for (const int exclude : {-1, 0, 1, 2, 0})
+    {
+        playlist->PlayNext(exclude);
+    }
+    EXPECT_EQ(Random(), untouched);
+    EXPECT_EQ(playlist->GetLast(), -1);
+    EXPECT_FALSE(playlist->IsPlaying());
+}
+
 TEST_F(MusicPlaylistTest, Lists_EmptyPlaysNothingAndOneTrackPlaysItAgain)
 {
     Start("");

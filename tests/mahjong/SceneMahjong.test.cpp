@@ -553,6 +553,55 @@ TEST_F(SceneMahjongTest, NoPairLeft_TheDialogFitsTheFreeTilesAndTheCharge)
     }
 }
 
+// A shuffle pressed while the last pair flies: the flight may end before the re-deal. The check after it
+// reads the board the shuffle deals, so it neither calls for a restart the new faces do not need nor lets
+// a shuffle that found no pair leave the player stuck.
+TEST_F(SceneMahjongTest, ShuffleDuringTheLastFlight_ChecksTheShuffledBoard)
+{
+    // Four gold tiles of four faces: no pair once the plain pair has gone, until a shuffle deals them anew.
+    const std::vector<SLevelObject> shuffleHelps = FreeRow({5, 5, 1, 2, 3, 4}, 2);
+    // The marks keep their faces through a shuffle, and 45 and 46 match nothing.
+    const std::vector<SLevelObject> shuffleFails = {Obj(0, 0, 0, 1, 44), Obj(4, 0, 0, 1, 47),
+                                                    Obj(10, 0, 0, 3, 7), Obj(10, 0, 1, 1, 45),
+                                                    Obj(16, 0, 0, 1, 46)};
+    struct SCase
+    {
+        const std::vector<SLevelObject>* objects;
+        float pressAfter;
+        bool asks;
+    };
+    const SCase cases[] = {
+        // The re-deal comes before the flight ends, then just after it, then well after it.
+        {&shuffleHelps, 0.05f, false},
+        {&shuffleHelps, 0.2f, false},
+        {&shuffleHelps, 0.45f, false},
+        {&shuffleFails, 0.2f, true},
+    };
+    int level = 2;
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE("pressed after " + std::to_string(c.pressAfter) + (c.asks ? ", no pair after it" : ""));
+        CSceneMahjong* scene = Start(1, level++, false, *c.objects);
+        Match(0, 1);
+        Run(c.pressAfter);
+        PressShuffle();
+        EXPECT_EQ(scene->GetShuffleCharge(), 0);
+        Run(1.5f);
+        const bool asked = g_ConfirmWindow != nullptr && g_ConfirmWindow->IsOpen();
+        EXPECT_EQ(asked, c.asks);
+        EXPECT_EQ(GetPathBuilder().FindHintPair(scene->GetBoard()).first >= 0, !c.asks);
+        EXPECT_FALSE(scene->IsLevelOver());
+        if (asked)
+        {
+            auto* title = dynamic_cast<ui::CTextWidget*>(g_ConfirmWindow->GetChildByTag(400, true));
+            ASSERT_NE(title, nullptr);
+            EXPECT_EQ(title->GetShownText(), L"shuffle not charged");
+            g_ConfirmWindow->Hide();
+        }
+        Run(0.5f);
+    }
+}
+
 // Level 1-1 without a pair must still offer its way on: the shuffle lesson in free play before it, the
 // dialogs after it or with the tutorial declined, and nothing while a lesson frees the tiles itself.
 TEST_F(SceneMahjongTest, TutorialLevelWithoutPair_OffersTheShuffleLessonOrTheDialog)

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -107,13 +108,30 @@ void TakeOff(CBoard* board, int a, int b)
 
 // Plays the pairs on the dealt board as a player would, until the goal is met; every pair must be free and
 // match at its turn. Pairs already taken off are skipped, so a board can be opened in another order first.
+// Each early pair goes as soon as both its tiles are free and match.
 ::testing::AssertionResult Replay(CBoard board, const std::vector<std::pair<int, int>>& pairs,
-                                  bool wholeBoard)
+                                  bool wholeBoard, const std::vector<std::pair<int, int>>& early = {})
 {
     const auto goalLeft = [&board, wholeBoard]()
     { return wholeBoard ? AnyTileLeft(board) : AnyGoldLeft(board); };
+    const auto takeEarly = [&board, &early]()
+    {
+        board.RefreshBlocked();
+        for (const auto& [a, b] : early)
+        {
+            const STileRecord& first = *board.GetTile(a);
+            const STileRecord& second = *board.GetTile(b);
+            if (!first.gone && !second.gone && !first.blocked && !second.blocked &&
+                SuitsMatch(first.suit, second.suit))
+            {
+                TakeOff(&board, a, b);
+                board.RefreshBlocked();
+            }
+        }
+    };
     for (const auto& [a, b] : pairs)
     {
+        takeEarly();
         if (!goalLeft())
         {
             break;
@@ -136,11 +154,60 @@ void TakeOff(CBoard* board, int a, int b)
         }
         TakeOff(&board, a, b);
     }
+    takeEarly();
     if (goalLeft())
     {
         return ::testing::AssertionFailure() << "the pairs end with the goal not met";
     }
     return ::testing::AssertionSuccess();
+}
+
+// The first free tile of the kind and the first after it of another face, as the flower and season lessons
+// take them; (-1, -1) when the free tiles of the kind show one face or none.
+std::pair<int, int> TwoFaces(const CBoard& board, bool (*kind)(int))
+{
+    int first = -1;
+    for (int i = 0; i < board.GetTileCount(); ++i)
+    {
+        const STileRecord& tile = *board.GetTile(i);
+        if (tile.gone || tile.blocked || !kind(tile.suit))
+        {
+            continue;
+        }
+        if (first < 0)
+        {
+            first = i;
+        }
+        else if (board.GetTile(first)->suit != tile.suit)
+        {
+            return {first, i};
+        }
+    }
+    return {-1, -1};
+}
+
+// The deal paired a and b with tiles of their own faces. With a and b taken off together, their pairs leave
+// the deal and those two partners, which match each other as a and b did, make a pair of their own; none
+// when a and b were one pair of the deal.
+std::vector<std::pair<int, int>> TakePartners(std::vector<std::pair<int, int>>* pairs, int a, int b)
+{
+    std::vector<int> partners;
+    for (auto pair = pairs->begin(); pair != pairs->end();)
+    {
+        const bool withA = pair->first == a || pair->second == a;
+        const bool withB = pair->first == b || pair->second == b;
+        if (withA != withB)
+        {
+            const int tile = withA ? a : b;
+            partners.push_back(pair->first == tile ? pair->second : pair->first);
+        }
+        pair = withA || withB ? pairs->erase(pair) : pair + 1;
+    }
+    if (partners.size() != 2)
+    {
+        return {};
+    }
+    return {{partners[0], partners[1]}};
 }
 
 } // namespace
@@ -360,10 +427,11 @@ TEST_F(ShippedLevels, Tutorial_LessonPairsAreFreeMatchingAndTheRestStillClears)
             EXPECT_EQ(std::minmax(a, b), std::minmax(first, second));
             TakeOff(&played, first, second);
         }
-        // After the two lessons the board offers two flowers, two seasons and a matching gold pair.
+        // After the two lessons the board offers flowers and seasons of two faces each and a matching gold
+        // pair.
         played.RefreshBlocked();
-        int flowers = 0;
-        int seasons = 0;
+        std::set<int> flowers;
+        std::set<int> seasons;
         std::vector<int> gold;
         for (int i = 0; i < played.GetTileCount(); ++i)
         {
@@ -372,15 +440,21 @@ TEST_F(ShippedLevels, Tutorial_LessonPairsAreFreeMatchingAndTheRestStillClears)
             {
                 continue;
             }
-            flowers += IsFlower(tile.suit) ? 1 : 0;
-            seasons += IsSeason(tile.suit) ? 1 : 0;
+            if (IsFlower(tile.suit))
+            {
+                flowers.insert(tile.suit);
+            }
+            if (IsSeason(tile.suit))
+            {
+                seasons.insert(tile.suit);
+            }
             if (tile.type == TILE_TYPE_GOLD)
             {
                 gold.push_back(tile.suit);
             }
         }
-        EXPECT_GE(flowers, 2);
-        EXPECT_GE(seasons, 2);
+        EXPECT_GE(flowers.size(), 2u);
+        EXPECT_GE(seasons.size(), 2u);
         bool goldPair = false;
         for (size_t i = 0; i < gold.size(); ++i)
         {
@@ -392,5 +466,23 @@ TEST_F(ShippedLevels, Tutorial_LessonPairsAreFreeMatchingAndTheRestStillClears)
         EXPECT_TRUE(goldPair);
         // Taking tiles off early never blocks another, so the deal's own order still clears what is left.
         EXPECT_TRUE(Replay(played, builder.GetTakenPairs(), true));
+
+        // The flower and season lessons then take one tile of each of two faces; what the deal paired with
+        // them still clears the board.
+        std::vector<std::pair<int, int>> pairs = builder.GetTakenPairs();
+        std::vector<std::pair<int, int>> partners;
+        for (bool (*kind)(int) : {&IsFlower, &IsSeason})
+        {
+            played.RefreshBlocked();
+            const auto [a, b] = TwoFaces(played, kind);
+            ASSERT_GE(a, 0);
+            ASSERT_TRUE(SuitsMatch(played.GetTile(a)->suit, played.GetTile(b)->suit));
+            for (const std::pair<int, int>& pair : TakePartners(&pairs, a, b))
+            {
+                partners.push_back(pair);
+            }
+            TakeOff(&played, a, b);
+        }
+        EXPECT_TRUE(Replay(played, pairs, true, partners));
     }
 }

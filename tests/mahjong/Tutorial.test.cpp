@@ -11,6 +11,8 @@
 #include "TestApp.h"
 #include "TextureManager.h"
 #include "mahjong/GameTile.h"
+#include "mahjong/HintMarker.h"
+#include "mahjong/LevelFile.h"
 #include "mahjong/MahjongWindows.h"
 #include "mahjong/PathBuilder.h"
 #include "mahjong/SceneMahjong.h"
@@ -196,6 +198,8 @@ protected:
                         free[0]->GetType() == TILE_TYPE_GOLD || free[1]->GetType() == TILE_TYPE_GOLD;
                     EXPECT_TRUE(step != 3 || flower);
                     EXPECT_TRUE(step != 4 || season);
+                    // Two faces show that any flower, or any season, matches any other.
+                    EXPECT_TRUE(step == 6 || free[0]->GetSuit() != free[1]->GetSuit()) << step;
                     EXPECT_TRUE(step != 6 || gold);
                 }
                 TakeTwoFree(scene);
@@ -271,6 +275,11 @@ TEST_F(TutorialTest, FirstLessons_FreeTheirCellsAndBlockEverythingForTheDarkenBu
     ExpectText(*scene, "tutorial_continue");
     EXPECT_FALSE(scene->IsDarken());
     EXPECT_FALSE(FreeTiles(*scene).empty());
+    // As the lesson's text says: with the shading off, blocked tiles look like free ones.
+    for (CGameTile* remaining : scene->GetTiles())
+    {
+        EXPECT_TRUE(remaining->IsGone() || remaining->IsRemoved() || !remaining->IsDark());
+    }
 }
 
 TEST_F(TutorialTest, Narrowing_IsTheBoardModelsFreedomThatHintsAndTilesRead)
@@ -357,6 +366,90 @@ TEST_F(TutorialTest, Course_LessonsFollowTheBoardThenShuffleAndEnd)
         ExpectText(*scene, "tutorial_end");
         EXPECT_FALSE(scene->GetDarkenButton()->IsShowingDisabled());
         EXPECT_FALSE(scene->GetShuffleButton()->IsShowingDisabled());
+    }
+}
+
+TEST_F(TutorialTest, IdleHint_WaitsWhileALessonLightsItsTiles)
+{
+    CSceneMahjong* scene = StartTutorial(false);
+    CTutorialHelper& tutorial = scene->GetTutorial();
+    ASSERT_NE(scene->GetHintMarker(), nullptr);
+    // The two pair lessons light their tiles, the darken lesson none: no hint beside them, however long.
+    for (const int step : {0, 1, 2})
+    {
+        ASSERT_EQ(tutorial.GetStep(), step);
+        Run(12.0f);
+        EXPECT_FALSE(scene->GetHintMarker()->IsShown()) << "step " << step;
+        if (step < 2)
+        {
+            TakeTwoFree(*scene);
+        }
+    }
+    // Free play between the lessons hints as any level does.
+    Press(scene->GetDarkenButton());
+    ASSERT_EQ(tutorial.GetStep(), 7);
+    Run(12.0f);
+    EXPECT_TRUE(scene->GetHintMarker()->IsShown());
+}
+
+// The lesson's pair is the first free tile of its kind and the first after it of another face; a board
+// with one face free only waits.
+TEST_F(TutorialTest, FlowerAndSeasonLessons_TakeTwoFaces)
+{
+    struct SCase
+    {
+        std::vector<int> suits;
+        int lesson;
+        std::vector<int> lit;
+    };
+    const SCase cases[] = {
+        {{39, 39, 40, 40}, 3, {0, 2}},
+        {{36, 36, 36, 36, 35, 35}, 4, {0, 4}},
+        {{41, 41, 5, 5}, 7, {}},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE("lesson " + std::to_string(c.lesson));
+        // Single tiles four columns apart, every one free, from right to left as the level file lists a
+        // row; no tile lies on the first lessons' cells.
+        SLevelData data;
+        data.pack = 1;
+        data.level = 1;
+        data.minStepTask = 10;
+        data.maxStepTask = 15;
+        std::vector<std::pair<int, int>> cells;
+        for (size_t i = 0; i < c.suits.size(); ++i)
+        {
+            SLevelObject object;
+            object.x = static_cast<int>(c.suits.size() - 1 - i) * 4;
+            object.y = 2;
+            object.type = 1;
+            object.suit = c.suits[i];
+            data.objects.push_back(object);
+            cells.emplace_back(object.x, object.y);
+        }
+        m_App.WriteResource(LevelFilePath(1, 1), FormatLevelDocument(data));
+        CSceneMahjong* scene = StartTutorial(false);
+        CTutorialHelper& tutorial = scene->GetTutorial();
+        tutorial.SetStep(7);
+        scene->UpdateFreeTiles(true, false);
+
+        EXPECT_EQ(tutorial.GetStep(), c.lesson);
+        std::vector<CGameTile*> lit;
+        for (const int listed : c.lit)
+        {
+            lit.push_back(scene->FindTileAt(cells[static_cast<size_t>(listed)].first,
+                                            cells[static_cast<size_t>(listed)].second, 0));
+        }
+        std::vector<CGameTile*> free = FreeTiles(*scene);
+        if (c.lit.empty())
+        {
+            EXPECT_EQ(free.size(), c.suits.size());
+            continue;
+        }
+        std::sort(lit.begin(), lit.end());
+        std::sort(free.begin(), free.end());
+        EXPECT_EQ(free, lit);
     }
 }
 

@@ -58,6 +58,12 @@ void CMusicPlaylist::PlayNext(int exclude)
         return;
     }
     CSoundManager& sounds = g_Application->GetSoundManager();
+    // Without a device no track ever plays, so a game scene would ask again every frame; each pick would
+    // draw from the generator the deals use.
+    if (!sounds.HasDevice())
+    {
+        return;
+    }
     if (exclude == -1 && m_Last != -1 && sounds.IsPlaying(m_Names[static_cast<size_t>(m_Last)]))
     {
         return;
