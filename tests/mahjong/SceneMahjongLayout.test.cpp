@@ -14,6 +14,7 @@
 #include "mahjong/GameTile.h"
 #include "mahjong/SceneMahjong.h"
 #include "managers/ScenesManager.h"
+#include "platform/PlatformWindow.h"
 #include "script/ScriptManager.h"
 #include "ui/BaseWidget.h"
 #include "ui/CursorWidget.h"
@@ -21,10 +22,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace ZEL;
