@@ -263,8 +263,6 @@ void CSceneMahjong::Init()
                                          static_cast<float>(BOARD_HEIGHT_IN_TILES * m_Geometry.cellHeight),
                                          0.0f));
         m_TilesContainer->SetCatchTouch(true);
-        m_ContainerHome = m_TilesContainer->GetPosition();
-        PlaceTilesContainer();
     }
     else
     {
@@ -361,19 +359,6 @@ void CSceneMahjong::OnRenderChange(ZEL::RenderChangeType type)
         return;
     }
     SetSize(ZEL::g_Application->GetEnvironment().GetScreenSize());
-    PlaceTilesContainer();
-}
-
-void CSceneMahjong::PlaceTilesContainer()
-{
-    if (m_TilesContainer == nullptr)
-    {
-        return;
-    }
-    // The HUD keeps its place beside the design screen's left edge, so a wider screen widens only the room
-    // right of it, and the middle of that room moves by a quarter of the widening.
-    const float widening = GetSize().x - ZEL::GetDesignSize().x;
-    m_TilesContainer->SetPositionF(m_ContainerHome.x + widening / 4.0f, m_ContainerHome.y, m_ContainerHome.z);
 }
 
 void CSceneMahjong::CreateTile(const STileRecord& record, int index)

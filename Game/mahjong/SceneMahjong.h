@@ -148,7 +148,6 @@ private:
     // The tiles leave the board model before it is emptied; they may still be in a queue for deletion.
     void ReleaseTiles();
     void CentreBoard(int smallestX, int largestX, int smallestY, int largestY);
-    void PlaceTilesContainer();
     void RemovePair(CGameTile* first, CGameTile* second);
     bool CheckWin();
     // The way on when no pair is left: the shuffle lesson, or a dialog offering a shuffle or a restart.
@@ -187,8 +186,6 @@ private:
     SBoardGeometry m_Geometry;
     ZEL::Vector m_BoardCentre;
     ZEL::fulcrum::ui::CBaseWidget* m_TilesContainer = nullptr;
-    // The container's position from the screen file: its place on the design screen.
-    ZEL::Vector m_ContainerHome;
     ZEL::fulcrum::ui::CImageWidget* m_Background = nullptr;
     CTilesAnimator* m_Animator = nullptr;
     int m_HighestFloor = 0;
