@@ -17,6 +17,8 @@ struct SFileData
     uint8_t* data = nullptr;
     uint32_t size = 0;
     bool failed = true;
+    // Why a file that is there could not be read; empty when it is missing.
+    std::string error;
 };
 
 // Narrow paths are UTF-8 resource paths (relative to the resource directory, "/" between folders) unless

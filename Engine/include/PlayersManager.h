@@ -70,6 +70,8 @@ private:
     void ApplyCurrentPlayer();
     bool WriteProfile(int index);
     void RemoveProfileFiles(int index);
+    // The first slot in use from from on, else the last one before it; 0 when none is in use.
+    int NearestInUse(int from) const;
     // Where the default profile's state goes when it is first saved; -1 when every slot is in use.
     int AdoptDefaultPlayer();
 

@@ -43,6 +43,8 @@ public:
     uint32_t GetSize() const { return m_Size; }
     const std::string& GetName() const { return m_Name; }
     const std::string& GetPath() const { return m_Path; }
+    // The error line of the last Load that failed: what failed and the path; empty after a good one.
+    const std::string& GetLoadError() const { return m_LoadError; }
 
 protected:
     // Atomic: holders on the loading thread release while the main thread counts.
@@ -51,6 +53,7 @@ protected:
     uint32_t m_Size = 0;
     std::string m_Name;
     std::string m_Path;
+    std::string m_LoadError;
 };
 
 // The bytes of an Ogg Vorbis file, decoded by the sound manager.

@@ -343,7 +343,7 @@ TEST(BitmapFont, LoadFonts_MissingOrBrokenDescriptorGivesEmptyFont)
     }
     EXPECT_EQ(app.App().GetFonts().at("cut").texturePath, "c.png");
     EXPECT_TRUE(console.Contains("No such file - fonts/gone.xml"));
-    EXPECT_TRUE(console.Contains("No such file - fonts/cut.xml"));
+    EXPECT_TRUE(console.Contains("Cannot parse the XML file - fonts/cut.xml"));
     EXPECT_EQ(console.lines.size(), 2u);
 }
 

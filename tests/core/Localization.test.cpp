@@ -270,7 +270,9 @@ TEST(Localization, Reload_MissingOrBrokenFileEmptiesTheTable)
         CConsoleCapture console;
         strings.Load("xml/strings.xml");
         EXPECT_EQ(strings.GetText("k"), L"default_text");
-        EXPECT_TRUE(console.Contains("No such file - xml/strings.xml"));
+        EXPECT_TRUE(console.Contains(
+            std::string(replacement == nullptr ? "No such file" : "Cannot parse the XML file") +
+            " - xml/strings.xml"));
     }
 }
 

@@ -12,7 +12,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <sys/stat.h>
 
 using namespace ZEL;
 namespace fs = std::filesystem;
@@ -215,6 +217,41 @@ TEST_F(PlayersManagerTest, LoadPlayers_BrokenProfileIsResetFlaggedNamedAndCopied
     }
 }
 
+// Something other than a readable file where a profile belongs: the player had a profile, so this is no first
+// start. It is set aside, kept, and its slot starts over flagged.
+TEST_F(PlayersManagerTest, LoadPlayers_UnreadableProfilePathIsLoggedAndSetAside)
+{
+    struct SCase
+    {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+    };
+    const SCase cases[] = {
+        {"a folder", [](const fs::path& path) { fs::create_directories(path / "inside"); }},
+        {"a named pipe", [](const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(Folder());
+        fs::create_directories(Folder());
+        c.make(File("player_0.dat"));
+        WriteFile("players.dat", "<config current_player=\"0\"/>");
+
+        test::CConsoleCapture console;
+        auto loaded = Reload();
+
+        EXPECT_TRUE(console.Contains("Cannot read the profile - " + File("player_0.dat").string()));
+        EXPECT_EQ(loaded->GetCurrentIndex(), 0);
+        EXPECT_TRUE(loaded->GetPlayer(0)->m_InUse);
+        EXPECT_TRUE(loaded->GetPlayer(0)->m_Corrupted);
+        EXPECT_TRUE(fs::exists(fs::symlink_status(File("player_0.dat.bad"))));
+        loaded->SavePlayers();
+        EXPECT_TRUE(fs::is_regular_file(File("player_0.dat")));
+        EXPECT_FALSE(Reload()->GetPlayer(0)->m_Corrupted);
+    }
+}
+
 // A save stopped after its temporaries were written, at each point before its last rename.
 TEST_F(PlayersManagerTest, LoadPlayers_SaveStoppedBeforeItsRenamesLeavesAReadableProfile)
 {
@@ -402,6 +439,87 @@ TEST_F(PlayersManagerTest, DeletePlayer_LastCurrentMovesBackNeverBelowZero)
         Players().DeletePlayer(index);
     }
     EXPECT_EQ(Players().GetCurrentIndex(), 0);
+}
+
+// Slots written as files, one character a slot: a letter is the profile's name, '_' a slot without a file.
+struct SDeleteCase
+{
+    const char* slots;
+    int current;
+    int deleted;
+    const char* after;
+    // 0: no profile is left.
+    char currentName;
+};
+
+TEST_F(PlayersManagerTest, DeletePlayer_CurrentNamesTheSameProfileAlsoAcrossGaps)
+{
+    const SDeleteCase cases[] = {
+        {"ABC", 2, 1, "AC", 'C'}, {"ABC", 1, 1, "AC", 'C'}, {"AB", 1, 1, "A", 'A'},
+        {"A_C", 2, 0, "_C", 'C'}, {"A_C", 0, 2, "A", 'A'},  {"AB_D", 3, 1, "A_D", 'D'},
+        {"A_C", 0, 0, "_C", 'C'}, {"A_C", 2, 2, "A", 'A'},  {"_B", 1, 1, "", 0},
+    };
+    auto layout = [](CPlayersManager& players)
+    {
+        std::string slots;
+        for (int i = 0; i < CPlayersManager::SLOT_COUNT; ++i)
+        {
+            const CBasePlayer* slot = players.GetPlayer(i);
+            slots += slot->m_InUse ? WideToUtf8(slot->m_Name) : "_";
+        }
+        return slots.substr(0, slots.find_last_not_of('_') + 1);
+    };
+    for (const SDeleteCase& c : cases)
+    {
+        const std::string what = std::string(c.slots) + " current " + std::to_string(c.current) +
+                                 " deleting " + std::to_string(c.deleted);
+        SCOPED_TRACE(what);
+        fs::remove_all(Folder());
+        fs::create_directories(Folder());
+        for (size_t i = 0; c.slots[i] != '\0'; ++i)
+        {
+            if (c.slots[i] != '_')
+            {
+                const std::string plain = ProfileXml(std::string(1, c.slots[i]), 50.0f);
+                WriteFile("player_" + std::to_string(i) + ".dat", plain);
+                WriteFile("player_" + std::to_string(i) + ".dat.size", SizeRecord(plain.size()));
+            }
+        }
+        WriteFile("players.dat", "<config current_player=\"" + std::to_string(c.current) + "\"/>");
+        auto players = Reload();
+        ASSERT_EQ(players->GetCurrentIndex(), c.current);
+
+        players->DeletePlayer(c.deleted);
+
+        EXPECT_EQ(layout(*players), c.after);
+        const CBasePlayer* current = players->GetCurrentPlayer();
+        if (c.currentName == 0)
+        {
+            EXPECT_EQ(players->GetCurrentIndex(), 0);
+            continue;
+        }
+        EXPECT_TRUE(current->m_InUse);
+        EXPECT_EQ(current->m_Name, std::wstring(1, static_cast<wchar_t>(c.currentName)));
+        auto again = Reload();
+        EXPECT_EQ(layout(*again), c.after) << "the files as the next start finds them";
+        EXPECT_EQ(again->GetCurrentIndex(), players->GetCurrentIndex());
+    }
+}
+
+TEST_F(PlayersManagerTest, DeletePlayer_FailedWriteKeepsTheMovedProfilesOldFile)
+{
+    MakeProfiles({L"A", L"B", L"C"});
+    // C moves into slot 1, whose write fails: its old file is then its only copy.
+    fs::create_directories(File("player_1.dat.tmp"));
+    {
+        test::CConsoleCapture quiet;
+        Players().DeletePlayer(1);
+    }
+    EXPECT_TRUE(fs::exists(File("player_2.dat")));
+    fs::remove_all(File("player_1.dat.tmp"));
+    auto loaded = Reload();
+    EXPECT_EQ(loaded->GetPlayer(2)->m_Name, L"C");
+    EXPECT_FALSE(loaded->GetPlayer(2)->m_Corrupted);
 }
 
 TEST_F(PlayersManagerTest, CreatePlayer_InAFreedSlotStartsWithoutTheDeletedProfilesState)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -110,19 +111,45 @@ TEST(ResourceManager, FailedLoad_CachedWithoutSecondMessage)
     EXPECT_EQ(CountContaining(capture, "No such file - xml/missing.xml"), 1);
 }
 
-TEST(ResourceManager, BrokenXml_LoggedWithEmptyDocument)
+// A file that is there but does not load says what failed; only a missing one is "No such file".
+TEST(ResourceManager, FailedLoad_LogsWhatFailed)
 {
-    CTestApp app;
-    app.WriteResource("xml/broken.xml", "<root><child></root>");
-    app.WriteResource("xml/empty.xml", "");
-    CResourceManager& resources = app.App().GetResourceManager();
-    CConsoleCapture capture;
-    for (const char* path : {"xml/broken.xml", "xml/empty.xml"})
+    struct SCase
     {
-        CXMLResource* resource = resources.GetXML(path);
+        const char* path;
+        // Null: nothing there.
+        const char* bytes;
+        bool folder;
+        const char* line;
+    };
+    const SCase cases[] = {
+        {"xml/missing.xml", nullptr, false, "No such file - xml/missing.xml"},
+        {"xml/folder.xml", nullptr, true, "Cannot read the file - xml/folder.xml - a folder"},
+        {"xml/broken.xml", "<root><child></root>", false, "Cannot parse the XML file - xml/broken.xml - "},
+        {"xml/empty.xml", "", false, "Cannot parse the XML file - xml/empty.xml - No document element found"},
+        {"images/bad.png", "not an image", false, "Cannot decode the image - images/bad.png"},
+    };
+    CTestApp app;
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        if (c.folder)
+        {
+            std::filesystem::create_directories(app.ResourceDir() / c.path);
+        }
+        if (c.bytes != nullptr)
+        {
+            app.WriteResource(c.path, c.bytes);
+        }
+        CConsoleCapture capture;
+        IResource* resource = app.App().GetResourceManager().GetResource(c.path);
         ASSERT_NE(resource, nullptr);
-        EXPECT_FALSE(resource->GetDocument().first_child()) << path;
-        EXPECT_TRUE(capture.Contains(std::string("No such file - ") + path));
+        EXPECT_EQ(CountContaining(capture, c.line), 1);
+        EXPECT_EQ(CountContaining(capture, "No such file"), c.bytes == nullptr && !c.folder ? 1 : 0);
+        if (auto* xml = dynamic_cast<CXMLResource*>(resource))
+        {
+            EXPECT_FALSE(xml->GetDocument().first_child());
+        }
     }
 }
 

@@ -258,6 +258,36 @@ TEST_F(SoundManagerTest, BrokenFiles_AreRefusedWithTheirLineAndStaySilent)
     EXPECT_EQ(m_Sounds.GetFreeSourceCount(), 16u);
 }
 
+// A chained file whose second link is broken: the first stream is what the sound holds, and opening it
+// loses no memory (the decoder library does when it meets the broken link itself).
+TEST_F(SoundManagerTest, ChainedFile_BrokenLaterLinkLeavesTheFirstStream)
+{
+    const std::string first = EncodeOggTone(1, 22050, 0.2);
+    std::string damaged = EncodeOggTone(1, 22050, 0.2, 440.0, 0.5, 5678);
+    ASSERT_GT(damaged.size(), 200u);
+    const std::string cut = damaged.substr(0, 80);
+    for (size_t i = 100; i < 108; ++i)
+    {
+        damaged[i] = static_cast<char>((i * 37) & 0xFF);
+    }
+    WriteOgg("sounds/first.ogg", first);
+    WriteOgg("sounds/damaged.ogg", first + damaged);
+    WriteOgg("sounds/cut.ogg", first + cut);
+    CConsoleCapture console;
+    Start(Entry("first", "sounds/first.ogg") + Entry("damaged", "sounds/damaged.ogg") +
+          Entry("cut", "sounds/cut.ogg") + Entry("stream", "sounds/damaged.ogg", "streamed=\"1\""));
+
+    const size_t once = Info(m_Sounds, "first").decodedBytes;
+    ASSERT_GT(once, 0u);
+    for (const char* name : {"damaged", "cut"})
+    {
+        EXPECT_TRUE(Info(m_Sounds, name).loaded) << name;
+        EXPECT_EQ(Info(m_Sounds, name).decodedBytes, once) << name;
+    }
+    EXPECT_TRUE(Info(m_Sounds, "stream").loaded);
+    EXPECT_FALSE(console.Contains("not OGG"));
+}
+
 TEST_F(SoundManagerTest, MissingPage_TheGapIsSkippedAndTheRestDecodes)
 {
     std::string tone = EncodeOggTone(1, 22050, 20.0, 3000.0);
@@ -413,6 +443,28 @@ TEST_F(SoundManagerTest, Stream_CrossesRefillsToItsEndAndTheWaveIsNotSilent)
     // Over a second of stereo at 44.1 kHz, with the tone at about half of full scale.
     EXPECT_GT(samples, 44100u * 2u);
     EXPECT_GT(peak, 4000);
+}
+
+TEST_F(SoundManagerTest, Stream_PlayedAgainBeforeTheUpdateAfterItsEndStartsFromTheStart)
+{
+    // 20 ms per buffer: the ring holds 0.2 s of a 0.5 s file, so what is queued at its end is only the tail.
+    WriteOgg("sounds/music.ogg", EncodeOggTone(1, 22050, 0.5));
+    Start(Entry("music", "sounds/music.ogg", "streamed=\"1\"") + Entry("whole", "sounds/music.ogg"), 882);
+    const size_t track = Info(m_Sounds, "whole").decodedBytes;
+    ASSERT_GT(track, 882u * CSound::STREAM_BUFFER_COUNT);
+
+    m_Sounds.Play("music");
+    ASSERT_TRUE(WaitUntil([&]() { return Info(m_Sounds, "music").decodedBytes == track; }, &m_Sounds));
+    ASSERT_TRUE(WaitUntil([&]() { return !m_Sounds.IsPlaying("music"); }));
+    ASSERT_NE(Info(m_Sounds, "music").source, 0u) << "no update step has seen the end yet";
+
+    m_Sounds.Play("music");
+    EXPECT_TRUE(m_Sounds.IsPlaying("music"));
+    EXPECT_EQ(Info(m_Sounds, "music").queuedBuffers, CSound::STREAM_BUFFER_COUNT);
+    ASSERT_TRUE(WaitUntil([&]() { return !m_Sounds.IsPlaying("music"); }, &m_Sounds));
+    m_Sounds.Update();
+    EXPECT_EQ(Info(m_Sounds, "music").decodedBytes, 2 * track) << "the whole track once more";
+    EXPECT_EQ(m_Sounds.GetFreeSourceCount(), 16u);
 }
 
 TEST_F(SoundManagerTest, Stream_LoopedStartsAgainFromTheStart)

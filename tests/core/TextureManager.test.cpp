@@ -241,7 +241,7 @@ TEST(TextureManager, UnreadableImage_FailureMessageAndNoTexture)
         ASSERT_GE(capture.lines.size(), 2u) << path;
         EXPECT_EQ(capture.lines[0].first, CONSOLE_WHITE);
         EXPECT_EQ(capture.lines[0].second, "Failed to load texture from memory!");
-        EXPECT_TRUE(capture.Contains(std::string("No such file - ") + path)) << path;
+        EXPECT_TRUE(capture.Contains(std::string("Cannot decode the image - ") + path)) << path;
     }
     EXPECT_TRUE(app.Device().textures.empty());
 }

@@ -41,7 +41,8 @@ void Drain(vorbis_dsp_state& dsp, vorbis_block& block, ogg_stream_state& stream,
 
 } // namespace
 
-std::string EncodeOggTone(int channels, int rate, double seconds, double frequency, double amplitude)
+std::string EncodeOggTone(int channels, int rate, double seconds, double frequency, double amplitude,
+                          int serial)
 {
     vorbis_info info;
     vorbis_info_init(&info);
@@ -57,7 +58,7 @@ std::string EncodeOggTone(int channels, int rate, double seconds, double frequen
     vorbis_block block;
     vorbis_block_init(&dsp, &block);
     ogg_stream_state stream;
-    ogg_stream_init(&stream, 1234);
+    ogg_stream_init(&stream, serial);
 
     std::string out;
     ogg_packet header;

@@ -6,8 +6,9 @@
 namespace ZEL::test
 {
 
-// The file's bytes; empty when the encoder refuses the layout. Every channel carries the same tone.
+// The file's bytes; empty when the encoder refuses the layout. Every channel carries the same tone. Files
+// with different serial numbers, put one after the other, make a chained file.
 std::string EncodeOggTone(int channels, int rate, double seconds, double frequency = 440.0,
-                          double amplitude = 0.5);
+                          double amplitude = 0.5, int serial = 1234);
 
 } // namespace ZEL::test

@@ -512,6 +512,67 @@ TEST_F(WidgetWalksTest, Render_ChildRemovingSiblingsWhileDrawn)
     EXPECT_EQ(state.GetDepth(), 1);
 }
 
+// The second child's drawing changes the list being drawn: every child still in it is drawn once, in order.
+TEST_F(WidgetWalksTest, Render_DrawsEachRemainingChildOnceWhenADrawChangesTheList)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(CActor& parent, std::vector<CActor*>& c, CBaseWidget& elsewhere)> change;
+        Log drawn;
+    };
+    const Case cases[] = {
+        {"removes itself",
+         [](CActor& p, std::vector<CActor*>& c, CBaseWidget&) { p.RemoveChild(c[1]); },
+         {"0", "1", "2", "3"}},
+        {"removes an earlier sibling",
+         [](CActor& p, std::vector<CActor*>& c, CBaseWidget&) { p.RemoveChild(c[0]); },
+         {"0", "1", "2", "3"}},
+        {"moves an earlier sibling away",
+         [](CActor&, std::vector<CActor*>& c, CBaseWidget& e) { e.AddChild(c[0]); },
+         {"0", "1", "2", "3"}},
+        {"removes a later sibling",
+         [](CActor& p, std::vector<CActor*>& c, CBaseWidget&) { p.RemoveChild(c[2]); },
+         {"0", "1", "3"}},
+        {"moves a later sibling away",
+         [](CActor&, std::vector<CActor*>& c, CBaseWidget& e) { e.AddChild(c[2]); },
+         {"0", "1", "3"}},
+        {"destroys a later sibling",
+         [](CActor&, std::vector<CActor*>& c, CBaseWidget&) { c[2]->Destroy(); },
+         {"0", "1", "2", "3"}},
+    };
+    for (const Case& c : cases)
+    {
+        Log log;
+        CBaseWidget elsewhere;
+        CActor parent("P", log);
+        std::deque<CActor> children;
+        std::vector<CActor*> c4;
+        for (const char* name : {"0", "1", "2", "3"})
+        {
+            children.emplace_back(name, log);
+            c4.push_back(&children.back());
+            parent.AddChild(c4.back());
+        }
+        c4[1]->onDraw = [&] { c.change(parent, c4, elsewhere); };
+        CRenderState state;
+        parent.Render(state);
+        Log drawn;
+        for (const std::string& line : log)
+        {
+            if (line[0] != 'P')
+            {
+                drawn.push_back(line.substr(0, 1));
+            }
+        }
+        EXPECT_EQ(drawn, c.drawn) << c.what;
+        EXPECT_EQ(state.GetDepth(), 1) << c.what;
+        EXPECT_FALSE(parent.IsWalking()) << c.what;
+        elsewhere.RemoveAllChildren();
+        parent.RemoveAllChildren();
+    }
+}
+
 TEST_F(WidgetWalksTest, ProcessPending_AttachesInOrderAndLeavesSkippedSubtrees)
 {
     CActor& a = Child("A");

@@ -9,6 +9,7 @@
 #include "platform/Platform.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <new>
@@ -82,11 +83,18 @@ SFileData ReadWholeFile(const std::string& path)
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
     {
+        if (errno != ENOENT && errno != ENOTDIR)
+        {
+            result.error = std::strerror(errno);
+        }
         return result;
     }
     struct stat info = {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || static_cast<uint64_t>(info.st_size) > UINT32_MAX)
     {
+        result.error = S_ISDIR(info.st_mode)   ? "a folder"
+                       : S_ISREG(info.st_mode) ? "too large"
+                                               : "not a regular file";
         close(fd);
         return result;
     }
@@ -94,6 +102,7 @@ SFileData ReadWholeFile(const std::string& path)
     uint8_t* bytes = new (std::nothrow) uint8_t[size];
     if (bytes == nullptr)
     {
+        result.error = "out of memory";
         close(fd);
         return result;
     }
@@ -107,6 +116,7 @@ SFileData ReadWholeFile(const std::string& path)
         }
         if (got <= 0)
         {
+            result.error = got < 0 ? std::strerror(errno) : "shorter than its size";
             break;
         }
         done += static_cast<size_t>(got);

@@ -39,32 +39,45 @@ std::string SystemError()
     return std::strerror(errno);
 }
 
-bool IsFile(const std::string& path)
+bool Exists(const std::string& path)
 {
     struct stat info = {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    return ::stat(path.c_str(), &info) == 0;
 }
 
 enum class EReadResult
 {
     MISSING,
+    // There, but not a regular file or not readable.
+    UNREADABLE,
     TOO_LARGE,
     READ,
 };
 
-EReadResult ReadWhole(const std::string& path, std::string& bytes, size_t limit)
+// why says what made a file that is there unreadable.
+EReadResult ReadWhole(const std::string& path, std::string& bytes, size_t limit, std::string* why = nullptr)
 {
     bytes.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    auto unreadable = [why](const std::string& reason)
+    {
+        if (why != nullptr)
+        {
+            *why = reason;
+        }
+        return EReadResult::UNREADABLE;
+    };
+    // Not blocking: a named pipe in the file's place must not hang the start.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
     {
-        return EReadResult::MISSING;
+        return errno == ENOENT || errno == ENOTDIR ? EReadResult::MISSING : unreadable(SystemError());
     }
     struct stat info = {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
     {
+        const std::string reason = S_ISDIR(info.st_mode) ? "a folder" : "not a regular file";
         ::close(fd);
-        return EReadResult::MISSING;
+        return unreadable(reason);
     }
     if (static_cast<uint64_t>(info.st_size) > limit)
     {
@@ -79,7 +92,15 @@ EReadResult ReadWhole(const std::string& path, std::string& bytes, size_t limit)
         {
             continue;
         }
-        if (got <= 0)
+        if (got < 0)
+        {
+            // Half a file would be taken for a damaged one and written over.
+            const std::string reason = SystemError();
+            ::close(fd);
+            bytes.clear();
+            return unreadable(reason);
+        }
+        if (got == 0)
         {
             break;
         }
@@ -261,7 +282,7 @@ void CPlayersManager::LoadPlayers()
     for (int i = 0; i < m_SlotCount && !m_SaveDirectory.empty(); ++i)
     {
         // Any profile counts, not only the first: a lost "player_0.dat" must not get the others deleted.
-        anyFile = anyFile || IsFile(WideToUtf8(GetProfilePath(i)));
+        anyFile = anyFile || Exists(WideToUtf8(GetProfilePath(i)));
     }
     if (anyFile)
     {
@@ -311,16 +332,24 @@ void CPlayersManager::LoadSlot(int index)
 {
     const std::string path = WideToUtf8(GetProfilePath(index));
     std::string bytes;
-    const EReadResult read = ReadWhole(path, bytes, MAX_PROFILE_BYTES);
+    std::string why;
+    const EReadResult read = ReadWhole(path, bytes, MAX_PROFILE_BYTES, &why);
     if (read == EReadResult::MISSING)
     {
         return;
     }
     CBasePlayer& slot = *m_Slots[static_cast<size_t>(index)];
-    if (read == EReadResult::TOO_LARGE)
+    if (read == EReadResult::TOO_LARGE || read == EReadResult::UNREADABLE)
     {
-        ConsolePrint(CONSOLE_WHITE, "File is corrupted! " + path);
-        // Too large to copy; moved aside instead, so the reset profile does not write over it.
+        if (read == EReadResult::UNREADABLE)
+        {
+            LogError("Cannot read the profile - " + path + " - " + why);
+        }
+        else
+        {
+            ConsolePrint(CONSOLE_WHITE, "File is corrupted! " + path);
+        }
+        // Not copied; moved aside instead, so the reset profile does not write over it.
         if (::rename(path.c_str(), (path + BAD_SUFFIX).c_str()) != 0)
         {
             LogError("Cannot keep the corrupted profile - " + path + " - " + SystemError());
@@ -400,7 +429,14 @@ void CPlayersManager::LoadPlayersList()
 {
     const std::string path = WideToUtf8(m_ListPath);
     std::string bytes;
-    if (m_ListPath.empty() || ReadWhole(path, bytes, MAX_PROFILE_BYTES) != EReadResult::READ)
+    std::string why;
+    const EReadResult read =
+        m_ListPath.empty() ? EReadResult::MISSING : ReadWhole(path, bytes, MAX_PROFILE_BYTES, &why);
+    if (read == EReadResult::UNREADABLE)
+    {
+        LogError("Cannot read the list of profiles - " + path + " - " + why);
+    }
+    if (read != EReadResult::READ)
     {
         return;
     }
@@ -491,13 +527,23 @@ void CPlayersManager::SavePlayers()
     {
         return;
     }
+    bool written = true;
     for (int i = 0; i < m_SlotCount; ++i)
     {
         if (m_Slots[static_cast<size_t>(i)]->m_InUse)
         {
-            WriteProfile(i);
+            written = WriteProfile(i) && written;
         }
-        else
+    }
+    // A free slot's file may be the only copy of a profile that has just moved to a slot whose write failed.
+    if (!written)
+    {
+        LogError("A profile was not written, the files of the free slots are kept");
+        return;
+    }
+    for (int i = 0; i < m_SlotCount; ++i)
+    {
+        if (!m_Slots[static_cast<size_t>(i)]->m_InUse)
         {
             RemoveProfileFiles(i);
         }
@@ -595,6 +641,9 @@ void CPlayersManager::DeletePlayer(int index)
         LogError("No profile to delete at - " + std::to_string(index));
         return;
     }
+    // Followed by its object: slots may have gaps (a lost file), so counting profiles in use cannot tell
+    // where it moves.
+    const CBasePlayer* current = m_CurrentIndex == index ? nullptr : GetPlayer(m_CurrentIndex);
     m_Slots[static_cast<size_t>(index)]->m_InUse = false;
     RemoveProfileFiles(index);
     for (int i = index; i + 1 < m_SlotCount; ++i)
@@ -603,19 +652,31 @@ void CPlayersManager::DeletePlayer(int index)
         m_Slots[static_cast<size_t>(i)]->m_Index = i;
         m_Slots[static_cast<size_t>(i + 1)]->m_Index = i + 1;
     }
-    if (m_CurrentIndex > index)
-    {
-        --m_CurrentIndex;
-    }
-    if (m_CurrentIndex >= GetInUseCount())
-    {
-        --m_CurrentIndex;
-    }
-    if (m_CurrentIndex < 0)
-    {
-        m_CurrentIndex = 0;
-    }
+    const auto kept =
+        std::find_if(m_Slots.begin(), m_Slots.end(),
+                     [current](const auto& slot) { return slot.get() == current && slot->m_InUse; });
+    m_CurrentIndex = kept != m_Slots.end() ? static_cast<int>(kept - m_Slots.begin())
+                                           : NearestInUse(m_CurrentIndex == index ? index : 0);
     SavePlayers();
+}
+
+int CPlayersManager::NearestInUse(int from) const
+{
+    for (int i = from; i < m_SlotCount; ++i)
+    {
+        if (m_Slots[static_cast<size_t>(i)]->m_InUse)
+        {
+            return i;
+        }
+    }
+    for (int i = std::min(from, m_SlotCount) - 1; i >= 0; --i)
+    {
+        if (m_Slots[static_cast<size_t>(i)]->m_InUse)
+        {
+            return i;
+        }
+    }
+    return 0;
 }
 
 bool CPlayersManager::NameExists(bool skipCurrent, const std::wstring& name) const

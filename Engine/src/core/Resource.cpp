@@ -24,10 +24,13 @@ bool IResource::Load(const std::string& path)
     delete[] m_Data;
     m_Data = nullptr;
     m_Size = 0;
+    m_LoadError.clear();
     SFileData file = g_Application->GetFileSystem().LoadFile(path, "rb");
     if (file.failed)
     {
         delete[] file.data;
+        m_LoadError = file.error.empty() ? "No such file - " + path
+                                         : "Cannot read the file - " + path + " - " + file.error;
         return false;
     }
     m_Data = file.data;
@@ -79,6 +82,8 @@ bool CXMLResource::Load(const std::string& path)
     {
         // A broken file gives no half-read tree: its readers keep their defaults.
         m_Document.reset();
+        m_LoadError = "Cannot parse the XML file - " + path + " - " + result.description() + " at byte " +
+                      std::to_string(result.offset);
         return false;
     }
     return true;
@@ -97,7 +102,12 @@ bool CTextureResource::Load(const std::string& path)
 {
     if (IResource::Load(path))
     {
-        return g_Application->GetTextureManager().LoadTexture(this);
+        if (!g_Application->GetTextureManager().LoadTexture(this))
+        {
+            m_LoadError = "Cannot decode the image - " + path;
+            return false;
+        }
+        return true;
     }
     delete[] m_Data;
     m_Data = nullptr;

@@ -112,7 +112,8 @@ IResource* CResourceManager::GetResource(const std::string& path)
     }
     else if (!ok)
     {
-        g_Application->GetLog().Error("No such file - " + path);
+        const std::string& error = result->GetLoadError();
+        g_Application->GetLog().Error(error.empty() ? "Cannot load the file - " + path : error);
     }
     return result;
 }

@@ -337,6 +337,12 @@ void CSound::Play()
     {
         return;
     }
+    if (m_Streamed && m_Source != 0 && platform::SourceGetState(m_Source) != platform::ESourceState::PLAYING)
+    {
+        // What is still queued is where it stopped, the tail of the track once the stream has ended: a
+        // replay decodes from the start into a new ring.
+        Stop();
+    }
     if (m_Source == 0)
     {
         m_Source = m_Pool.Acquire();

@@ -409,11 +409,12 @@ ReturnCodes CBaseWidget::Render(CRenderState& state)
             }
             else
             {
-                // By index, re-reading the size: a child's drawing may remove children.
-                for (std::size_t i = 0; i < m_Children.size(); ++i)
+                // A child's drawing may remove or move siblings; one destroyed is still drawn this frame.
+                CChildSnapshot snapshot(m_Children);
+                for (CBaseWidget* child : snapshot.List())
                 {
-                    CBaseWidget* child = m_Children[i];
-                    if (!child->IsDrawable() || !child->IsVisible() || child->GetColor().a == 0)
+                    if (child->m_Parent != this || !child->IsDrawable() || !child->IsVisible() ||
+                        child->GetColor().a == 0)
                     {
                         continue;
                     }
