@@ -124,8 +124,9 @@ using AlsaErrorHandler = void (*)(const char* file, int line, const char* functi
 void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 // Without a sound card OpenAL Soft logs each backend it tries, and ALSA prints its own lines through the
-// library's default error handler: about ten lines on stderr for what the caller reports in one. Both are
-// quieted while the device opens, unless the user asked for OpenAL Soft's log.
+// library's default error handler: about ten lines on stderr for what the caller reports in one. Unless the
+// user asked for OpenAL Soft's log, ALSA is quiet while the device opens, and OpenAL Soft takes log level 0
+// (it reads the setting once, at its first call, so it keeps it for the run; the variable itself goes).
 class CQuietDeviceOpening
 {
 public:
@@ -135,7 +136,6 @@ public:
         {
             return;
         }
-        // Read once, by the first OpenAL call.
         setenv("ALSOFT_LOGLEVEL", "0", 1);
         m_LogLevelSet = true;
         // OpenAL Soft loads libasound itself; this handle is the same library.
