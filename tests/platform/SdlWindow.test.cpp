@@ -337,7 +337,8 @@ TEST_F(SdlWindowTest, PollEvent_WindowEvents)
 
 constexpr int SCREEN_WIDTH = 1600;
 constexpr int SCREEN_HEIGHT = 900;
-constexpr const char* ON_THE_SERVER = "SdlWindowWithoutWindowManager.DISABLED_FullScreenOnTheServer";
+// Set for the child that runs on the test's own server.
+constexpr const char* SERVER_VARIABLE = "ZEL_TEST_BARE_X_SERVER";
 
 std::string FindProgram(const std::string& name)
 {
@@ -405,9 +406,13 @@ bool MovePointer(ZEL::COperatingSystem& os, int x, int y, SPlatformEvent& moved)
                              });
 }
 
-// Run by the test below in a process of its own, on its X server.
-TEST(SdlWindowWithoutWindowManager, DISABLED_FullScreenOnTheServer)
+// Runs only as the child the test below starts, on its X server.
+TEST(SdlWindowOnABareXServer, FullScreenFitsTheWindow)
 {
+    if (std::getenv(SERVER_VARIABLE) == nullptr)
+    {
+        GTEST_SKIP() << "started by SdlWindowWithoutWindowManager only";
+    }
     ZEL::test::CTestApp app;
     ZEL::CGameApplication& application = app.App();
     application.m_WindowSize = ZEL::Vector(1366.0f, 768.0f, 0.0f);
@@ -465,16 +470,19 @@ TEST(SdlWindowWithoutWindowManager, FullScreenFitsTheWindowItReallyHas)
     ASSERT_FALSE(display.empty()) << "Xvfb did not start: " << server.Output();
 
     ZEL::test::CChildProcess test;
-    ASSERT_TRUE(
-        test.Start(std::filesystem::read_symlink("/proc/self/exe").string(),
-                   {{"DISPLAY", display}, {"SDL_VIDEODRIVER", "x11"}}, folder.Path() / "test.log", {},
-                   {"--gtest_also_run_disabled_tests", std::string("--gtest_filter=") + ON_THE_SERVER}));
+    ASSERT_TRUE(test.Start(std::filesystem::read_symlink("/proc/self/exe").string(),
+                           {{"DISPLAY", display},
+                            {"SDL_VIDEODRIVER", "x11"},
+                            {SERVER_VARIABLE, "1"},
+                            {"GTEST_FILTER", "SdlWindowOnABareXServer.*"}},
+                           folder.Path() / "test.log"));
     const std::optional<int> code = test.Wait(std::chrono::seconds(100));
     server.Signal(SIGTERM);
     server.Wait(std::chrono::seconds(10));
     ASSERT_TRUE(code.has_value()) << "the test on the server did not end: " << test.Output();
     EXPECT_EQ(*code, 0) << test.Output();
     EXPECT_NE(test.Output().find("[  PASSED  ] 1 test"), std::string::npos) << test.Output();
+    EXPECT_EQ(test.Output().find("[  SKIPPED ]"), std::string::npos) << test.Output();
 }
 
 } // namespace
