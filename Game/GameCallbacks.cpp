@@ -91,15 +91,16 @@ void OnGameInit()
 
     std::string startScene;
     g_Application->GetConfig().GetString("start_scene", &startScene);
-    manager->SwitchScene(startScene);
-    // Seam: the splash, preloader and title scenes are later issues; until the start scene is one that
-    // exists, the game opens on its first level.
+    // Seam: the splash, preloader and title scenes come later; until the start scene is registered, the
+    // game opens on its next level, and a scene that is only missing for now is no error.
     const bool startSceneIsLater =
         startScene == "splash" || startScene == "preloader" || startScene == "title";
-    if (manager->GetCurrentScene() == nullptr && startSceneIsLater)
+    if (startSceneIsLater && !manager->IsSceneRegistered(startScene))
     {
         StartGame();
+        return;
     }
+    manager->SwitchScene(startScene);
 }
 
 void OnGameUpdate()

@@ -14,6 +14,8 @@ packages=(
     libpugixml-dev libpng-dev libstb-dev liblua5.2-dev
     libopenal-dev libvorbis-dev libogg-dev libtheora-dev
     libfreetype-dev fonts-dejavu-core python3
+    # The window's full screen without a window manager is tested on an X server of the test's own.
+    xvfb
 )
 
 missing=()

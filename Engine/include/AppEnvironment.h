@@ -48,8 +48,8 @@ private:
 // The application's design size.
 Vector GetDesignSize();
 // The user's data folder + [publisher/] company/ product/, each created; a component that is empty
-// (the publisher aside), "." or "..", or holds "/" is refused with an error line and the folder built so
-// far is returned.
+// (the publisher aside), "." or "..", or holds "/" is refused with an error line and the shipped
+// configuration's name is used in its place (a refused publisher is left out).
 std::wstring BuildUserDataPath(const std::string& company, const std::string& product,
                                const std::string& publisher);
 // Shows the system arrow cursor.

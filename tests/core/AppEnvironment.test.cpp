@@ -1,11 +1,13 @@
 #include "AppEnvironment.h"
 
 #include "Application.h"
+#include "Config.h"
 #include "InputState.h"
 #include "StringUtils.h"
 #include "TestApp.h"
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 using namespace ZEL;
 
@@ -74,6 +76,46 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{"Design1024x768", 1024, 768, 1, 1, 1024, 768, 0, 0}),
     [](const ::testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
 
+struct UnusableSizeCase
+{
+    const char* name;
+    float width, height;
+};
+
+class ScreenFitOfNoSize : public ::testing::TestWithParam<UnusableSizeCase>
+{
+protected:
+    test::CTestApp m_App;
+};
+
+TEST_P(ScreenFitOfNoSize, KeepsTheLastFitAndSaysSo)
+{
+    CAppEnvironment& env = m_App.App().GetEnvironment();
+    Vector wide(1920.0f, 1080.0f, 0.0f);
+    env.FitScreen(wide);
+    test::CConsoleCapture console;
+
+    Vector size(GetParam().width, GetParam().height, 0.0f);
+    env.FitScreen(size);
+
+    EXPECT_EQ(size, Vector(1024.0f, 768.0f, 0.0f));
+    EXPECT_EQ(env.GetWindowSize(), Vector(1920.0f, 1080.0f, 0.0f));
+    EXPECT_FLOAT_EQ(env.GetScale().x, 1.40625f);
+    EXPECT_FLOAT_EQ(env.GetScale().y, 1.40625f);
+    EXPECT_NEAR(env.GetScreenSize().x, 1365.33f, 0.01);
+    EXPECT_FLOAT_EQ(env.GetOffsetX(), -240.0f);
+    EXPECT_TRUE(console.Contains("Screen fit refused")) << "the refusal has its error line";
+    CInputState& input = m_App.App().GetInputState();
+    input.SetMousePosition(960.0f, 540.0f, true);
+    EXPECT_NEAR(input.GetMouseX(), 0.0f, 1e-3) << "the pointer still converts";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FailedDesktopQueries, ScreenFitOfNoSize,
+    ::testing::Values(UnusableSizeCase{"Nothing", 0, 0}, UnusableSizeCase{"NoHeight", 1366, 0},
+                      UnusableSizeCase{"NoWidth", 0, 768}, UnusableSizeCase{"Negative", -1, -1}),
+    [](const ::testing::TestParamInfo<UnusableSizeCase>& info) { return std::string(info.param.name); });
+
 TEST(PointerConversion, WideWindowEdgesMapBeyondTheDesignWidth)
 {
     test::CTestApp app;
@@ -109,16 +151,50 @@ TEST(UserDataPath, BuildsAndCreatesEveryFolder)
     EXPECT_EQ(withPublisher, Utf8ToWide((data.Path() / "share/House/Studio/Game/").string()));
 }
 
-TEST(UserDataPath, RefusesNamesThatLeaveTheDataFolder)
+struct DamagedNamesCase
 {
-    test::CTestApp app;
+    const char* name;
+    const char* gameType;
+    const char* company;
+    const char* product;
+    const char* publisher;
+    const char* folder; // below the data folder
+};
+
+class UserDataPathOfADamagedConfiguration : public ::testing::TestWithParam<DamagedNamesCase>
+{
+protected:
+    test::CTestApp m_App;
+};
+
+TEST_P(UserDataPathOfADamagedConfiguration, TakesTheShippedNamesAndSaysSo)
+{
+    const DamagedNamesCase& c = GetParam();
+    pugi::xml_document document;
+    ASSERT_TRUE(
+        document.load_string((std::string(R"(<elements><element id="game_type" type="string" value=")") +
+                              c.gameType + R"("/></elements>)")
+                                 .c_str()));
+    m_App.App().GetConfig().Parse(document.child("elements"));
     test::CTempDir data;
     test::CConsoleCapture console;
     setenv("XDG_DATA_HOME", data.Path().c_str(), 1);
-    std::wstring path = BuildUserDataPath("..", "a/b", "");
+    std::wstring path = BuildUserDataPath(c.company, c.product, c.publisher);
     unsetenv("XDG_DATA_HOME");
-    EXPECT_EQ(path, Utf8ToWide(data.Path().string() + "/"));
-    EXPECT_TRUE(console.Contains("Folder name refused"));
+
+    EXPECT_EQ(path, Utf8ToWide((data.Path() / c.folder).string() + "/"));
+    EXPECT_TRUE(std::filesystem::is_directory(data.Path() / c.folder));
+    EXPECT_TRUE(console.Contains("Folder name refused")) << "every refusal has its error line";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, UserDataPathOfADamagedConfiguration,
+    ::testing::Values(
+        DamagedNamesCase{"BothEmpty", "mahjong", "", "", "", "Tidewater Games/Mahjong"},
+        DamagedNamesCase{"LeavingTheFolder", "mahjong", "..", "a/b", "", "Tidewater Games/Mahjong"},
+        DamagedNamesCase{"ProductOnly", "mahjong", "Studio", ".", "", "Studio/Mahjong"},
+        DamagedNamesCase{"NonogramsKeepTheirOwn", "nonograms", "", "", "", "Tidewater Games/Nonograms"},
+        DamagedNamesCase{"PublisherLeftOut", "mahjong", "Studio", "Game", "..", "Studio/Game"}),
+    [](const ::testing::TestParamInfo<DamagedNamesCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -124,6 +124,22 @@ TEST_F(WindowEvents, AltEnterTogglesFullScreenAndStoresItInTheProfile)
     EXPECT_EQ(m_Log, "") << "system keys never reach the game";
 }
 
+TEST_F(WindowEvents, AltEnterStoresTheFullScreenThatAFullDesktopKeeps)
+{
+    // No windowed size leaves the margin on this desktop: leaving full screen falls back to it.
+    m_Window->desktop = {640, 480};
+    m_Window->usable = {640, 480};
+    App().SetFullscreen(true);
+    CBasePlayer* player = App().GetPlayersManager().GetCurrentPlayer();
+    player->m_Fullscreen = true;
+
+    Key(SPlatformEvent::KEY_DOWN, VK_RETURN, true);
+
+    EXPECT_TRUE(App().IsFullscreen());
+    EXPECT_TRUE(m_Window->fullscreen);
+    EXPECT_TRUE(player->m_Fullscreen) << "the profile keeps what the screen shows";
+}
+
 TEST_F(WindowEvents, SystemKeysNeverReachTheGame)
 {
     Key(SPlatformEvent::KEY_DOWN, VK_MENU, true);

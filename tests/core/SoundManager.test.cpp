@@ -725,7 +725,7 @@ TEST(SoundManagerDevice, NoDevice_RunsSilentlyAndSaysSoOnce)
     int told = 0;
     for (const auto& line : console.lines)
     {
-        told += line.second == "Default sound device not present" ? 1 : 0;
+        told += line.second == "Default sound device not present, the game runs silent" ? 1 : 0;
         EXPECT_EQ(line.second.find("Sound Buffers count"), std::string::npos);
     }
     EXPECT_EQ(told, 1);

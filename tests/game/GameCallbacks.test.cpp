@@ -244,4 +244,29 @@ TEST_F(GameCallbacksTest, GameInit_UnknownStartSceneShowsNoSceneAndSaysSo)
     EXPECT_TRUE(console.Contains("ERROR: Scene not registered: credits"));
 }
 
+class GameInitBeforeTheShellScenes : public GameCallbacksTest,
+                                     public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(GameInitBeforeTheShellScenes, OpensTheNextLevelWithoutAnErrorLine)
+{
+    std::vector<std::string> started;
+    RegisterLevelStart("probe_game",
+                       SLevelStart{[&started](int pack, int level, bool)
+                                   { started.push_back(std::to_string(pack) + "-" + std::to_string(level)); },
+                                   {}});
+    SetConfig(std::string(R"(<element id="game_type" type="string" value="probe_game"/>)") +
+              R"(<element id="start_scene" type="string" value=")" + GetParam() + R"("/>)");
+    test::CConsoleCapture console;
+
+    OnGameInit();
+
+    EXPECT_EQ(started, std::vector<std::string>{"1-1"});
+    EXPECT_FALSE(console.Contains("Scene not registered")) << "a scene still to come is no error";
+}
+
+INSTANTIATE_TEST_SUITE_P(StartScenes, GameInitBeforeTheShellScenes,
+                         ::testing::Values("splash", "preloader", "title"));
+
 } // namespace

@@ -61,6 +61,28 @@ TEST_F(GameProcess, RunsItsFrameLoopAndQuitsOnSigtermWithCodeZero)
     EXPECT_TRUE(fs::is_directory(m_Home.Path() / "data" / "Tidewater Games" / "Mahjong"));
 }
 
+TEST_F(GameProcess, StartsWithoutSoundInOneLineAndWithoutErrorsForScenesToCome)
+{
+    // ALSA pointed at a device that no machine has: the opening fails as it does without a sound card.
+    const fs::path config = m_Home.Write("alsoft.conf", "[alsa]\ndevice = zel_no_such_device\n");
+    std::map<std::string, std::string> env = Env();
+    env["ALSOFT_CONF"] = config.string();
+    env["ALSOFT_DRIVERS"] = "alsa";
+    CChildProcess game;
+    ASSERT_TRUE(game.Start(ZEL_GAME_BINARY, env, Out("silent.log")));
+    ASSERT_TRUE(game.WaitForOutput(READY, 30s)) << game.Output();
+    game.Signal(SIGTERM);
+    ASSERT_TRUE(game.Wait(30s).has_value());
+
+    const std::string output = game.Output();
+    EXPECT_EQ(output.find("ALSA lib"), std::string::npos) << output;
+    EXPECT_EQ(output.find("AL lib"), std::string::npos) << output;
+    const size_t silent = output.find("the game runs silent");
+    EXPECT_NE(silent, std::string::npos) << output;
+    EXPECT_EQ(output.find("the game runs silent", silent + 1), std::string::npos) << "one line says it";
+    EXPECT_EQ(output.find("Scene not registered"), std::string::npos) << output;
+}
+
 TEST_F(GameProcess, SecondStartExitsAtOnceAndTheFirstRunsOn)
 {
     CChildProcess first;

@@ -1,10 +1,26 @@
 #include "platform/PlatformWindow.h"
 
+#include "AppEnvironment.h"
+#include "Application.h"
+#include "InputState.h"
+#include "OperatingSystem.h"
+#include "Process.h"
+#include "TestApp.h"
+
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
 
 // Mesa and SDL keep allocations past the context's end.
 extern "C" const char* __lsan_default_suppressions()
@@ -114,6 +130,27 @@ TEST_F(SdlWindowTest, Create_GivesTheDrawableSizeAndAStencil)
     EXPECT_GT(m_Window->GetDesktopSize().width, 0);
     EXPECT_GT(m_Window->GetUsableSize().height, 0);
     m_Window->Present();
+}
+
+TEST_F(SdlWindowTest, Create_StaysHiddenUntilItsModeIsSet)
+{
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_NE(SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN, 0u)
+        << "a window larger than the desktop would be shown off its edges";
+    m_Window->SetFullscreen(false, 320, 200);
+    EXPECT_NE(SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN, 0u);
+}
+
+TEST_F(SdlWindowTest, ShowCursor_SystemPointerStaysUntilASoftwarePointerIsReady)
+{
+    m_Window->ShowCursor(false);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE) << "nothing would mark the pointer";
+    m_Window->SetSoftwarePointerReady(true);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE) << "the hide asked for applies once one can be drawn";
+    m_Window->SetSoftwarePointerReady(false);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    m_Window->ShowCursor(true);
 }
 
 TEST_F(SdlWindowTest, PollEvent_KeyDownCarriesTheTextThatFollowsIt)
@@ -294,6 +331,158 @@ TEST_F(SdlWindowTest, PollEvent_WindowEvents)
     SPlatformEvent event;
     ASSERT_TRUE(m_Window->PollEvent(event));
     EXPECT_EQ(event.type, SPlatformEvent::QUIT);
+}
+
+// ---- Full screen on an X server without a window manager (a bare X session, a kiosk)
+
+constexpr int SCREEN_WIDTH = 1600;
+constexpr int SCREEN_HEIGHT = 900;
+// Set for the child that runs on the test's own server.
+constexpr const char* SERVER_VARIABLE = "ZEL_TEST_BARE_X_SERVER";
+
+std::string FindProgram(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path != nullptr ? path : "/usr/bin:/bin");
+    std::string folder;
+    while (std::getline(folders, folder, ':'))
+    {
+        const std::filesystem::path candidate = std::filesystem::path(folder) / name;
+        if (!folder.empty() && access(candidate.c_str(), X_OK) == 0)
+        {
+            return candidate.string();
+        }
+    }
+    return {};
+}
+
+// Takes the window's events, each handled as the main loop would, until one satisfies the test.
+bool HandleEventsUntil(ZEL::COperatingSystem& os, const std::function<bool(const SPlatformEvent&)>& wanted)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        SPlatformEvent event;
+        while (os.GetPlatformWindow().PollEvent(event))
+        {
+            os.HandleEvent(event);
+            if (wanted(event))
+            {
+                return true;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// Handles the window's events until none has come for a moment.
+void SettleEvents(ZEL::COperatingSystem& os)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto quietSince = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() < deadline &&
+           std::chrono::steady_clock::now() - quietSince < std::chrono::milliseconds(300))
+    {
+        SPlatformEvent event;
+        while (os.GetPlatformWindow().PollEvent(event))
+        {
+            os.HandleEvent(event);
+            quietSince = std::chrono::steady_clock::now();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// The pointer put on the screen at (x, y), as the window reports it.
+bool MovePointer(ZEL::COperatingSystem& os, int x, int y, SPlatformEvent& moved)
+{
+    SDL_WarpMouseGlobal(x, y);
+    return HandleEventsUntil(os,
+                             [&moved](const SPlatformEvent& event)
+                             {
+                                 moved = event;
+                                 return event.type == SPlatformEvent::MOUSE_MOVE;
+                             });
+}
+
+// Runs only as the child the test below starts, on its X server.
+TEST(SdlWindowOnABareXServer, FullScreenFitsTheWindow)
+{
+    if (std::getenv(SERVER_VARIABLE) == nullptr)
+    {
+        GTEST_SKIP() << "started by SdlWindowWithoutWindowManager only";
+    }
+    ZEL::test::CTestApp app;
+    ZEL::CGameApplication& application = app.App();
+    application.m_WindowSize = ZEL::Vector(1366.0f, 768.0f, 0.0f);
+    ASSERT_TRUE(ZEL::test::OpenRealWindow(application, 1366, 768));
+    ZEL::COperatingSystem& os = application.GetOS();
+    application.SetFullscreen(true);
+    // Nobody answers the request: what the window has once the server is done is what it got by itself.
+    SettleEvents(os);
+
+    const ZEL::CInputState& input = application.GetInputState();
+    const ZEL::CAppEnvironment& environment = application.GetEnvironment();
+    SPlatformEvent moved;
+    // The server starts with the pointer at the screen's centre: it goes to the far corner first.
+    ASSERT_TRUE(MovePointer(os, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1, moved));
+    EXPECT_NEAR(input.GetMouseX(), environment.GetScreenSize().x / 2.0f, 1.0f)
+        << "the picture ends where the window does, at " << moved.x << ", " << moved.y;
+    EXPECT_NEAR(input.GetMouseY(), environment.GetScreenSize().y / 2.0f, 1.0f);
+
+    ASSERT_TRUE(MovePointer(os, SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2, moved));
+    EXPECT_NEAR(input.GetMouseX(), 0.0f, 1.0f) << "the screen's centre is the picture's centre, not "
+                                               << moved.x << ", " << moved.y << " in the window";
+    EXPECT_NEAR(input.GetMouseY(), 0.0f, 1.0f);
+    ZEL::test::KeepWindowUntilExit(application);
+}
+
+TEST(SdlWindowWithoutWindowManager, FullScreenFitsTheWindowItReallyHas)
+{
+    const std::string xvfb = FindProgram("Xvfb");
+    if (xvfb.empty())
+    {
+        GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb): full screen without a window manager "
+                        "is not tried";
+    }
+    ZEL::test::CTempDir folder;
+    // Xvfb picks a free display itself and writes its number when it is ready.
+    ZEL::test::CChildProcess server;
+    const std::string size = std::to_string(SCREEN_WIDTH) + "x" + std::to_string(SCREEN_HEIGHT) + "x24";
+    ASSERT_TRUE(server.Start(xvfb, {}, folder.Path() / "xvfb.log", {},
+                             {"-displayfd", "1", "-screen", "0", size, "-nolisten", "tcp"}));
+    std::string display;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (display.empty() && server.IsRunning() && std::chrono::steady_clock::now() < deadline)
+    {
+        std::stringstream lines(server.Output());
+        std::string line;
+        while (std::getline(lines, line) && display.empty())
+        {
+            if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos)
+            {
+                display = ":" + line;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start: " << server.Output();
+
+    ZEL::test::CChildProcess test;
+    ASSERT_TRUE(test.Start(std::filesystem::read_symlink("/proc/self/exe").string(),
+                           {{"DISPLAY", display},
+                            {"SDL_VIDEODRIVER", "x11"},
+                            {SERVER_VARIABLE, "1"},
+                            {"GTEST_FILTER", "SdlWindowOnABareXServer.*"}},
+                           folder.Path() / "test.log"));
+    const std::optional<int> code = test.Wait(std::chrono::seconds(100));
+    server.Signal(SIGTERM);
+    server.Wait(std::chrono::seconds(10));
+    ASSERT_TRUE(code.has_value()) << "the test on the server did not end: " << test.Output();
+    EXPECT_EQ(*code, 0) << test.Output();
+    EXPECT_NE(test.Output().find("[  PASSED  ] 1 test"), std::string::npos) << test.Output();
+    EXPECT_EQ(test.Output().find("[  SKIPPED ]"), std::string::npos) << test.Output();
 }
 
 } // namespace

@@ -33,6 +33,7 @@ public:
     void Restore() override {}
     void Raise() override { ++raised; }
     void ShowCursor(bool show) override { cursorShown = show; }
+    void SetSoftwarePointerReady(bool ready) override { softwarePointerReady = ready; }
     void SetArrowCursor() override {}
     void SetScreenSaverEnabled(bool enabled) override { screenSaver = enabled; }
     platform::SSize GetDesktopSize() const override { return desktop; }
@@ -55,6 +56,7 @@ public:
     bool created = false;
     bool fullscreen = false;
     bool cursorShown = true;
+    bool softwarePointerReady = false;
     bool screenSaver = true;
     int modeSwitches = 0;
     int minimized = 0;

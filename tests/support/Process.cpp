@@ -24,7 +24,8 @@ CChildProcess::~CChildProcess()
 }
 
 bool CChildProcess::Start(const std::string& program, const std::map<std::string, std::string>& env,
-                          const std::filesystem::path& output, const std::filesystem::path& workingDir)
+                          const std::filesystem::path& output, const std::filesystem::path& workingDir,
+                          const std::vector<std::string>& arguments)
 {
     m_Output = output;
     std::map<std::string, std::string> merged;
@@ -71,9 +72,15 @@ bool CChildProcess::Start(const std::string& program, const std::map<std::string
             envp.push_back(entry.data());
         }
         envp.push_back(nullptr);
-        std::string path = program;
-        char* argv[] = {path.data(), nullptr};
-        execve(path.c_str(), argv, envp.data());
+        std::vector<std::string> words = {program};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& word : words)
+        {
+            argv.push_back(word.data());
+        }
+        argv.push_back(nullptr);
+        execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     m_Pid = pid;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace ZEL::test
 {
@@ -21,7 +22,8 @@ public:
 
     // The environment is this process's, with the given variables set; output goes to a file.
     bool Start(const std::string& program, const std::map<std::string, std::string>& env,
-               const std::filesystem::path& output, const std::filesystem::path& workingDir = {});
+               const std::filesystem::path& output, const std::filesystem::path& workingDir = {},
+               const std::vector<std::string>& arguments = {});
     // The exit code, or nothing when it has not ended within the time (or ended by a signal: -signal).
     std::optional<int> Wait(std::chrono::milliseconds timeout);
     bool IsRunning();

@@ -50,7 +50,9 @@ class IPlatformWindow
 public:
     virtual ~IPlatformWindow() = default;
 
-    // Creates the window (centred, windowed) with an OpenGL context: 8-bit stencil, vsync off.
+    // Creates the window (centred, windowed) with an OpenGL context: 8-bit stencil, vsync off. It stays
+    // hidden until the first SetFullscreen puts it in its mode (or the first Present), so that a size that
+    // does not fit the desktop is never shown.
     virtual bool Create(const std::string& titleUtf8, int width, int height) = 0;
     virtual bool IsCreated() const = 0;
     virtual void SetTitle(const std::string& titleUtf8) = 0;
@@ -59,7 +61,10 @@ public:
     virtual void Minimize() = 0;
     virtual void Restore() = 0;
     virtual void Raise() = 0;
+    // A hide leaves the system pointer shown while no software pointer can be drawn in its place.
     virtual void ShowCursor(bool show) = 0;
+    // Whether the game can draw a pointer of its own; until it says so, the system pointer stays.
+    virtual void SetSoftwarePointerReady(bool ready) = 0;
     virtual void SetArrowCursor() = 0;
     // The display may sleep (windowed) or must stay on (full screen).
     virtual void SetScreenSaverEnabled(bool enabled) = 0;

@@ -12,8 +12,11 @@ namespace ZEL::fulcrum::ui
 class CCursorWidget : public CBaseWidget
 {
 public:
+    // Also tells the window whether the system pointer may be hidden for this one.
     void SetTexture(const std::string& path);
     const std::string& GetTexturePath() const { return m_TexturePath; }
+    // Whether the cursor draws anything.
+    bool HasImage() const { return false; }
 
 private:
     std::string m_TexturePath;

@@ -8,6 +8,8 @@
 #include "StringUtils.h"
 #include "platform/Platform.h"
 
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -66,6 +68,19 @@ void CAppEnvironment::FitScreen(Vector& windowSize)
 {
     const Vector design = GetDesignSize();
     const Vector window = windowSize;
+    windowSize = design;
+    // A failed desktop query gives no size: a fit to it would divide by zero.
+    if (!(window.x > 0.0f && window.y > 0.0f && std::isfinite(window.x) && std::isfinite(window.y)))
+    {
+        char line[128];
+        std::snprintf(line, sizeof(line), "Screen fit refused for a window of %g x %g, the last fit is kept",
+                      static_cast<double>(window.x), static_cast<double>(window.y));
+        if (g_Application != nullptr)
+        {
+            g_Application->GetLog().Error(line);
+        }
+        return;
+    }
     m_WindowSize = window;
 
     float s = window.y / design.y;
@@ -93,7 +108,6 @@ void CAppEnvironment::FitScreen(Vector& windowSize)
 
     m_OffsetX = (m_ScaledDesignSize.x - window.x) / 2.0f;
     m_OffsetY = (m_ScaledDesignSize.y - window.y) / 2.0f;
-    windowSize = design;
 }
 
 const std::string& CAppEnvironment::GetLocale()
@@ -118,6 +132,21 @@ bool IsSafeFolderName(const std::string& name)
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
            name.find('\0') == std::string::npos;
 }
+
+// The product the shipped configuration of the running game names.
+std::string ShippedProductName()
+{
+    std::string gameType;
+    g_Application->GetConfig().GetString("game_type", &gameType);
+    return gameType == "nonograms" ? "Nonograms" : "Mahjong";
+}
+
+struct SFolderPart
+{
+    std::string configured;
+    // What the shipped configurations give; empty for the publisher, which may be left out.
+    std::string shipped;
+};
 } // namespace
 
 std::wstring BuildUserDataPath(const std::string& company, const std::string& product,
@@ -134,19 +163,29 @@ std::wstring BuildUserDataPath(const std::string& company, const std::string& pr
         files.MakeDir(built);
     }
 
-    const std::string parts[] = {publisher, company, product};
-    for (size_t i = 0; i < 3; ++i)
+    // A missing or refused name takes the shipped one: the profiles must never land in the data folder
+    // itself, nor in the other game's folder.
+    const SFolderPart parts[] = {
+        {publisher, ""}, {company, "Tidewater Games"}, {product, ShippedProductName()}};
+    for (const SFolderPart& part : parts)
     {
-        if (i == 0 && publisher.empty())
+        std::string name = part.configured;
+        if (name.empty() && part.shipped.empty())
         {
             continue;
         }
-        if (!IsSafeFolderName(parts[i]))
+        if (!IsSafeFolderName(name))
         {
-            g_Application->GetLog().Error("Folder name refused for the user folder - " + parts[i]);
-            continue;
+            name = part.shipped;
+            g_Application->GetLog().Error("Folder name refused for the user folder, " +
+                                          (name.empty() ? "it is left out" : "\"" + name + "\" is used") +
+                                          " - \"" + part.configured + "\"");
+            if (name.empty())
+            {
+                continue;
+            }
         }
-        path += L"/" + Utf8ToWide(parts[i]);
+        path += L"/" + Utf8ToWide(name);
         files.MakeDirW(path);
     }
     return path + L"/";

@@ -168,9 +168,9 @@ void COperatingSystem::HandleEvent(const platform::SPlatformEvent& event)
         {
             if (event.alt && event.virtualKey == VK_RETURN)
             {
-                bool on = !app.IsFullscreen();
-                app.SetFullscreen(on);
-                app.GetPlayersManager().GetCurrentPlayer()->m_Fullscreen = on;
+                app.SetFullscreen(!app.IsFullscreen());
+                // Without a windowed size that fits, the switch keeps full screen: store what is shown.
+                app.GetPlayersManager().GetCurrentPlayer()->m_Fullscreen = app.IsFullscreen();
             }
             break;
         }

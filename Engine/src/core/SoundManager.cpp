@@ -43,7 +43,7 @@ void CSoundManager::Init()
     m_Initialised = true;
     if (!m_Device.Open())
     {
-        ConsolePrint(CONSOLE_WHITE, "Default sound device not present");
+        ConsolePrint(CONSOLE_WHITE, "Default sound device not present, the game runs silent");
         return;
     }
     const size_t count = m_Pool.Fill(CSoundSourcePool::MAX_SOURCES);

@@ -4,6 +4,8 @@
 #include <AL/alc.h>
 
 #include <climits>
+#include <cstdlib>
+#include <dlfcn.h>
 #include <utility>
 
 namespace ZEL::platform
@@ -115,6 +117,64 @@ int GetSourceInt(uint32_t source, ALenum parameter, const char* call)
     return value;
 }
 
+// ALSA's error handler, as libasound declares it.
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int error,
+                                  const char* format, ...);
+
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// Without a sound card OpenAL Soft logs each backend it tries, and ALSA prints its own lines through the
+// library's default error handler: about ten lines on stderr for what the caller reports in one. Unless the
+// user asked for OpenAL Soft's log, ALSA is quiet while the device opens, and OpenAL Soft takes log level 0
+// (it reads the setting once, at its first call, so it keeps it for the run; the variable itself goes).
+class CQuietDeviceOpening
+{
+public:
+    CQuietDeviceOpening()
+    {
+        if (std::getenv("ALSOFT_LOGLEVEL") != nullptr)
+        {
+            return;
+        }
+        setenv("ALSOFT_LOGLEVEL", "0", 1);
+        m_LogLevelSet = true;
+        // OpenAL Soft loads libasound itself; this handle is the same library.
+        m_Alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+        if (m_Alsa != nullptr)
+        {
+            m_SetAlsaHandler =
+                reinterpret_cast<int (*)(AlsaErrorHandler)>(dlsym(m_Alsa, "snd_lib_error_set_handler"));
+        }
+        if (m_SetAlsaHandler != nullptr)
+        {
+            m_SetAlsaHandler(&IgnoreAlsaError);
+        }
+    }
+    ~CQuietDeviceOpening()
+    {
+        if (m_SetAlsaHandler != nullptr)
+        {
+            // Null restores ALSA's own handler.
+            m_SetAlsaHandler(nullptr);
+        }
+        if (m_Alsa != nullptr)
+        {
+            dlclose(m_Alsa);
+        }
+        if (m_LogLevelSet)
+        {
+            unsetenv("ALSOFT_LOGLEVEL");
+        }
+    }
+    CQuietDeviceOpening(const CQuietDeviceOpening&) = delete;
+    CQuietDeviceOpening& operator=(const CQuietDeviceOpening&) = delete;
+
+private:
+    bool m_LogLevelSet = false;
+    void* m_Alsa = nullptr;
+    int (*m_SetAlsaHandler)(AlsaErrorHandler) = nullptr;
+};
+
 } // namespace
 
 std::string LastAudioError()
@@ -140,6 +200,7 @@ CAudioDevice::~CAudioDevice()
 bool CAudioDevice::Open()
 {
     Close();
+    const CQuietDeviceOpening quiet;
     ALCdevice* device = alcOpenDevice(nullptr);
     if (device == nullptr)
     {

@@ -211,6 +211,7 @@ void CSdlWindow::Destroy()
         SDL_StopTextInput();
         SDL_DestroyWindow(m_Window);
         m_Window = nullptr;
+        m_ShownOnce = false;
     }
 }
 
@@ -261,8 +262,10 @@ bool CSdlWindow::Create(const std::string& titleUtf8, int width, int height)
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
+    // Hidden until its mode is set: a first start on a desktop smaller than the window would otherwise map
+    // it off the screen's edges before the profile switches it to full screen.
     m_Window = SDL_CreateWindow(titleUtf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                height, SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
+                                height, SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (m_Window == nullptr)
     {
         m_LastError = SDL_GetError();
@@ -299,15 +302,37 @@ void CSdlWindow::SetFullscreen(bool on, int width, int height)
     }
     if (on)
     {
+        SDL_Rect desktop{};
+        const int display = SDL_GetWindowDisplayIndex(m_Window);
+        if ((SDL_GetWindowFlags(m_Window) & SDL_WINDOW_FULLSCREEN) == 0 &&
+            SDL_GetDisplayBounds(display < 0 ? 0 : display, &desktop) == 0)
+        {
+            // Without a window manager nobody acts on the full-screen request, while SDL takes the window
+            // for the desktop's size: the window is given that size itself first.
+            SDL_SetWindowPosition(m_Window, desktop.x, desktop.y);
+            SDL_SetWindowSize(m_Window, desktop.w, desktop.h);
+        }
         SDL_SetWindowFullscreen(m_Window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-        return;
     }
-    SDL_SetWindowFullscreen(m_Window, 0);
-    if (width > 0 && height > 0)
+    else
     {
-        SDL_SetWindowSize(m_Window, width, height);
+        SDL_SetWindowFullscreen(m_Window, 0);
+        if (width > 0 && height > 0)
+        {
+            SDL_SetWindowSize(m_Window, width, height);
+        }
+        SDL_SetWindowPosition(m_Window, SDL_WINDOWPOS_CENTERED_DISPLAY(0), SDL_WINDOWPOS_CENTERED_DISPLAY(0));
     }
-    SDL_SetWindowPosition(m_Window, SDL_WINDOWPOS_CENTERED_DISPLAY(0), SDL_WINDOWPOS_CENTERED_DISPLAY(0));
+    ShowOnce();
+}
+
+void CSdlWindow::ShowOnce()
+{
+    if (m_Window != nullptr && !m_ShownOnce)
+    {
+        m_ShownOnce = true;
+        SDL_ShowWindow(m_Window);
+    }
 }
 
 void CSdlWindow::Minimize()
@@ -336,10 +361,17 @@ void CSdlWindow::Raise()
 
 void CSdlWindow::ShowCursor(bool show)
 {
+    m_CursorWanted = show;
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
     {
-        SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+        SDL_ShowCursor(show || !m_SoftwarePointerReady ? SDL_ENABLE : SDL_DISABLE);
     }
+}
+
+void CSdlWindow::SetSoftwarePointerReady(bool ready)
+{
+    m_SoftwarePointerReady = ready;
+    ShowCursor(m_CursorWanted);
 }
 
 void CSdlWindow::SetArrowCursor()
@@ -579,6 +611,8 @@ void CSdlWindow::Present()
 {
     if (m_Window != nullptr)
     {
+        // A program that never sets a mode still sees its window.
+        ShowOnce();
         SDL_GL_SwapWindow(m_Window);
     }
 }

@@ -26,6 +26,7 @@ public:
     void Restore() override;
     void Raise() override;
     void ShowCursor(bool show) override;
+    void SetSoftwarePointerReady(bool ready) override;
     void SetArrowCursor() override;
     void SetScreenSaverEnabled(bool enabled) override;
 
@@ -43,6 +44,8 @@ private:
     // The desktop sizes are asked for before the window exists, so video starts on first need.
     bool EnsureVideo() const;
     void Destroy();
+    // The window is shown once, in the mode first set; hiding it later is the window manager's business.
+    void ShowOnce();
     bool Translate(SDL_Event& sdlEvent, SPlatformEvent& event);
     bool TranslateKey(const SDL_KeyboardEvent& key, SPlatformEvent& event);
     // Window coordinates to drawable pixels (they differ on HiDPI displays).
@@ -52,6 +55,9 @@ private:
     SDL_GLContext m_Context = nullptr;
     SDL_Cursor* m_ArrowCursor = nullptr;
     mutable bool m_OwnsVideo = false;
+    bool m_ShownOnce = false;
+    bool m_CursorWanted = true;
+    bool m_SoftwarePointerReady = false;
     std::string m_LastError;
 };
 
