@@ -177,6 +177,45 @@ TEST_F(FrameLoop, Callbacks_EmptySlotsAreSkipped)
     SUCCEED();
 }
 
+TEST_F(FrameLoop, RunPass_IdleLoopSleepsUntilEachFrameIsDueAndDrawsOnEveryUpdate)
+{
+    m_Window->clockNow = &m_Clock->now;
+    int updates = 0;
+    App().SetUpdateCallback([&] { ++updates; });
+    const double start = m_Clock->now;
+    for (int pass = 0; pass < 2000 && m_Clock->now - start < 1000.0; ++pass)
+    {
+        App().GetOS().RunPass();
+    }
+    EXPECT_GE(m_Clock->now - start, 1000.0);
+    EXPECT_LE(updates, 63);
+    EXPECT_GE(App().GetDrawnFrames(), 58u);
+    EXPECT_LE(updates - static_cast<int>(App().GetDrawnFrames()), 2);
+}
+
+TEST_F(FrameLoop, RunPass_WaitsOnlyForWhatIsLeftOfTheFrame)
+{
+    m_Window->clockNow = &m_Clock->now;
+    Pass(20.0);
+    ASSERT_EQ(App().GetDrawnFrames(), 1u);
+    m_Clock->now += 10.0;
+    App().GetOS().RunPass();
+    ASSERT_EQ(m_Window->waits.size(), 1u);
+    EXPECT_EQ(m_Window->waits[0], 6);
+    EXPECT_EQ(App().GetDrawnFrames(), 2u);
+}
+
+TEST_F(FrameLoop, RunPass_QueuedInputIsHandledWithoutWaiting)
+{
+    m_Window->clockNow = &m_Clock->now;
+    int moves = 0;
+    App().SetMouseMoveCallback([&] { ++moves; });
+    m_Window->Push(SPlatformEvent::MOUSE_MOVE);
+    App().GetOS().RunPass();
+    EXPECT_EQ(moves, 1);
+    EXPECT_TRUE(m_Window->waits.empty());
+}
+
 TEST_F(FrameLoop, RunPass_PausedPassesNeitherUpdateNorDraw)
 {
     int updates = 0;

@@ -64,6 +64,7 @@ public:
 
     void Clear() override;
     void SetBlendMode(int mode) override;
+    void SetOpaque(bool on) override;
     void SetColorWrite(bool enabled) override;
     void SetStencil(bool enabled, EStencilFunc func, int reference, EStencilOp onFail,
                     EStencilOp onPass) override;

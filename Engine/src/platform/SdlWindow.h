@@ -34,6 +34,7 @@ public:
     SSize GetDrawableSize() const override;
 
     bool PollEvent(SPlatformEvent& event) override;
+    bool WaitEvent(SPlatformEvent& event, int timeoutMs) override;
 
     void Present() override;
 
