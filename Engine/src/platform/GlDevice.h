@@ -24,7 +24,6 @@ struct SGlFunctions
     PFNGLDELETEBUFFERSPROC DeleteBuffers = nullptr;
     PFNGLBINDBUFFERPROC BindBuffer = nullptr;
     PFNGLBUFFERDATAPROC BufferData = nullptr;
-    PFNGLBUFFERSUBDATAPROC BufferSubData = nullptr;
     PFNGLCREATESHADERPROC CreateShader = nullptr;
     PFNGLDELETESHADERPROC DeleteShader = nullptr;
     PFNGLSHADERSOURCEPROC ShaderSource = nullptr;
