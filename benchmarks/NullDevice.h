@@ -23,6 +23,7 @@ public:
     void SetProjection(float, float, float, float) override {}
     void Clear() override {}
     void SetBlendMode(int) override {}
+    void SetOpaque(bool) override {}
     void SetColorWrite(bool) override {}
     void SetStencil(bool, platform::EStencilFunc, int, platform::EStencilOp, platform::EStencilOp) override {}
     void ClearStencil(int) override {}

@@ -159,6 +159,8 @@ public:
     double GetFrameTime() const { return m_FrameTime; }
     double GetTotalTime() const { return m_TotalTime; }
     bool IsDrawDue() const { return m_DrawDue != 0.0f; }
+    // Whole milliseconds until an update would open the draw gate; 0 when the next one would.
+    int MsUntilDrawDue() const;
     int GetFramesThisSecond() const { return m_FramesThisSecond; }
     // Frames drawn since start (not reset each second).
     uint64_t GetDrawnFrames() const { return m_DrawnFrames; }

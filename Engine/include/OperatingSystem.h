@@ -48,7 +48,8 @@ public:
     bool ChooseWindowSize(Vector& size) override;
     bool FitsOnScreen(float width, float height) override;
 
-    // One pass of the main loop: at most one event (or a 1 ms sleep), then update and draw unless paused.
+    // One pass of the main loop: at most one event (waiting for one until the next frame is due), then
+    // update and draw unless paused.
     void RunPass();
     // The window procedure: one translated event.
     void HandleEvent(const platform::SPlatformEvent& event);

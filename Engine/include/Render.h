@@ -33,6 +33,8 @@ enum ERenderMode : int
 
 // Collects meshes into batches of one texture and one state, each drawn with one indexed call, and clips
 // drawing to stencil masks. Callers draw in design units; the projection scales them to pixels.
+class CFrameRecorder;
+
 class CRender
 {
 public:
@@ -96,13 +98,25 @@ public:
     std::vector<std::vector<uint8_t>> CreateAlphaMask(const STexture* texture, float x0, float y0, float x1,
                                                       float y1) const;
 
+    // On by default: a batch of fully opaque pixels in normal blending replaces what is under it instead of
+    // blending into it, and a mesh whose every vertex is fully transparent is left out where its blend adds
+    // nothing. Either way the picture is the same; off, it is drawn the long way, for comparing the two.
+    void SetDrawShortcuts(bool enabled) { m_Shortcuts = enabled; }
+
     // "Draw Calls" and "Poly Count" of the frame so far.
     int GetDrawCalls() const { return m_DrawCalls; }
     int GetTriangles() const { return m_FrameTriangles; }
 
+    // Off until the program turns it on: a frame drawn exactly like the one on screen is neither sent to
+    // the device nor presented again.
+    void SetSkipUnchangedFrames(bool enabled);
+    // The picture on screen is gone (the window was exposed or resized): the next frame is presented.
+    void Invalidate();
+
     // Tests install a device of their own before Create.
     void SetDevice(std::unique_ptr<platform::IGraphicsDevice> device);
-    platform::IGraphicsDevice* GetDevice() { return m_Device.get(); }
+    // The device as the renderer draws on it (behind the frame recorder while frames are compared).
+    platform::IGraphicsDevice* GetDevice();
 
 private:
     bool CanDraw() const { return m_Created && m_Device != nullptr; }
@@ -116,7 +130,11 @@ private:
     void CoverScreen();
     bool UploadTexels(STexture* target, int width, int height);
 
+    platform::IGraphicsDevice& Device() { return *GetDevice(); }
+
     std::unique_ptr<platform::IGraphicsDevice> m_Device;
+    // Goes before the device it stands in front of.
+    std::unique_ptr<CFrameRecorder> m_Recorder;
     bool m_Created = false;
     CRenderMesh m_LineMesh;
     CRenderMesh m_CoverMesh;
@@ -141,12 +159,20 @@ private:
     // Off only while the shapes of an inner mask are drawn.
     bool m_ColorWrite = true;
 
+    bool m_Shortcuts = true;
+    // Every mesh of the batch covers its pixels fully: its texture and its vertex colours are opaque.
+    bool m_BatchOpaque = true;
+    // What the device was last told, so that it hears only changes.
+    bool m_DeviceOpaque = false;
+
     int m_BatchTriangles = 0;
     int m_BatchVertices = 0;
     int m_BatchIndices = 0;
     int m_DrawCalls = 0;
     int m_FrameTriangles = 0;
 
+    // Between a mask's Begin and Apply: what is drawn is its shape, whatever its colour.
+    bool m_MaskShapes = false;
     // Masks begun and not ended; levels past MAX_CLIP_DEPTH are only counted.
     int m_ClipDepth = 0;
     int m_ClipOverflow = 0;

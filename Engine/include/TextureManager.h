@@ -25,8 +25,11 @@ struct STexture
     unsigned int handle = 0;
     // Decoded levels waiting for their upload (BGRA rows, level 0 first); emptied by the upload.
     std::vector<std::vector<uint8_t>> pending;
-    // One alpha byte per texel of level 0, kept for pixel-exact hit tests.
+    // One alpha byte per texel of level 0, kept for pixel-exact hit tests; a loaded opaque texture keeps
+    // none.
     std::vector<uint8_t> alpha;
+    // Every texel of every level is fully opaque.
+    bool opaque = false;
 };
 
 class ITextureManager

@@ -1,14 +1,20 @@
 #include "Application.h"
 
+#include "AppEnvironment.h"
 #include "Config.h"
 #include "FakeWindow.h"
 #include "InputState.h"
 #include "OperatingSystem.h"
 #include "PlayersManager.h"
+#include "QuadMesh.h"
+#include "RecordingDevice.h"
+#include "Render.h"
 #include "TestApp.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
+
+#include <memory>
 
 using namespace ZEL;
 using ZEL::platform::SPlatformEvent;
@@ -175,6 +181,83 @@ TEST_F(FrameLoop, Callbacks_EmptySlotsAreSkipped)
     app.OnRenderChange(RCT_AFTER_RESET);
     Pass(20.0);
     SUCCEED();
+}
+
+TEST_F(FrameLoop, RunPass_IdleLoopSleepsUntilEachFrameIsDueAndDrawsOnEveryUpdate)
+{
+    m_Window->clockNow = &m_Clock->now;
+    int updates = 0;
+    App().SetUpdateCallback([&] { ++updates; });
+    const double start = m_Clock->now;
+    for (int pass = 0; pass < 2000 && m_Clock->now - start < 1000.0; ++pass)
+    {
+        App().GetOS().RunPass();
+    }
+    EXPECT_GE(m_Clock->now - start, 1000.0);
+    EXPECT_LE(updates, 63);
+    EXPECT_GE(App().GetDrawnFrames(), 58u);
+    EXPECT_LE(updates - static_cast<int>(App().GetDrawnFrames()), 2);
+}
+
+TEST_F(FrameLoop, RunPass_WaitsOnlyForWhatIsLeftOfTheFrame)
+{
+    m_Window->clockNow = &m_Clock->now;
+    Pass(20.0);
+    ASSERT_EQ(App().GetDrawnFrames(), 1u);
+    m_Clock->now += 10.0;
+    App().GetOS().RunPass();
+    ASSERT_EQ(m_Window->waits.size(), 1u);
+    EXPECT_EQ(m_Window->waits[0], 6);
+    EXPECT_EQ(App().GetDrawnFrames(), 2u);
+}
+
+TEST_F(FrameLoop, RunPass_QueuedInputIsHandledWithoutWaiting)
+{
+    m_Window->clockNow = &m_Clock->now;
+    int moves = 0;
+    App().SetMouseMoveCallback([&] { ++moves; });
+    m_Window->Push(SPlatformEvent::MOUSE_MOVE);
+    App().GetOS().RunPass();
+    EXPECT_EQ(moves, 1);
+    EXPECT_TRUE(m_Window->waits.empty());
+}
+
+TEST_F(FrameLoop, Draw_AnAnimationIsPresentedEveryFrameAndAStillPictureOnce)
+{
+    m_Window->drawable = {800, 600};
+    Vector size(800.0f, 600.0f, 0.0f);
+    App().GetEnvironment().FitScreen(size);
+    auto device = std::make_unique<test::CRecordingDevice>();
+    test::CRecordingDevice* recorded = device.get();
+    App().GetRender().SetDevice(std::move(device));
+    {
+        test::CConsoleCapture quiet;
+        ASSERT_TRUE(App().GetRender().Create());
+    }
+    App().GetRender().SetSkipUnchangedFrames(true);
+    bool moving = true;
+    CQuadMesh sprite;
+    App().SetDrawCallback(
+        [&](CRenderState& /*state*/)
+        {
+            Transform place;
+            // A slide of a hundred units a second while it runs.
+            place.position.x = moving ? static_cast<float>(App().GetTotalTime() * 100.0) : 0.0f;
+            sprite.DrawRect(place, Vector(10.0f, 10.0f, 0.0f));
+        });
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        Pass(20.0);
+    }
+    EXPECT_EQ(m_Window->presents, 10);
+    moving = false;
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        Pass(20.0);
+    }
+    EXPECT_EQ(m_Window->presents, 11);
+    EXPECT_EQ(m_PostDraws, 20) << "the game's frame runs whether it is presented or not";
+    EXPECT_EQ(recorded->clears, 11);
 }
 
 TEST_F(FrameLoop, RunPass_PausedPassesNeitherUpdateNorDraw)

@@ -219,6 +219,39 @@ TEST(TextureManager, EveryFormat_FileSizeAndLevels)
     EXPECT_EQ(app.Device().Calls({"Upload"}).size(), 8u);
 }
 
+TEST(TextureManager, OpaqueImage_IsMarkedOpaqueAndKeepsNoAlphaPlaneYetHitsEverywhere)
+{
+    CDeviceApp app;
+    const struct
+    {
+        const char* path;
+        std::string bytes;
+        bool opaque;
+    } cases[] = {
+        {"images/photo.jpg", Jpeg(4, 3), true},
+        {"images/rgb.png", Png(4, 3, 3, Bytes(36, 9)), true},
+        {"images/solid.png", Png(4, 3, 4, Bytes(48, 255)), true},
+        {"images/alpha.png", Png(3, 2, 4, kRgba), false},
+        {"images/mipped.dds", Dds(4, 4, 3), false},
+    };
+    for (const auto& c : cases)
+    {
+        app.WriteResource(c.path, c.bytes);
+        STexture* texture = app.Load(c.path)->GetTexture();
+        ASSERT_NE(texture, nullptr) << c.path;
+        EXPECT_EQ(texture->opaque, c.opaque) << c.path;
+        EXPECT_EQ(texture->alpha.empty(), c.opaque) << c.path;
+    }
+    const STexture* photo = app.Load("images/photo.jpg")->GetTexture();
+    const auto mask = app.Textures().CreateAlphaMask(photo, 0.0f, 0.0f, 4.0f, 3.0f);
+    ASSERT_EQ(mask.size(), 5u);
+    for (size_t x = 0; x < 4; ++x)
+    {
+        EXPECT_EQ(mask[x], (Bytes{1, 1, 1, 0})) << x;
+    }
+    EXPECT_EQ(mask[4], (Bytes{0, 0, 0, 0}));
+}
+
 TEST(TextureManager, UnreadableImage_FailureMessageAndNoTexture)
 {
     CDeviceApp app;

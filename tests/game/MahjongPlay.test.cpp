@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ostream>
 #include <string>
@@ -283,6 +284,48 @@ TEST_F(MahjongPlay, StartUp_OpensLevelOneOneAndItsFirstLessonByPointer)
     ClickAt(CentreOf(first->GetTiles()[static_cast<size_t>(lesson.second)]));
     Frames(20);
     EXPECT_EQ(first->GetTutorial().GetStep(), 1);
+}
+
+// Draws the frame twice from the same state, with and without the renderer's shortcuts: the two must be
+// the same to the byte.
+void ExpectSameFrameWithoutShortcuts(CGameApplication& app, std::vector<uint8_t>& pixels, bool& capture,
+                                     const char* screen)
+{
+    ASSERT_TRUE(app.IsDrawDue());
+    const uint64_t drawn = app.GetDrawnFrames();
+    capture = true;
+    app.Draw();
+    const std::vector<uint8_t> shortcut = pixels;
+    app.GetRender().SetDrawShortcuts(false);
+    capture = true;
+    app.Draw();
+    app.GetRender().SetDrawShortcuts(true);
+    ASSERT_EQ(app.GetDrawnFrames(), drawn + 2) << screen;
+    EXPECT_TRUE(shortcut == pixels) << screen;
+    EXPECT_NE(std::count(pixels.begin(), pixels.end(), uint8_t{0}), static_cast<long>(pixels.size()))
+        << screen << " drew nothing";
+}
+
+TEST_F(MahjongPlay, Shortcuts_EveryStillScreenOfTheFirstLevelDrawsTheSamePictureWithoutThem)
+{
+    CGameApplication& app = App();
+    app.LoadEngine();
+    ASSERT_NE(Scene(), nullptr);
+    ui::CWindowWidget* goals = Scene()->IsRelaxed() ? static_cast<ui::CWindowWidget*>(GetRelaxedGoalsWindow())
+                                                    : static_cast<ui::CWindowWidget*>(GetNormalGoalsWindow());
+    ASSERT_TRUE(FramesUntil([&]() { return goals->IsOpen(); }, 600));
+    Frames(30);
+    ExpectSameFrameWithoutShortcuts(app, m_Pixels, m_Capture, "goals");
+
+    ClickButton(goals, 100);
+    ASSERT_TRUE(FramesUntil([&]() { return g_ConfirmWindow != nullptr && g_ConfirmWindow->IsOpen(); }, 100));
+    Frames(30);
+    ExpectSameFrameWithoutShortcuts(app, m_Pixels, m_Capture, "lesson question");
+
+    ClickButton(g_ConfirmWindow, CConfirmWindow::BUTTON_NO);
+    ASSERT_TRUE(FramesUntil([&]() { return !g_ConfirmWindow->IsOpen(); }, 100));
+    Frames(30);
+    ExpectSameFrameWithoutShortcuts(app, m_Pixels, m_Capture, "board");
 }
 
 struct SPlayCase

@@ -3,6 +3,7 @@
 #include "platform/PlatformWindow.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_opengl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -556,6 +557,37 @@ TEST_F(GlDeviceTest, Blend_UnknownModeKeepsTheFactorsSet)
     DrawSprite(-10, -10, 20, 20, Argb(255, 50, 60, 70));
     ReadAll();
     EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), {150, 160, 170, 255}));
+}
+
+TEST_F(GlDeviceTest, Opaque_DrawsReplaceThePictureUntilBlendingIsBack)
+{
+    DrawEverywhere(Argb(255, 200, 100, 50));
+    m_Device->SetBlendMode(3);
+    m_Device->SetOpaque(true);
+    DrawSprite(-20, -10, 10, 20, Argb(128, 100, 150, 250));
+    m_Device->SetOpaque(false);
+    DrawSprite(10, -10, 10, 20, Argb(128, 100, 150, 250));
+    ReadAll();
+    // What alpha lands in the picture depends on the drawable having alpha bits.
+    SRgba replaced = At(kWidth / 2 - 15, kHeight / 2);
+    replaced.a = 0;
+    EXPECT_TRUE(Near(replaced, {100, 150, 250, 0}));
+    EXPECT_TRUE(Near(At(kWidth / 2 + 15, kHeight / 2), {150, 125, 150, 255}, 2));
+}
+
+TEST_F(GlDeviceTest, Draw_TheVertexStoreIsTheBatchsOwnSize)
+{
+    DrawSprite(-10, -10, 20, 20, Argb(255, 1, 2, 3));
+    // The draw leaves its buffers bound.
+    const auto bufferSize =
+        reinterpret_cast<PFNGLGETBUFFERPARAMETERIVPROC>(SDL_GL_GetProcAddress("glGetBufferParameteriv"));
+    ASSERT_NE(bufferSize, nullptr);
+    GLint vertexBytes = 0;
+    GLint indexBytes = 0;
+    bufferSize(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &vertexBytes);
+    bufferSize(GL_ELEMENT_ARRAY_BUFFER, GL_BUFFER_SIZE, &indexBytes);
+    EXPECT_EQ(vertexBytes, static_cast<GLint>(4 * sizeof(SVertex)));
+    EXPECT_EQ(indexBytes, static_cast<GLint>(6 * sizeof(uint16_t)));
 }
 
 // --- Clearing and the stencil ---------------------------------------------------------------------------

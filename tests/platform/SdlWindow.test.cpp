@@ -309,6 +309,9 @@ TEST_F(SdlWindowTest, PollEvent_WindowEvents)
         {SDL_WINDOWEVENT_FOCUS_GAINED, SPlatformEvent::FOCUS_GAINED},
         {SDL_WINDOWEVENT_MAXIMIZED, SPlatformEvent::MAXIMIZED},
         {SDL_WINDOWEVENT_DISPLAY_CHANGED, SPlatformEvent::DISPLAY_CHANGED},
+        {SDL_WINDOWEVENT_EXPOSED, SPlatformEvent::EXPOSED},
+        {SDL_WINDOWEVENT_SHOWN, SPlatformEvent::EXPOSED},
+        {SDL_WINDOWEVENT_RESTORED, SPlatformEvent::EXPOSED},
     };
     for (const auto& windowCase : cases)
     {
@@ -486,3 +489,42 @@ TEST(SdlWindowWithoutWindowManager, FullScreenFitsTheWindowItReallyHas)
 }
 
 } // namespace
+
+TEST_F(SdlWindowTest, WaitEvent_TakesAQueuedEventPastOnesTheEngineIgnores)
+{
+    SDL_Event ignored{};
+    ignored.type = SDL_USEREVENT;
+    ASSERT_EQ(SDL_PushEvent(&ignored), 1);
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+    SPlatformEvent event;
+    ASSERT_TRUE(m_Window->WaitEvent(event, 60000));
+    EXPECT_EQ(event.type, SPlatformEvent::MOUSE_DOWN);
+    EXPECT_FALSE(m_Window->WaitEvent(event, 1));
+}
+
+TEST_F(SdlWindowTest, WaitEvent_AKeyThatArrivesWhileWaitingKeepsItsText)
+{
+    // Pushed from another thread once the wait has begun: the event that ends the wait is not lost to it.
+    std::thread typist(
+        []
+        {
+            SDL_Event typed[2] = {};
+            typed[0].type = SDL_KEYDOWN;
+            typed[0].key.type = SDL_KEYDOWN;
+            typed[0].key.state = SDL_PRESSED;
+            typed[0].key.keysym.scancode = SDL_SCANCODE_A;
+            typed[0].key.keysym.sym = SDLK_a;
+            typed[1].type = SDL_TEXTINPUT;
+            typed[1].text.text[0] = 'a';
+            SDL_Delay(50);
+            // Both at once, as SDL queues a key and its text.
+            SDL_PeepEvents(typed, 2, SDL_ADDEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
+        });
+    SPlatformEvent event;
+    const bool woken = m_Window->WaitEvent(event, 60000);
+    typist.join();
+    ASSERT_TRUE(woken);
+    EXPECT_EQ(event.type, SPlatformEvent::KEY_DOWN);
+    EXPECT_TRUE(event.hasChar);
+    EXPECT_EQ(event.typedChar, L'a');
+}

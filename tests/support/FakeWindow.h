@@ -49,6 +49,16 @@ public:
         events.pop_front();
         return true;
     }
+    // A wait without queued events sleeps its whole timeout on the clock the test gave.
+    bool WaitEvent(platform::SPlatformEvent& event, int timeoutMs) override
+    {
+        waits.push_back(timeoutMs);
+        if (events.empty() && clockNow != nullptr)
+        {
+            *clockNow += timeoutMs;
+        }
+        return PollEvent(event);
+    }
     void Present() override { ++presents; }
 
     void Push(platform::SPlatformEvent::EType type) { events.push_back(platform::SPlatformEvent{type}); }
@@ -67,6 +77,8 @@ public:
     platform::SSize usable{1920, 1040};
     platform::SSize drawable{0, 0};
     std::deque<platform::SPlatformEvent> events;
+    std::vector<int> waits;
+    double* clockNow = nullptr;
 };
 
 // A clock the test moves by hand.

@@ -27,6 +27,7 @@ public:
     {
         unsigned int texture = 0;
         int blend = -1;
+        bool opaque = false;
         bool wrap = false;
         std::vector<SVertex> vertices;
         std::vector<uint16_t> indices;
@@ -73,6 +74,11 @@ public:
     {
         blend = mode;
         calls.push_back("Blend " + std::to_string(mode));
+    }
+    void SetOpaque(bool on) override
+    {
+        opaque = on;
+        calls.push_back(on ? "Opaque on" : "Opaque off");
     }
     void SetColorWrite(bool enabled) override
     {
@@ -134,6 +140,7 @@ public:
         SDraw draw;
         draw.texture = bound;
         draw.blend = blend;
+        draw.opaque = opaque;
         draw.wrap = wrap;
         if (keepGeometry)
         {
@@ -189,6 +196,7 @@ public:
     int viewportHeight = 0;
     std::array<float, 4> projection{};
     int blend = -1;
+    bool opaque = false;
     bool colourWrite = true;
     bool wrap = false;
     unsigned int bound = 0;

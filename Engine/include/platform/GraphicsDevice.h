@@ -51,6 +51,9 @@ public:
     virtual void Clear() = 0;
     // 0 add, 1 mod, 2 screen, 3 normal; any other value changes nothing.
     virtual void SetBlendMode(int mode) = 0;
+    // Opaque draws replace the picture under them instead of blending into it: for batches whose every
+    // pixel is fully opaque, where both give the same picture and replacing is cheaper.
+    virtual void SetOpaque(bool on) = 0;
     virtual void SetColorWrite(bool enabled) = 0;
     virtual void SetStencil(bool enabled, EStencilFunc func, int reference, EStencilOp onFail,
                             EStencilOp onPass) = 0;

@@ -26,6 +26,7 @@ struct SPlatformEvent
         MAXIMIZED,
         DISPLAY_CHANGED,
         RESIZED, // the window manager gave the window another size
+        EXPOSED, // what the window showed must be drawn again
         KEY_DOWN,
         KEY_UP,
         MOUSE_MOVE,
@@ -76,6 +77,8 @@ public:
 
     // Takes at most one event without waiting.
     virtual bool PollEvent(SPlatformEvent& event) = 0;
+    // Takes at most one event, sleeping up to timeoutMs until one arrives.
+    virtual bool WaitEvent(SPlatformEvent& event, int timeoutMs) = 0;
 
     // Shows the frame drawn into the back buffer.
     virtual void Present() = 0;

@@ -24,6 +24,8 @@
 #include "VideoManager.h"
 #include "platform/Platform.h"
 
+#include <cmath>
+
 namespace ZEL
 {
 
@@ -105,6 +107,8 @@ bool CGameApplication::Run()
     m_Timer->Init();
     SeedRandom(static_cast<uint32_t>(static_cast<int64_t>(m_Timer->GetTimeMs())));
     m_Render->Create();
+    // Nothing moving, nothing drawn: a still screen costs the update alone.
+    m_Render->SetSkipUnchangedFrames(true);
     LoadEngine();
     m_OS->Run();
     m_SoundManager->Shutdown();
@@ -180,6 +184,13 @@ void CGameApplication::Update()
     {
         m_OnUpdate();
     }
+}
+
+int CGameApplication::MsUntilDrawDue() const
+{
+    const double left = DRAW_INTERVAL - m_DrawAccumulator - m_Timer->GetElapsedMs() * 0.001;
+    // Rounded up: waking a little early would only give an update that draws nothing.
+    return left > 0.0 ? static_cast<int>(std::ceil(left * 1000.0)) : 0;
 }
 
 void CGameApplication::Draw()

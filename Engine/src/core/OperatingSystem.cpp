@@ -81,13 +81,15 @@ void COperatingSystem::RunPass()
 
     platform::SPlatformEvent event;
     bool hadEvent = m_Window->PollEvent(event);
+    if (!hadEvent && !g_Application->IsPaused())
+    {
+        // Nothing to handle: sleep until input arrives or the next frame is due. A shorter nap would
+        // only run updates that draw nothing.
+        hadEvent = m_Window->WaitEvent(event, g_Application->MsUntilDrawDue());
+    }
     if (hadEvent)
     {
         HandleEvent(event);
-    }
-    else
-    {
-        platform::SleepMs(1);
     }
 
     if (g_Application->IsPaused())
@@ -146,6 +148,7 @@ void COperatingSystem::HandleEvent(const platform::SPlatformEvent& event)
     case SPlatformEvent::FOCUS_GAINED:
         g_SkipMouseButtons = 1;
         app.SetPaused(false);
+        app.GetRender().Invalidate();
         app.GetRender().CheckDeviceLost();
         // The time spent inactive must not become a frame time.
         app.GetTimeManager().Tick();
@@ -157,10 +160,14 @@ void COperatingSystem::HandleEvent(const platform::SPlatformEvent& event)
         app.SetFullscreen(app.IsFullscreen());
         break;
     case SPlatformEvent::RESIZED:
+        app.GetRender().Invalidate();
         if (RefitToDrawable())
         {
             app.GetRender().ResetDevice();
         }
+        break;
+    case SPlatformEvent::EXPOSED:
+        app.GetRender().Invalidate();
         break;
     case SPlatformEvent::KEY_DOWN:
         // Keys pressed with Alt, and F10, are system keys: the game never sees them.

@@ -3,6 +3,7 @@
 #include "AppEnvironment.h"
 #include "Application.h"
 #include "Config.h"
+#include "FrameRecorder.h"
 #include "Log.h"
 #include "OperatingSystem.h"
 #include "TextureManager.h"
@@ -35,6 +36,12 @@ bool TextureSide(float value, int* side)
     return true;
 }
 
+bool AllVerticesHaveAlpha(const CRenderMesh& mesh, uint32_t alpha)
+{
+    return std::all_of(mesh.m_Vertices.begin(), mesh.m_Vertices.begin() + mesh.GetVertexCount(),
+                       [alpha](const SVertex& vertex) { return vertex.colour >> 24 == alpha; });
+}
+
 void SetQuadIndices(CRenderMesh& mesh)
 {
     mesh.Allocate(CRenderMesh::QUAD_VERTICES, CRenderMesh::QUAD_INDICES);
@@ -55,8 +62,41 @@ CRender::~CRender() = default;
 
 void CRender::SetDevice(std::unique_ptr<platform::IGraphicsDevice> device)
 {
+    const bool skipping = m_Recorder != nullptr;
+    m_Recorder.reset();
     m_Device = std::move(device);
     m_Created = false;
+    SetSkipUnchangedFrames(skipping);
+}
+
+void CRender::SetSkipUnchangedFrames(bool enabled)
+{
+    if (!enabled || m_Device == nullptr)
+    {
+        m_Recorder.reset();
+        return;
+    }
+    if (m_Recorder == nullptr)
+    {
+        m_Recorder = std::make_unique<CFrameRecorder>(*m_Device);
+    }
+}
+
+void CRender::Invalidate()
+{
+    if (m_Recorder != nullptr)
+    {
+        m_Recorder->Invalidate();
+    }
+}
+
+platform::IGraphicsDevice* CRender::GetDevice()
+{
+    if (m_Recorder != nullptr)
+    {
+        return m_Recorder.get();
+    }
+    return m_Device.get();
 }
 
 bool CRender::Create()
@@ -95,8 +135,8 @@ void CRender::ResetDevice()
         // What was collected under the old projection is drawn under it.
         Flush(true);
         const platform::SSize drawable = g_Application->GetOS().GetPlatformWindow().GetDrawableSize();
-        m_Device->SetViewport(drawable.width, drawable.height);
-        m_Device->SetProjection(m_ScaleX, m_ScaleY, m_BackBufferWidth, m_BackBufferHeight);
+        Device().SetViewport(drawable.width, drawable.height);
+        Device().SetProjection(m_ScaleX, m_ScaleY, m_BackBufferWidth, m_BackBufferHeight);
     }
     m_RenderMode = RENDER_NONE;
 
@@ -115,16 +155,21 @@ void CRender::BeginFrame()
         return;
     }
     g_Application->GetTextureManager().ProcessDeferred();
+    if (m_Recorder != nullptr)
+    {
+        m_Recorder->BeginFrame();
+    }
     if (m_ClipDepth != 0 || m_ClipOverflow != 0 || !m_ColorWrite)
     {
         // A mask left open by the last frame must not clip this one.
         m_ClipDepth = 0;
         m_ClipOverflow = 0;
+        m_MaskShapes = false;
         m_ColorWrite = true;
-        m_Device->SetColorWrite(true);
-        m_Device->SetStencil(false, EStencilFunc::ALWAYS, 0, EStencilOp::KEEP, EStencilOp::KEEP);
+        Device().SetColorWrite(true);
+        Device().SetStencil(false, EStencilFunc::ALWAYS, 0, EStencilOp::KEEP, EStencilOp::KEEP);
     }
-    m_Device->Clear();
+    Device().Clear();
 }
 
 void CRender::EndFrame()
@@ -135,7 +180,10 @@ void CRender::EndFrame()
     }
     Flush(false);
     m_TextureKnown = false;
-    g_Application->GetOS().GetPlatformWindow().Present();
+    if (m_Recorder == nullptr || m_Recorder->EndFrame())
+    {
+        g_Application->GetOS().GetPlatformWindow().Present();
+    }
 }
 
 void CRender::AddMesh(STexture* texture, const CRenderMesh& mesh)
@@ -156,6 +204,13 @@ void CRender::AddMesh(STexture* texture, const CRenderMesh& mesh)
     {
         g_Application->GetLog().Error("Mesh of " + std::to_string(nv) + " vertices and " +
                                       std::to_string(ni) + " indices does not fit a batch; dropped");
+        return;
+    }
+    // Blended in with no weight, a mesh changes no pixel, unless it is the shape of a mask. (Under an
+    // applied mask it may still mark pixels outside it, but only with values that no level lets through.)
+    if (m_Shortcuts && !m_MaskShapes && (m_BlendMode == BLEND_NORMAL || m_BlendMode == BLEND_ADD) &&
+        AllVerticesHaveAlpha(mesh, 0))
+    {
         return;
     }
     if (m_BatchVertices + nv >= MAX_VERTICES || m_BatchIndices + ni >= MAX_INDICES)
@@ -197,6 +252,12 @@ void CRender::AddMesh(STexture* texture, const CRenderMesh& mesh)
                     static_cast<size_t>(nv) * sizeof(SVertex));
     }
 
+    if (m_BatchOpaque)
+    {
+        // Untextured meshes sample the white texture.
+        m_BatchOpaque = (texture == nullptr || texture->handle == 0 || texture->opaque) &&
+                        AllVerticesHaveAlpha(mesh, 0xFF);
+    }
     const int triangles = ni / 3;
     m_BatchVertices += nv;
     m_BatchIndices += ni;
@@ -224,15 +285,22 @@ void CRender::Flush(bool /*remap*/)
     if (!skipped)
     {
         // Uploads may bind textures of their own, so the batch's texture is bound right before its draw.
-        m_Device->BindTexture(m_CurrentTexture);
-        m_Device->SetTextureWrap(m_TextureWrap);
-        m_Device->Draw(m_Vertices.data(), m_BatchVertices, m_Indices.data(), m_BatchIndices);
+        const bool opaque = m_Shortcuts && m_BatchOpaque && m_BlendMode == BLEND_NORMAL;
+        if (opaque != m_DeviceOpaque)
+        {
+            m_DeviceOpaque = opaque;
+            Device().SetOpaque(opaque);
+        }
+        Device().BindTexture(m_CurrentTexture);
+        Device().SetTextureWrap(m_TextureWrap);
+        Device().Draw(m_Vertices.data(), m_BatchVertices, m_Indices.data(), m_BatchIndices);
     }
     ResetBatch();
 }
 
 void CRender::ResetBatch()
 {
+    m_BatchOpaque = true;
     m_BatchTriangles = 0;
     m_BatchVertices = 0;
     m_BatchIndices = 0;
@@ -265,10 +333,12 @@ void CRender::ApplyStateSet(ERenderMode mode)
     {
         return;
     }
-    m_Device->SetProjection(m_ScaleX, m_ScaleY, m_BackBufferWidth, m_BackBufferHeight);
-    m_Device->SetColorWrite(m_ColorWrite);
+    Device().SetProjection(m_ScaleX, m_ScaleY, m_BackBufferWidth, m_BackBufferHeight);
+    Device().SetColorWrite(m_ColorWrite);
+    m_DeviceOpaque = false;
+    Device().SetOpaque(false);
     // The remembered blend mode, so that the device never blends otherwise than the renderer believes.
-    m_Device->SetBlendMode(m_BlendMode);
+    Device().SetBlendMode(m_BlendMode);
 }
 
 void CRender::SetBlendMode(EBlendMode mode)
@@ -282,7 +352,7 @@ void CRender::SetBlendMode(EBlendMode mode)
     m_BlendMode = mode;
     if (CanDraw())
     {
-        m_Device->SetBlendMode(mode);
+        Device().SetBlendMode(mode);
     }
 }
 
@@ -351,24 +421,25 @@ void CRender::BeginStencilMask()
         return;
     }
     BreakBatch();
+    m_MaskShapes = true;
     if (m_ClipOverflow > 0 || m_ClipDepth >= MAX_CLIP_DEPTH)
     {
         // Out of stencil values: the shapes are hidden and the outer clip stays.
         ++m_ClipOverflow;
         SetColorWriteState(false);
-        m_Device->SetStencil(true, EStencilFunc::NEVER, 0, EStencilOp::KEEP, EStencilOp::KEEP);
+        Device().SetStencil(true, EStencilFunc::NEVER, 0, EStencilOp::KEEP, EStencilOp::KEEP);
         return;
     }
     ++m_ClipDepth;
     if (m_ClipDepth == 1)
     {
-        m_Device->SetStencil(true, EStencilFunc::NEVER, 2, EStencilOp::REPLACE, EStencilOp::KEEP);
-        m_Device->ClearStencil(0);
+        Device().SetStencil(true, EStencilFunc::NEVER, 2, EStencilOp::REPLACE, EStencilOp::KEEP);
+        Device().ClearStencil(0);
         return;
     }
     // The shapes pass where the outer mask holds, so the picture must not see them.
     SetColorWriteState(false);
-    m_Device->SetStencil(true, EStencilFunc::EQUAL, m_ClipDepth, EStencilOp::KEEP, EStencilOp::INCREMENT);
+    Device().SetStencil(true, EStencilFunc::EQUAL, m_ClipDepth, EStencilOp::KEEP, EStencilOp::INCREMENT);
 }
 
 void CRender::ApplyStencilMask()
@@ -378,6 +449,7 @@ void CRender::ApplyStencilMask()
         return;
     }
     BreakBatch();
+    m_MaskShapes = false;
     SetColorWriteState(true);
     ApplyClipLevel(std::max(m_ClipDepth, 1));
 }
@@ -389,6 +461,7 @@ void CRender::EndStencilMask()
         return;
     }
     BreakBatch();
+    m_MaskShapes = false;
     if (m_ClipOverflow > 0)
     {
         --m_ClipOverflow;
@@ -400,11 +473,11 @@ void CRender::EndStencilMask()
     {
         m_ClipDepth = 0;
         SetColorWriteState(true);
-        m_Device->SetStencil(false, EStencilFunc::ALWAYS, 0, EStencilOp::KEEP, EStencilOp::KEEP);
+        Device().SetStencil(false, EStencilFunc::ALWAYS, 0, EStencilOp::KEEP, EStencilOp::KEEP);
         return;
     }
     SetColorWriteState(false);
-    m_Device->SetStencil(true, EStencilFunc::LESS, m_ClipDepth, EStencilOp::KEEP, EStencilOp::REPLACE);
+    Device().SetStencil(true, EStencilFunc::LESS, m_ClipDepth, EStencilOp::KEEP, EStencilOp::REPLACE);
     CoverScreen();
     BreakBatch();
     --m_ClipDepth;
@@ -416,15 +489,15 @@ void CRender::ApplyClipLevel(int level)
 {
     if (level <= 0)
     {
-        m_Device->SetStencil(false, EStencilFunc::ALWAYS, 0, EStencilOp::KEEP, EStencilOp::KEEP);
+        Device().SetStencil(false, EStencilFunc::ALWAYS, 0, EStencilOp::KEEP, EStencilOp::KEEP);
     }
     else if (level == 1)
     {
-        m_Device->SetStencil(true, EStencilFunc::LESS, 1, EStencilOp::REPLACE, EStencilOp::KEEP);
+        Device().SetStencil(true, EStencilFunc::LESS, 1, EStencilOp::REPLACE, EStencilOp::KEEP);
     }
     else
     {
-        m_Device->SetStencil(true, EStencilFunc::LESS, level, EStencilOp::KEEP, EStencilOp::KEEP);
+        Device().SetStencil(true, EStencilFunc::LESS, level, EStencilOp::KEEP, EStencilOp::KEEP);
     }
 }
 
@@ -435,7 +508,7 @@ void CRender::SetColorWriteState(bool enabled)
         return;
     }
     m_ColorWrite = enabled;
-    m_Device->SetColorWrite(enabled);
+    Device().SetColorWrite(enabled);
 }
 
 void CRender::CoverScreen()
@@ -482,6 +555,7 @@ bool CRender::CreateTextureFromPixels(std::span<const uint8_t> pixels, int chann
     target->alpha.resize(texels);
     const uint8_t* in = pixels.data();
     uint8_t* out = m_Texels.data();
+    uint8_t lowest = 255;
     for (size_t i = 0; i < texels; ++i, in += step, out += 4)
     {
         const uint8_t alpha = channels == 4 ? in[3] : 255;
@@ -490,7 +564,9 @@ bool CRender::CreateTextureFromPixels(std::span<const uint8_t> pixels, int chann
         out[2] = in[0];
         out[3] = alpha;
         target->alpha[i] = alpha;
+        lowest = std::min(lowest, alpha);
     }
+    target->opaque = lowest == 255;
     return UploadTexels(target, w, h);
 }
 
@@ -534,6 +610,8 @@ bool CRender::CreateTextureFromSplitAlpha(std::span<const uint8_t> pixels, int /
             target->alpha[y * half + x] = alpha[0];
         }
     }
+    target->opaque =
+        std::all_of(target->alpha.begin(), target->alpha.end(), [](uint8_t a) { return a == 255; });
     return UploadTexels(target, static_cast<int>(half), h);
 }
 
@@ -544,12 +622,12 @@ bool CRender::UploadTexels(STexture* target, int width, int height)
     if (target->handle != 0 &&
         (static_cast<int>(target->width) != width || static_cast<int>(target->height) != height))
     {
-        m_Device->DeleteTexture(target->handle);
+        Device().DeleteTexture(target->handle);
         target->handle = 0;
     }
     if (target->handle == 0)
     {
-        target->handle = m_Device->CreateTexture(width, height, 1);
+        target->handle = Device().CreateTexture(width, height, 1);
         if (target->handle == 0)
         {
             g_Application->GetLog().Error("Cannot create a texture of " + std::to_string(width) + " x " +
@@ -561,7 +639,7 @@ bool CRender::UploadTexels(STexture* target, int width, int height)
     target->height = static_cast<float>(height);
     // These texels replace whatever was decoded for the texture and still waits.
     target->pending.clear();
-    m_Device->UploadTexture(target->handle, 0, width, height, m_Texels.data());
+    Device().UploadTexture(target->handle, 0, width, height, m_Texels.data());
     return true;
 }
 

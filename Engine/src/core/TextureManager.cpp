@@ -33,6 +33,11 @@ std::vector<uint8_t> AlphaPlane(const std::vector<uint8_t>& bgra)
     return alpha;
 }
 
+bool IsOpaque(const std::vector<uint8_t>& alpha)
+{
+    return std::all_of(alpha.begin(), alpha.end(), [](uint8_t a) { return a == 255; });
+}
+
 // Whole numbers by truncation; false for what no int holds.
 bool Truncate(float value, int* whole)
 {
@@ -88,6 +93,7 @@ void CTextureManager::CreatePlaceholderTexture()
         m_Placeholder.width = static_cast<float>(kPlaceholderSize);
         m_Placeholder.height = static_cast<float>(kPlaceholderSize);
         m_Placeholder.alpha = AlphaPlane(texels);
+        m_Placeholder.opaque = IsOpaque(m_Placeholder.alpha);
         m_Placeholder.pending.clear();
         m_Placeholder.pending.push_back(std::move(texels));
     }
@@ -138,6 +144,14 @@ bool CTextureManager::LoadTexture(CTextureResource* resource)
     texture->width = static_cast<float>(decoded.width);
     texture->height = static_cast<float>(decoded.height);
     texture->alpha = AlphaPlane(decoded.levels.front());
+    // Levels a file brings along may hold an alpha of their own.
+    texture->opaque = decoded.levels.size() == 1 && IsOpaque(texture->alpha);
+    if (texture->opaque)
+    {
+        // Every hit test would find a full alpha: a picture's worth of 255s is not worth keeping.
+        texture->alpha.clear();
+        texture->alpha.shrink_to_fit();
+    }
     texture->pending = std::move(decoded.levels);
     STexture* previous = resource->GetTexture();
     resource->SetTexture(texture, static_cast<int>(decoded.width), static_cast<int>(decoded.height));
@@ -200,8 +214,10 @@ std::vector<std::vector<uint8_t>> CTextureManager::CreateAlphaMask(const STextur
     }
     int width = 0;
     int height = 0;
+    const bool solid = texture->opaque && texture->alpha.empty();
     if (!Truncate(texture->width, &width) || !Truncate(texture->height, &height) || width <= 0 ||
-        height <= 0 || texture->alpha.size() < static_cast<size_t>(width) * static_cast<size_t>(height))
+        height <= 0 ||
+        (!solid && texture->alpha.size() < static_cast<size_t>(width) * static_cast<size_t>(height)))
     {
         return mask;
     }
@@ -211,7 +227,7 @@ std::vector<std::vector<uint8_t>> CTextureManager::CreateAlphaMask(const STextur
         {
             const size_t texel = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
             mask[static_cast<size_t>(x - left)][static_cast<size_t>(y - top)] =
-                texture->alpha[texel] != 0 ? 1 : 0;
+                solid || texture->alpha[texel] != 0 ? 1 : 0;
         }
     }
     return mask;

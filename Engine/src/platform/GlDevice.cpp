@@ -138,7 +138,6 @@ bool CGlDevice::LoadFunctions()
     ZEL_GL_LOAD(DeleteBuffers)
     ZEL_GL_LOAD(BindBuffer)
     ZEL_GL_LOAD(BufferData)
-    ZEL_GL_LOAD(BufferSubData)
     ZEL_GL_LOAD(CreateShader)
     ZEL_GL_LOAD(DeleteShader)
     ZEL_GL_LOAD(ShaderSource)
@@ -426,6 +425,22 @@ void CGlDevice::SetBlendMode(int mode)
     }
 }
 
+void CGlDevice::SetOpaque(bool on)
+{
+    if (!m_Ready)
+    {
+        return;
+    }
+    if (on)
+    {
+        glDisable(GL_BLEND);
+    }
+    else
+    {
+        glEnable(GL_BLEND);
+    }
+}
+
 void CGlDevice::ApplyBlendMode(int mode)
 {
     GLenum source = GL_SRC_ALPHA;
@@ -669,14 +684,15 @@ void CGlDevice::Draw(const SVertex* vertices, int vertexCount, const uint16_t* i
         m_Gl.Uniform4f(m_TransformLocation, m_Transform[0], m_Transform[1], m_Transform[2], m_Transform[3]);
         m_TransformDirty = false;
     }
-    // Orphaning hands the driver a fresh store, so this draw never waits for the last one to finish.
+    // A fresh store of the batch's own size, so this draw never waits for the last one to finish. A store
+    // of the whole buffer's size for every batch would keep megabytes per draw alive on a software driver
+    // until the frame is rasterised.
     m_Gl.BindBuffer(GL_ARRAY_BUFFER, m_VertexBuffer);
-    m_Gl.BufferData(GL_ARRAY_BUFFER, kVertexBufferBytes, nullptr, GL_STREAM_DRAW);
-    m_Gl.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertexCount) * sizeof(SVertex), vertices);
+    m_Gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount) * sizeof(SVertex), vertices,
+                    GL_STREAM_DRAW);
     m_Gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_IndexBuffer);
-    m_Gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, kIndexBufferBytes, nullptr, GL_STREAM_DRAW);
-    m_Gl.BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(indexCount) * sizeof(uint16_t),
-                       indices);
+    m_Gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount) * sizeof(uint16_t), indices,
+                    GL_STREAM_DRAW);
 
     const auto stride = static_cast<GLsizei>(sizeof(SVertex));
     m_Gl.VertexAttribPointer(kPositionAttribute, 3, GL_FLOAT, GL_FALSE, stride,

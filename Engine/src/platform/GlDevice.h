@@ -24,7 +24,6 @@ struct SGlFunctions
     PFNGLDELETEBUFFERSPROC DeleteBuffers = nullptr;
     PFNGLBINDBUFFERPROC BindBuffer = nullptr;
     PFNGLBUFFERDATAPROC BufferData = nullptr;
-    PFNGLBUFFERSUBDATAPROC BufferSubData = nullptr;
     PFNGLCREATESHADERPROC CreateShader = nullptr;
     PFNGLDELETESHADERPROC DeleteShader = nullptr;
     PFNGLSHADERSOURCEPROC ShaderSource = nullptr;
@@ -64,6 +63,7 @@ public:
 
     void Clear() override;
     void SetBlendMode(int mode) override;
+    void SetOpaque(bool on) override;
     void SetColorWrite(bool enabled) override;
     void SetStencil(bool enabled, EStencilFunc func, int reference, EStencilOp onFail,
                     EStencilOp onPass) override;

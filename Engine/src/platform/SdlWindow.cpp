@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <utility>
@@ -474,6 +475,29 @@ bool CSdlWindow::PollEvent(SPlatformEvent& event)
     return false;
 }
 
+bool CSdlWindow::WaitEvent(SPlatformEvent& event, int timeoutMs)
+{
+    if (SDL_WasInit(SDL_INIT_EVENTS) == 0)
+    {
+        return false;
+    }
+    const Uint64 deadline = SDL_GetTicks64() + static_cast<Uint64>(std::max(timeoutMs, 0));
+    for (;;)
+    {
+        if (PollEvent(event))
+        {
+            return true;
+        }
+        const Uint64 now = SDL_GetTicks64();
+        // Events the engine does not take (a window exposed, the pointer entering) wait on for the rest.
+        // The event stays queued, so PollEvent pairs it with the ones that follow it.
+        if (now >= deadline || SDL_WaitEventTimeout(nullptr, static_cast<int>(deadline - now)) == 0)
+        {
+            return false;
+        }
+    }
+}
+
 bool CSdlWindow::TranslateKey(const SDL_KeyboardEvent& key, SPlatformEvent& event)
 {
     int virtualKey = VirtualKeyFromScancode(key.keysym.scancode);
@@ -532,6 +556,11 @@ bool CSdlWindow::Translate(SDL_Event& sdlEvent, SPlatformEvent& event)
             return true;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             event.type = SPlatformEvent::RESIZED;
+            return true;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+            event.type = SPlatformEvent::EXPOSED;
             return true;
 #if SDL_VERSION_ATLEAST(2, 0, 18)
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:

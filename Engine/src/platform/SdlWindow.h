@@ -35,6 +35,7 @@ public:
     SSize GetDrawableSize() const override;
 
     bool PollEvent(SPlatformEvent& event) override;
+    bool WaitEvent(SPlatformEvent& event, int timeoutMs) override;
 
     void Present() override;
 

@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# What a still screen costs: the game and a bare GL window (tools/idle-cost/bare-window.c, which only
+# clears and presents at 60 frames a second) side by side under Xvfb at 1600 x 900 with llvmpipe. Both
+# settle, then each is measured over the same interval: CPU in cores (from /proc/<pid>/stat), resident
+# memory, threads, and the CPU of each thread (threads of one name summed).
+#
+#   bash tools/idle-cost.sh [settle seconds] [interval seconds]
+#
+# The still screen is the one the game opens on: the first level's goals window over the board, once the
+# tiles have landed. GAME=<binary> measures that binary instead of building build-idle/ (Release).
+# SHOT=<folder> keeps a screenshot of the desktop as measured.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+settle="${1:-10}"
+interval="${2:-10}"
+
+for tool in Xvfb xdotool xwininfo gcc sdl2-config; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "missing $tool (Debian: xvfb xdotool x11-utils gcc libsdl2-dev)" >&2
+        exit 1
+    fi
+done
+
+if [ -z "${GAME:-}" ]; then
+    "$root/tools/setup.sh" build-idle -DCMAKE_BUILD_TYPE=Release -DZEL_BUILD_TESTS=OFF \
+        -DZEL_BUILD_BENCHMARKS=OFF >/dev/null
+    GAME="$root/build-idle/bin/game"
+fi
+
+scratch="$(mktemp -d)"
+pids=()
+cleanup() {
+    # The X server goes last, so that no client dies of losing it.
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+        kill "${pids[i]}" 2>/dev/null || true
+        wait "${pids[i]}" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+gcc -O2 -o "$scratch/bare-window" "$root/tools/idle-cost/bare-window.c" $(sdl2-config --cflags --libs) -lGL
+
+display=":$((90 + RANDOM % 100))"
+Xvfb "$display" -screen 0 1600x900x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+export DISPLAY="$display"
+for _ in $(seq 50); do
+    xwininfo -root >/dev/null 2>&1 && break
+    sleep 0.1
+done
+
+export LIBGL_ALWAYS_SOFTWARE=1 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
+mkdir -p "$scratch/data" "$scratch/run"
+chmod 700 "$scratch/run"
+
+# The bare window first, at the game's window size: the game opens last and keeps the focus (a game
+# without it pauses).
+width=1366
+height=768
+"$scratch/bare-window" "$width" "$height" &
+bare=$!
+pids+=($bare)
+sleep 1
+
+XDG_DATA_HOME="$scratch/data" XDG_RUNTIME_DIR="$scratch/run" "$GAME" >"$scratch/game.log" 2>&1 &
+game=$!
+pids+=($game)
+
+window=""
+for _ in $(seq 100); do
+    window="$(xdotool search --pid "$game" 2>/dev/null | tail -n 1 || true)"
+    [ -n "$window" ] && break
+    sleep 0.1
+done
+if [ -z "$window" ]; then
+    echo "the game opened no window; its output:" >&2
+    cat "$scratch/game.log" >&2
+    exit 1
+fi
+read -r gameWidth gameHeight < <(xwininfo -id "$window" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}')
+if [ "$gameWidth" != "$width" ] || [ "$gameHeight" != "$height" ]; then
+    echo "note: the game's window is ${gameWidth}x${gameHeight}, the bare one ${width}x${height}" >&2
+fi
+xdotool windowfocus "$window" 2>/dev/null || true
+
+sleep "$settle"
+# The pointer leaves the window so that no hover state differs between runs.
+xdotool mousemove 1599 899
+
+if [ -n "${SHOT:-}" ]; then
+    mkdir -p "$SHOT"
+    xwd -silent -root >"$SHOT/still.xwd" 2>/dev/null || true
+fi
+
+ticks="$(getconf CLK_TCK)"
+cpu_of() { # total ticks of a process or a thread
+    sed 's/.*) //' "$1" | awk '{print $12 + $13}'
+}
+threads_of() {
+    for task in /proc/"$1"/task/*; do
+        printf '%s\t%s\t%s\n' "${task##*/}" "$(cat "$task/comm" 2>/dev/null)" "$(cpu_of "$task/stat" 2>/dev/null)"
+    done
+}
+
+declare -A start
+for pid in "$game" "$bare"; do
+    start[$pid]="$(cpu_of /proc/$pid/stat)"
+    threads_of "$pid" >"$scratch/threads.$pid.before"
+done
+sleep "$interval"
+declare -A end rss threads
+for pid in "$game" "$bare"; do
+    end[$pid]="$(cpu_of /proc/$pid/stat)"
+    threads_of "$pid" >"$scratch/threads.$pid.after"
+    rss[$pid]="$(awk '/VmRSS/ {print $2}' /proc/$pid/status)"
+    threads[$pid]="$(ls /proc/$pid/task | wc -l)"
+done
+
+report() {
+    local name="$1" pid="$2"
+    awk -v n="$name" -v t="$ticks" -v i="$interval" -v a="${start[$pid]}" -v b="${end[$pid]}" \
+        -v r="${rss[$pid]}" -v th="${threads[$pid]}" \
+        'BEGIN {printf "%-5s cpu %.3f cores  rss %.1f MB  threads %d\n", n, (b - a) / t / i, r / 1024, th}'
+    # Thread names with a number at the end are one pool (llvmpipe-0, llvmpipe-1...).
+    awk -F'\t' -v t="$ticks" -v i="$interval" -v p="$pid" '
+        NR == FNR {before[$1] = $3; next}
+        {name = $1 == p ? "main thread" : $2; sub(/-?[0-9]+$/, "", name)
+         cores[name] += ($3 - before[$1]) / t / i; count[name]++}
+        END {for (n in cores) printf "      %.3f cores  %s (%d)\n", cores[n], n, count[n]}' \
+        "$scratch/threads.$pid.before" "$scratch/threads.$pid.after" | sort -nr
+}
+
+echo "${width}x${height} windows, ${interval} s after ${settle} s"
+report game "$game"
+report bare "$bare"
