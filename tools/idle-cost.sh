@@ -7,7 +7,8 @@
 #   bash tools/idle-cost.sh [settle seconds] [interval seconds]
 #
 # The still screen is the one the game opens on: the first level's goals window over the board, once the
-# tiles have landed. GAME=<binary> measures that binary instead of building build-idle/ (Release).
+# tiles have landed; STILL=board plays on past the goals window and the tutorial question to the bare
+# board. GAME=<binary> measures that binary instead of building build-idle/ (Release).
 # SHOT=<folder> keeps a screenshot of the desktop as measured.
 set -euo pipefail
 
@@ -87,6 +88,31 @@ fi
 xdotool windowfocus "$window" 2>/dev/null || true
 
 sleep "$settle"
+if [ "${STILL:-}" = "board" ]; then
+    # Buttons by their place on the design screen (units from its centre), mapped as the game fits it.
+    read -r wx wy ww wh < <(xwininfo -id "$window" |
+        awk '/Absolute upper-left X:/ {x = $4} /Absolute upper-left Y:/ {y = $4} /Width:/ {w = $2}
+             /Height:/ {h = $2} END {print x, y, w, h}')
+    click_design() {
+        local point
+        point="$(awk -v x="$1" -v y="$2" -v wx="$wx" -v wy="$wy" -v w="$ww" -v h="$wh" 'BEGIN {
+            s = h / 768; if (w / 1024 < s) s = w / 1024
+            printf "%d %d", wx + w / 2 + x * s, wy + h / 2 + y * s}')"
+        xdotool mousemove $point sleep 0.3 click 1
+        sleep 2
+    }
+    # The first click after the pointer enters the window only gives it focus; the open window swallows
+    # it anyway.
+    click_design -400 0
+    click_design 0 99     # the goals window's Play
+    click_design 111 103  # the tutorial question's No
+    xdotool mousemove 1599 899
+    # The idle hint lights a pair, and animates it, 10 s after the last click: measure before it.
+    sleep 2
+    if [ "$interval" -gt 6 ]; then
+        interval=6
+    fi
+fi
 # The pointer leaves the window so that no hover state differs between runs.
 xdotool mousemove 1599 899
 
