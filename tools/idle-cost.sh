@@ -58,9 +58,9 @@ mkdir -p "$scratch/data" "$scratch/run"
 chmod 700 "$scratch/run"
 
 # The bare window first, at the game's window size: the game opens last and keeps the focus (a game
-# without it pauses).
-width=1366
-height=768
+# without it pauses). A first start fills the desktop.
+width=1600
+height=900
 "$scratch/bare-window" "$width" "$height" &
 bare=$!
 pids+=($bare)
