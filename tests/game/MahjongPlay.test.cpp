@@ -18,7 +18,6 @@
 #include "mahjong/PathBuilder.h"
 #include "mahjong/SceneMahjong.h"
 #include "managers/ScenesManager.h"
-#include "script/ScriptManager.h"
 #include "shell/ConfirmWindow.h"
 #include "shell/MahjongPlayer.h"
 #include "shell/Results.h"
@@ -82,24 +81,7 @@ protected:
     void TearDown() override
     {
         // The next test starts before game init again, with its own application.
-        test::DestroyMahjongShared();
-        managers::CScenesManager* manager = managers::g_ScenesManager;
-        if (manager != nullptr)
-        {
-            if (manager->GetRoot() != nullptr)
-            {
-                manager->GetRoot()->Destroy();
-            }
-            manager->GetCursorWidget()->Destroy();
-        }
-        ui::GetWidgetRegistry()->DeletePending();
-        delete manager;
-        managers::g_ScenesManager = nullptr;
-        managers::g_ActiveScenesManager = nullptr;
-        delete g_ScriptManager;
-        g_ScriptManager = nullptr;
-        test::KeepWindowUntilExit(App());
-        unsetenv("XDG_DATA_HOME");
+        test::TearDownGameInit(App());
     }
 
     CGameApplication& App() { return m_App.App(); }

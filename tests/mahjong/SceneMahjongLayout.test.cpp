@@ -15,7 +15,6 @@
 #include "mahjong/SceneMahjong.h"
 #include "managers/ScenesManager.h"
 #include "platform/PlatformWindow.h"
-#include "script/ScriptManager.h"
 #include "ui/BaseWidget.h"
 #include "ui/CursorWidget.h"
 #include "ui/WidgetRegistry.h"
@@ -160,24 +159,7 @@ protected:
 
     void TearDown() override
     {
-        test::DestroyMahjongShared();
-        managers::CScenesManager* manager = managers::g_ScenesManager;
-        if (manager != nullptr)
-        {
-            if (manager->GetRoot() != nullptr)
-            {
-                manager->GetRoot()->Destroy();
-            }
-            manager->GetCursorWidget()->Destroy();
-        }
-        ui::GetWidgetRegistry()->DeletePending();
-        delete manager;
-        managers::g_ScenesManager = nullptr;
-        managers::g_ActiveScenesManager = nullptr;
-        delete g_ScriptManager;
-        g_ScriptManager = nullptr;
-        test::KeepWindowUntilExit(App());
-        unsetenv("XDG_DATA_HOME");
+        test::TearDownGameInit(App());
     }
 
     CGameApplication& App() { return m_App.App(); }

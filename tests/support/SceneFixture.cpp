@@ -7,15 +7,18 @@
 #include "PlayersManager.h"
 #include "Render.h"
 #include "SoundManager.h"
+#include "TestApp.h"
 #include "Vector.h"
 #include "mahjong/MahjongWindows.h"
 #include "mahjong/TilesAnimator.h"
 #include "managers/ScenesManager.h"
 #include "particles/EmmiterWidget.h"
+#include "script/ScriptManager.h"
 #include "shell/ConfirmWindow.h"
 #include "shell/SelectLevelWindow.h"
 #include "shell/SelectPackWindow.h"
 #include "ui/BaseWidget.h"
+#include "ui/CursorWidget.h"
 #include "ui/WidgetRegistry.h"
 
 #include <gtest/gtest.h>
@@ -166,6 +169,28 @@ void DestroyMahjongShared()
         delete g_TilesAnimator;
     }
     ui::GetWidgetRegistry()->DeletePending();
+}
+
+void TearDownGameInit(CGameApplication& app)
+{
+    DestroyMahjongShared();
+    fulcrum::managers::CScenesManager* manager = fulcrum::managers::g_ScenesManager;
+    if (manager != nullptr)
+    {
+        if (manager->GetRoot() != nullptr)
+        {
+            manager->GetRoot()->Destroy();
+        }
+        manager->GetCursorWidget()->Destroy();
+    }
+    ui::GetWidgetRegistry()->DeletePending();
+    delete manager;
+    fulcrum::managers::g_ScenesManager = nullptr;
+    fulcrum::managers::g_ActiveScenesManager = nullptr;
+    delete g_ScriptManager;
+    g_ScriptManager = nullptr;
+    KeepWindowUntilExit(app);
+    unsetenv("XDG_DATA_HOME");
 }
 
 } // namespace ZEL::test

@@ -42,4 +42,8 @@ bool StartFirstPlayer(CGameApplication& app);
 // animator's trail emitters: the scene is let go and all are taken down here, before the application goes.
 void DestroyMahjongShared();
 
+// Takes down what a test that ran the game's init leaves: the shared windows, the scenes manager with its
+// root and cursor, the script host; the window stays to the program's end; the data home is let go.
+void TearDownGameInit(CGameApplication& app);
+
 } // namespace ZEL::test
