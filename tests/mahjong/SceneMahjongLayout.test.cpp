@@ -157,10 +157,7 @@ protected:
         Frame();
     }
 
-    void TearDown() override
-    {
-        test::TearDownGameInit(App());
-    }
+    void TearDown() override { test::TearDownGameInit(App()); }
 
     CGameApplication& App() { return m_App.App(); }
 
@@ -296,9 +293,14 @@ INSTANTIATE_TEST_SUITE_P(Screens, SceneMahjongLayout,
                          ::testing::Values(SScreenCase{512, 384, {}, false}, SScreenCase{640, 360, {}, false},
                                            SScreenCase{1024, 768, {{1, 1}, {1, 2}, {2, 20}}, true},
                                            SScreenCase{1920, 1080, {{1, 1}, {1, 2}, {2, 20}}, true}),
-                         [](const ::testing::TestParamInfo<SScreenCase>& info) {
-                             return "W" + std::to_string(info.param.width) + "H" +
-                                    std::to_string(info.param.height);
+                         [](const ::testing::TestParamInfo<SScreenCase>& info)
+                         {
+                             // Appended: GCC 12 at -O3 takes "W" + std::to_string() for an overlap.
+                             std::string name = "W";
+                             name += std::to_string(info.param.width);
+                             name += 'H';
+                             name += std::to_string(info.param.height);
+                             return name;
                          });
 
 } // namespace
