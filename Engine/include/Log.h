@@ -29,6 +29,16 @@ public:
 };
 void SetConsoleSink(IConsoleSink* sink); // null restores stdout
 
+// A sink that takes the console for as long as it lives.
+class CScopedConsoleSink : public IConsoleSink
+{
+public:
+    CScopedConsoleSink() { SetConsoleSink(this); }
+    ~CScopedConsoleSink() override { SetConsoleSink(nullptr); }
+    CScopedConsoleSink(const CScopedConsoleSink&) = delete;
+    CScopedConsoleSink& operator=(const CScopedConsoleSink&) = delete;
+};
+
 // The bytes one console line becomes: the text, with the colour's escape and a reset around it when ansi.
 std::string FormatConsoleLine(int colour, const std::string& text, bool ansi);
 

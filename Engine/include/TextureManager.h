@@ -32,6 +32,9 @@ struct STexture
     bool opaque = false;
 };
 
+// Whether every byte of an alpha plane is 255.
+bool IsOpaqueAlpha(const std::vector<uint8_t>& alpha);
+
 class ITextureManager
 {
 public:

@@ -30,14 +30,9 @@ namespace
 constexpr int DISTANCE_FIT_STEP = 25;
 
 // Keeps the builder's lines off the screen and counts its complaints.
-class CQuietConsole : public ZEL::IConsoleSink
+class CQuietConsole : public ZEL::CScopedConsoleSink
 {
 public:
-    CQuietConsole() { ZEL::SetConsoleSink(this); }
-    ~CQuietConsole() override { ZEL::SetConsoleSink(nullptr); }
-    CQuietConsole(const CQuietConsole&) = delete;
-    CQuietConsole& operator=(const CQuietConsole&) = delete;
-
     void Write(int /*colour*/, const std::string& text) override
     {
         if (text.find("ERROR") != std::string::npos)

@@ -23,14 +23,9 @@ namespace
 {
 
 // Keeps the builder's lines off the screen and notes whether the remaining pass failed.
-class CQuietConsole : public ZEL::IConsoleSink
+class CQuietConsole : public ZEL::CScopedConsoleSink
 {
 public:
-    CQuietConsole() { ZEL::SetConsoleSink(this); }
-    ~CQuietConsole() override { ZEL::SetConsoleSink(nullptr); }
-    CQuietConsole(const CQuietConsole&) = delete;
-    CQuietConsole& operator=(const CQuietConsole&) = delete;
-
     void Write(int /*colour*/, const std::string& text) override
     {
         restFailed = restFailed || text.find("Can't build remaining tiles") != std::string::npos;

@@ -555,7 +555,6 @@ bool CRender::CreateTextureFromPixels(std::span<const uint8_t> pixels, int chann
     target->alpha.resize(texels);
     const uint8_t* in = pixels.data();
     uint8_t* out = m_Texels.data();
-    uint8_t lowest = 255;
     for (size_t i = 0; i < texels; ++i, in += step, out += 4)
     {
         const uint8_t alpha = channels == 4 ? in[3] : 255;
@@ -564,9 +563,8 @@ bool CRender::CreateTextureFromPixels(std::span<const uint8_t> pixels, int chann
         out[2] = in[0];
         out[3] = alpha;
         target->alpha[i] = alpha;
-        lowest = std::min(lowest, alpha);
     }
-    target->opaque = lowest == 255;
+    target->opaque = IsOpaqueAlpha(target->alpha);
     return UploadTexels(target, w, h);
 }
 
@@ -610,8 +608,7 @@ bool CRender::CreateTextureFromSplitAlpha(std::span<const uint8_t> pixels, int /
             target->alpha[y * half + x] = alpha[0];
         }
     }
-    target->opaque =
-        std::all_of(target->alpha.begin(), target->alpha.end(), [](uint8_t a) { return a == 255; });
+    target->opaque = IsOpaqueAlpha(target->alpha);
     return UploadTexels(target, static_cast<int>(half), h);
 }
 

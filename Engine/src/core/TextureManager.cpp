@@ -33,11 +33,6 @@ std::vector<uint8_t> AlphaPlane(const std::vector<uint8_t>& bgra)
     return alpha;
 }
 
-bool IsOpaque(const std::vector<uint8_t>& alpha)
-{
-    return std::all_of(alpha.begin(), alpha.end(), [](uint8_t a) { return a == 255; });
-}
-
 // Whole numbers by truncation; false for what no int holds.
 bool Truncate(float value, int* whole)
 {
@@ -50,6 +45,11 @@ bool Truncate(float value, int* whole)
 }
 
 } // namespace
+
+bool IsOpaqueAlpha(const std::vector<uint8_t>& alpha)
+{
+    return std::all_of(alpha.begin(), alpha.end(), [](uint8_t a) { return a == 255; });
+}
 
 CTextureManager::CTextureManager() : m_MainThread(std::this_thread::get_id())
 {
@@ -93,7 +93,7 @@ void CTextureManager::CreatePlaceholderTexture()
         m_Placeholder.width = static_cast<float>(kPlaceholderSize);
         m_Placeholder.height = static_cast<float>(kPlaceholderSize);
         m_Placeholder.alpha = AlphaPlane(texels);
-        m_Placeholder.opaque = IsOpaque(m_Placeholder.alpha);
+        m_Placeholder.opaque = IsOpaqueAlpha(m_Placeholder.alpha);
         m_Placeholder.pending.clear();
         m_Placeholder.pending.push_back(std::move(texels));
     }
@@ -145,7 +145,7 @@ bool CTextureManager::LoadTexture(CTextureResource* resource)
     texture->height = static_cast<float>(decoded.height);
     texture->alpha = AlphaPlane(decoded.levels.front());
     // Levels a file brings along may hold an alpha of their own.
-    texture->opaque = decoded.levels.size() == 1 && IsOpaque(texture->alpha);
+    texture->opaque = decoded.levels.size() == 1 && IsOpaqueAlpha(texture->alpha);
     if (texture->opaque)
     {
         // Every hit test would find a full alpha: a picture's worth of 255s is not worth keeping.

@@ -489,7 +489,8 @@ bool CSdlWindow::WaitEvent(SPlatformEvent& event, int timeoutMs)
             return true;
         }
         const Uint64 now = SDL_GetTicks64();
-        // Events the engine does not take (a window exposed, the pointer entering) wait on for the rest.
+        // Events the engine does not take (the pointer entering, a key it has no code for) wait on for the
+        // rest.
         // The event stays queued, so PollEvent pairs it with the ones that follow it.
         if (now >= deadline || SDL_WaitEventTimeout(nullptr, static_cast<int>(deadline - now)) == 0)
         {
