@@ -177,8 +177,9 @@ int main(int argc, char** argv)
     }
 
     int failures = 0;
-    std::printf("%-5s %-26s %5s %4s %6s %9s %5s %4s %9s %9s\n", "level", "name", "tiles", "gold", "floors",
-                "distance", "pairs", "win", "steps", "relaxed");
+    // random: deals that needed the random last resort, normal + relaxed, of the seeds dealt in each mode.
+    std::printf("%-5s %-20s %5s %7s %4s %5s %6s %9s %4s %7s %9s\n", "level", "name", "tiles", "blocked",
+                "gold", "marks", "floors", "distance", "win", "steps", "random");
     for (const std::filesystem::path& path : layouts)
     {
         std::string text;
@@ -223,24 +224,41 @@ int main(int argc, char** argv)
         }
         const bool clean = DealsCleanly(normal) && DealsCleanly(Deal(objects, geometry, distance, true));
 
+        // The builder draws faces at random, so the pairs the goal needs can differ between deals: the step
+        // tasks follow the worst deal, which keeps three stars within reach on every one.
+        int normalRandom = 0;
         int relaxedRandom = 0;
+        int win = normal.pairsToWin;
         for (int seed = 1; seed <= seeds; ++seed)
         {
+            ZEL::SeedRandom(static_cast<uint32_t>(seed));
+            const SDealOutcome dealt = Deal(objects, geometry, distance, false);
+            normalRandom += dealt.result == EDealResult::Random ? 1 : 0;
+            win = std::max(win, dealt.pairsToWin);
             ZEL::SeedRandom(static_cast<uint32_t>(seed));
             relaxedRandom += Deal(objects, geometry, distance, true).result == EDealResult::Random ? 1 : 0;
         }
 
-        const int win = normal.pairsToWin;
         data.distance = distance;
         data.minStepTask = layout.minSteps >= 0 ? layout.minSteps : win + std::max(2, win / 8);
         data.maxStepTask = layout.maxSteps >= 0 ? layout.maxSteps : data.minStepTask + std::max(4, win / 4);
 
         int gold = 0;
         int floors = 0;
+        int marks = 0;
         for (const SLevelObject& object : objects)
         {
             gold += object.type == TILE_TYPE_GOLD ? 1 : 0;
             floors = std::max(floors, object.floor + 1);
+            // A mark pair is counted by its lower half (44 to 46); the partner is checked by the rules.
+            marks += IsMark(object.suit) && object.suit < MarkPartner(object.suit) ? 1 : 0;
+        }
+        CBoard start = MakeBoard(objects, geometry);
+        start.RefreshBlocked();
+        int blocked = 0;
+        for (int i = 0; i < start.GetTileCount(); ++i)
+        {
+            blocked += start.GetTile(i)->blocked ? 1 : 0;
         }
         // A goal that needs every pair would give three stars to any win.
         const bool starsMean = data.minStepTask < static_cast<int>(objects.size() / 2);
@@ -248,14 +266,16 @@ int main(int argc, char** argv)
         const std::string distanceText = std::to_string(layout.distance) + ">" + std::to_string(distance);
         const std::string stepsText =
             std::to_string(data.minStepTask) + "/" + std::to_string(data.maxStepTask);
-        const std::string relaxedText = std::to_string(relaxedRandom) + "/" + std::to_string(seeds);
-        std::printf("%-5s %-26s %5zu %4d %6d %9s %5zu %4d %9s %9s%s\n", levelName.c_str(),
-                    layout.name.c_str(), objects.size(), gold, floors, distanceText.c_str(),
-                    objects.size() / 2, win, stepsText.c_str(), relaxedText.c_str(),
-                    !clean       ? "  NEEDS THE RANDOM DEAL"
-                    : !starsMean ? "  THREE STARS FOR ANY WIN"
-                                 : "");
-        if (!clean || !starsMean)
+        const std::string randomText =
+            std::to_string(normalRandom) + "+" + std::to_string(relaxedRandom) + "/" + std::to_string(seeds);
+        std::printf("%-5s %-20s %5zu %7d %4d %5d %6d %9s %4d %7s %9s%s\n", levelName.c_str(),
+                    layout.name.c_str(), objects.size(), blocked, gold, marks, floors, distanceText.c_str(),
+                    win, stepsText.c_str(), randomText.c_str(),
+                    !clean                             ? "  NEEDS THE RANDOM DEAL"
+                    : normalRandom + relaxedRandom > 0 ? "  SOME SEEDS NEED THE RANDOM DEAL"
+                    : !starsMean                       ? "  THREE STARS FOR ANY WIN"
+                                                       : "");
+        if (!clean || normalRandom + relaxedRandom > 0 || !starsMean)
         {
             ++failures;
             continue;
