@@ -1169,7 +1169,7 @@ const int TILE_SETS[] = {1, 2};
 // The pictures a tile stacks in one box: the bone kinds and every overlay drawn over a whole tile.
 const char* const TILE_BOXES[] = {"bone_gold", "bone_silver",  "bone_normal",
                                   "shadow",    "active_light", "hint"};
-const int PACKS_WITH_BACKGROUNDS[] = {1, 2};
+const int PACKS_WITH_BACKGROUNDS[] = {1, 2, 3, 4, 5, 6};
 const char* const MAHJONG_COVER = "images/game/cover.png";
 
 // Every file name of a tile set, without the folder: faces 1-43, marks 1-6 and the boxes.

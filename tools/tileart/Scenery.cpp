@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace
 {
+
+constexpr float kPi = 3.14159265f;
 
 // A fixed integer hash, so every run draws the same grain.
 float Hash(int x, int y, int seed)
@@ -54,63 +57,441 @@ float Vignette(float x, float y)
     return 1.0f - std::clamp(dx * dx + dy * dy, 0.0f, 1.0f);
 }
 
+float Smoothstep(float edge0, float edge1, float value)
+{
+    const float t = std::clamp((value - edge0) / (edge1 - edge0), 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+// A line with a soft profile, width pixels out to about a third of its peak. Lines this faint need no sharper
+// edge, and a soft one costs the JPEG less.
+float SoftLine(float distance, float width)
+{
+    return std::exp(-(distance * distance) / (width * width));
+}
+
+// A soft round light: full strength at the core, a glow fading out to radius.
+void Glow(CCanvas& canvas, float cx, float cy, float core, float radius, const SColour& tint, float alpha)
+{
+    canvas.Fill([=](float x, float y) { return std::hypot(x - cx, y - cy) - radius; },
+                [=](float x, float y)
+                {
+                    const float d = std::hypot(x - cx, y - cy);
+                    const float halo = 1.0f - Smoothstep(0.0f, radius, d);
+                    const float heart = 1.0f - Smoothstep(core * 0.5f, core + 0.5f, d);
+                    return WithAlpha(tint, alpha * std::max(heart, halo * halo * 0.35f));
+                },
+                cx - radius, cy - radius, cx + radius, cy + radius);
+}
+
+void JadeFelt(CCanvas& canvas)
+{
+    const SColour centre = Hex("#3A6B58");
+    const SColour edge = Hex("#1D3E33");
+    canvas.FillAll(
+        [&](float x, float y)
+        {
+            SColour c = Mix(edge, centre, Vignette(x, y));
+            // Felt: a soft cloudy variation and a fine grain.
+            const float cloud = Fbm(x / 260.0f, y / 260.0f, 11) - 0.5f;
+            const float grain = Hash(static_cast<int>(x), static_cast<int>(y), 5) - 0.5f;
+            return Shade(c, 1.0f + cloud * 0.16f + grain * 0.035f);
+        });
+    // A faint lattice of waves, the old cloud pattern, barely above the felt.
+    canvas.FillAll(
+        [&](float x, float y)
+        {
+            SColour c = canvas.Get(static_cast<int>(x), static_cast<int>(y));
+            const float wave = std::sin(x / 38.0f + std::sin(y / 52.0f) * 2.2f);
+            const float line = 1.0f - std::clamp(std::fabs(wave) * 6.0f, 0.0f, 1.0f);
+            return Shade(c, 1.0f + line * 0.035f);
+        });
+}
+
+void DuskIndigo(CCanvas& canvas)
+{
+    const SColour top = Hex("#2E3766");
+    const SColour bottom = Hex("#46366A");
+    canvas.FillAll(
+        [&](float x, float y)
+        {
+            SColour c = Mix(top, bottom, y / kScreenHeight);
+            c = Shade(c, 0.72f + 0.28f * Vignette(x, y));
+            const float cloud = Fbm(x / 320.0f, y / 320.0f, 23) - 0.5f;
+            const float grain = Hash(static_cast<int>(x), static_cast<int>(y), 9) - 0.5f;
+            return Shade(c, 1.0f + cloud * 0.14f + grain * 0.03f);
+        });
+    // Soft out-of-focus lights.
+    for (int i = 0; i < 26; ++i)
+    {
+        const float cx = Hash(i, 1, 77) * kScreenWidth;
+        const float cy = Hash(i, 2, 77) * kScreenHeight;
+        const float radius = 30.0f + Hash(i, 3, 77) * 90.0f;
+        const float alpha = 0.025f + Hash(i, 4, 77) * 0.04f;
+        const SColour tint = Mix(Hex("#9FB4FF"), Hex("#E6A8FF"), Hash(i, 5, 77));
+        canvas.Fill([=](float x, float y) { return std::hypot(x - cx, y - cy) - radius; },
+                    [=](float x, float y)
+                    {
+                        const float d = std::hypot(x - cx, y - cy) / radius;
+                        return WithAlpha(tint, alpha * (0.6f + 0.4f * d));
+                    },
+                    cx - radius, cy - radius, cx + radius, cy + radius);
+    }
+}
+
+// Warm sand: a dusty sky over stepped temples on the horizon, then rows of soft dunes.
+void DesertTemples(CCanvas& canvas)
+{
+    const float horizon = kScreenHeight * 0.33f;
+    canvas.FillAll(
+        [&](float x, float y)
+        {
+            // The sky warms towards the horizon; the plain beneath it is a shade deeper.
+            SColour c = Mix(Hex("#5E3A28"), Hex("#A06C48"), Smoothstep(0.0f, horizon, y));
+            c = Mix(c, Hex("#935F3E"), Smoothstep(horizon - 1.0f, horizon + 24.0f, y));
+            c = Shade(c, 0.7f + 0.3f * Vignette(x, y));
+            const float cloud = Fbm(x / 340.0f, y / 200.0f, 31) - 0.5f;
+            return Shade(c, 1.0f + cloud * 0.1f);
+        });
+    // So far off that the haze leaves only a silhouette a shade darker than the sky.
+    struct STemple
+    {
+        float cx;
+        float width;
+        int steps;
+    };
+    for (const STemple& temple :
+         {STemple{240.0f, 200.0f, 4}, STemple{1020.0f, 290.0f, 5}, STemple{1240.0f, 120.0f, 3}})
+    {
+        const float rise = temple.width * 0.07f;
+        const auto half = [&](int step)
+        { return temple.width * 0.5f * (1.0f - static_cast<float>(step) / (temple.steps + 1)); };
+        const float top = horizon - temple.steps * rise;
+        const float shrine = half(temple.steps) * 0.7f;
+        std::vector<SPoint> outline;
+        for (int step = 0; step < temple.steps; ++step)
+        {
+            outline.push_back({temple.cx - half(step), horizon - step * rise});
+            outline.push_back({temple.cx - half(step), horizon - (step + 1) * rise});
+        }
+        outline.push_back({temple.cx - shrine, top});
+        outline.push_back({temple.cx - shrine, top - rise * 1.4f});
+        outline.push_back({temple.cx + shrine, top - rise * 1.4f});
+        outline.push_back({temple.cx + shrine, top});
+        for (int step = temple.steps - 1; step >= 0; --step)
+        {
+            outline.push_back({temple.cx + half(step), horizon - (step + 1) * rise});
+            outline.push_back({temple.cx + half(step), horizon - step * rise});
+        }
+        canvas.Fill([outline](float x, float y) { return sdf::Polygon(x, y, outline); },
+                    [](float x, float y)
+                    { return WithAlpha(Shade(Hex("#5A3322"), 0.7f + 0.3f * Vignette(x, y)), 0.35f); },
+                    temple.cx - temple.width * 0.5f, top - rise * 1.5f, temple.cx + temple.width * 0.5f,
+                    horizon + 1.0f);
+    }
+    // Far dunes are paler in the haze; each crest catches the light and its lee side falls into shade.
+    struct SDune
+    {
+        float level;
+        float amplitude;
+        float wavelength;
+        float phase;
+        const char* colour;
+    };
+    const SDune dunes[] = {{0.40f, 16.0f, 520.0f, 0.3f, "#8E5B3C"},
+                           {0.52f, 30.0f, 640.0f, 2.1f, "#845337"},
+                           {0.67f, 38.0f, 780.0f, 4.0f, "#784B32"},
+                           {0.84f, 44.0f, 920.0f, 5.2f, "#6B422C"}};
+    canvas.FillAll(
+        [&](float x, float y)
+        {
+            SColour c = canvas.Get(static_cast<int>(x), static_cast<int>(y));
+            for (int i = 0; i < 4; ++i)
+            {
+                const SDune& dune = dunes[i];
+                const float u = x / dune.wavelength * 2.0f * kPi + dune.phase;
+                const float crest = kScreenHeight * dune.level - dune.amplitude * std::sin(u) -
+                                    dune.amplitude * 0.35f * std::sin(u * 2.3f + 1.7f) +
+                                    (Fbm(x / 180.0f, static_cast<float>(i), 41 + i) - 0.5f) * 12.0f;
+                const float inside = Smoothstep(crest - 1.2f, crest + 1.2f, y);
+                if (inside <= 0.0f)
+                {
+                    continue;
+                }
+                // The slope of the crest line: the sun is on the left, so faces rising to the right are lit.
+                const float slope = std::clamp(std::cos(u) + 0.8f * std::cos(u * 2.3f + 1.7f), -1.0f, 1.0f);
+                const float below = y - crest;
+                const float light = 0.06f * std::exp(-below / 50.0f) * (0.5f + 0.5f * slope);
+                const float lee = -0.05f * std::exp(-below / 110.0f) * std::max(-slope, 0.0f);
+                // Wind ripples running along the face.
+                const float ripple = std::sin(below / 8.0f + Fbm(x / 90.0f, y / 90.0f, 53 + i) * 6.0f);
+                const SColour sand = Shade(Hex(dune.colour), (0.7f + 0.3f * Vignette(x, y)) *
+                                                                 (1.0f + light + lee + ripple * 0.012f));
+                c = Mix(c, sand, inside);
+            }
+            const float cloud = Fbm(x / 260.0f, y / 260.0f, 37) - 0.5f;
+            const float grain = Hash(static_cast<int>(x), static_cast<int>(y), 13) - 0.5f;
+            return Shade(c, 1.0f + cloud * 0.08f + grain * 0.03f);
+        });
+}
+
+// Deep moss: trunks fading into the dark, sprigs of leaves reaching in from the edges and a few fireflies.
+void NightForest(CCanvas& canvas)
+{
+    const SColour centre = Hex("#2A5048");
+    const SColour edge = Hex("#0F2420");
+    canvas.FillAll(
+        [&](float x, float y)
+        {
+            SColour c = Mix(edge, centre, Vignette(x, y));
+            // A low mist that lifts the floor of the forest a little.
+            const float mist = Smoothstep(kScreenHeight * 0.45f, kScreenHeight * 0.9f, y) *
+                               (0.6f + 0.8f * (Fbm(x / 300.0f, y / 120.0f, 61) - 0.5f));
+            const float cloud = Fbm(x / 280.0f, y / 280.0f, 67) - 0.5f;
+            const float grain = Hash(static_cast<int>(x), static_cast<int>(y), 17) - 0.5f;
+            return Shade(c, 1.0f + mist * 0.08f + cloud * 0.14f + grain * 0.03f);
+        });
+    // Distant trunks, a soft darkening that the mist swallows towards the ground.
+    for (int i = 0; i < 13; ++i)
+    {
+        const float cx = (i + 0.2f + Hash(i, 1, 71) * 0.6f) * kScreenWidth / 13.0f;
+        const float width = 16.0f + Hash(i, 2, 71) * 34.0f;
+        const float lean = (Hash(i, 3, 71) - 0.5f) * 0.06f;
+        const float depth = 0.05f + Hash(i, 4, 71) * 0.06f;
+        canvas.FillAll(
+            [&](float x, float y)
+            {
+                const SColour c = canvas.Get(static_cast<int>(x), static_cast<int>(y));
+                const float axis = cx + (y - kScreenHeight * 0.5f) * lean;
+                const float across = std::fabs(x - axis) / (width * 0.5f);
+                const float body = 1.0f - Smoothstep(0.8f, 1.0f, across);
+                if (body <= 0.0f)
+                {
+                    return c;
+                }
+                const float fade = 1.0f - 0.7f * Smoothstep(kScreenHeight * 0.4f, kScreenHeight, y);
+                return Shade(c, 1.0f - depth * body * fade);
+            });
+    }
+    // Sprigs: a curved stem from an edge inwards, with leaves in pairs that shrink towards its tip.
+    struct SSprig
+    {
+        SPoint root;
+        float angle;
+        float length;
+    };
+    const SSprig sprigs[] = {
+        {{-10.0f, 60.0f}, 0.25f, 330.0f},   {{120.0f, -10.0f}, 1.25f, 230.0f},
+        {{-10.0f, 300.0f}, -0.15f, 210.0f}, {{1376.0f, 90.0f}, 2.85f, 310.0f},
+        {{1250.0f, -10.0f}, 1.95f, 220.0f}, {{1376.0f, 420.0f}, 3.35f, 230.0f},
+        {{-10.0f, 700.0f}, -0.55f, 300.0f}, {{240.0f, 778.0f}, -1.2f, 190.0f},
+        {{1376.0f, 720.0f}, 3.65f, 320.0f}, {{1110.0f, 778.0f}, -1.95f, 200.0f},
+        {{680.0f, -10.0f}, 1.62f, 120.0f},
+    };
+    // Drawn whole on a layer of their own and laid on at one opacity, so that overlaps do not darken. Their
+    // distances are halved for a two-pixel edge, as if out of focus.
+    const SColour shadow = Hex("#06110F");
+    CCanvas leaves(kScreenWidth, kScreenHeight);
+    int seed = 0;
+    for (const SSprig& sprig : sprigs)
+    {
+        ++seed;
+        const float bend = (Hash(seed, 1, 73) - 0.5f) * 0.9f;
+        const int segments = 12;
+        std::vector<SPoint> stem;
+        float angle = sprig.angle;
+        SPoint p = sprig.root;
+        stem.push_back(p);
+        for (int s = 0; s < segments; ++s)
+        {
+            angle += bend / segments;
+            p = {p.x + std::cos(angle) * sprig.length / segments,
+                 p.y + std::sin(angle) * sprig.length / segments};
+            stem.push_back(p);
+        }
+        for (int s = 0; s < segments; ++s)
+        {
+            const SPoint a = stem[s];
+            const SPoint b = stem[s + 1];
+            const float thickness = 4.0f - 2.5f * s / segments;
+            leaves.Fill([=](float x, float y) { return sdf::Capsule(x, y, a, b, thickness) / 2.0f; },
+                        [=](float, float) { return shadow; }, std::min(a.x, b.x) - 4.0f,
+                        std::min(a.y, b.y) - 4.0f, std::max(a.x, b.x) + 4.0f, std::max(a.y, b.y) + 4.0f);
+        }
+        for (int s = 1; s <= segments; s += 2)
+        {
+            const SPoint base = stem[s];
+            const float along = std::atan2(stem[s].y - stem[s - 1].y, stem[s].x - stem[s - 1].x);
+            const float size = (1.0f - 0.55f * s / segments) * (44.0f + Hash(seed, s, 79) * 22.0f);
+            for (const float side : {-1.0f, 1.0f})
+            {
+                const float a = along + side * (0.75f + Hash(seed, s * 2 + (side > 0 ? 1 : 0), 83) * 0.35f);
+                const SPoint tip = {base.x + std::cos(a) * size, base.y + std::sin(a) * size};
+                leaves.Fill([=](float x, float y) { return sdf::Leaf(x, y, base, tip, size * 0.38f) / 2.0f; },
+                            [=](float, float) { return shadow; }, std::min(base.x, tip.x) - size,
+                            std::min(base.y, tip.y) - size, std::max(base.x, tip.x) + size,
+                            std::max(base.y, tip.y) + size);
+            }
+        }
+        const SPoint end = stem[segments];
+        const SPoint tip = {end.x + std::cos(angle) * 30.0f, end.y + std::sin(angle) * 30.0f};
+        leaves.Fill([=](float x, float y) { return sdf::Leaf(x, y, end, tip, 12.0f) / 2.0f; },
+                    [=](float, float) { return shadow; }, std::min(end.x, tip.x) - 30.0f,
+                    std::min(end.y, tip.y) - 30.0f, std::max(end.x, tip.x) + 30.0f,
+                    std::max(end.y, tip.y) + 30.0f);
+    }
+    canvas.Draw(leaves, 0.0f, 0.0f, 1.0f, 0.3f);
+    // Fireflies, a warm yellow-green; few and small, so that they do not pull the eye off the board.
+    for (int i = 0; i < 16; ++i)
+    {
+        const float cx = 40.0f + Hash(i, 1, 89) * (kScreenWidth - 80.0f);
+        const float cy = 40.0f + Hash(i, 2, 89) * (kScreenHeight - 80.0f);
+        const float core = 1.5f + Hash(i, 3, 89) * 1.2f;
+        const float radius = 14.0f + Hash(i, 4, 89) * 10.0f;
+        Glow(canvas, cx, cy, core, radius, Hex("#DDF29A"), 0.5f + Hash(i, 5, 89) * 0.3f);
+    }
+}
+
+// Deep cobalt into violet, a soft nebula across it and a dust of faint stars that gathers along the nebula.
+void StarSky(CCanvas& canvas)
+{
+    const SColour cobalt = Hex("#1E2D6C");
+    const SColour violet = Hex("#3B2870");
+    // The nebula runs from the lower left to the upper right; its distance from that line, warped.
+    const auto band = [](float x, float y)
+    {
+        const float warp = (Fbm(x / 420.0f, y / 420.0f, 101) - 0.5f) * 240.0f;
+        const float d =
+            ((x - kScreenWidth * 0.5f) * 0.42f + (y - kScreenHeight * 0.5f) * 0.91f + warp) / 150.0f;
+        return std::exp(-d * d);
+    };
+    canvas.FillAll(
+        [&](float x, float y)
+        {
+            SColour c = Mix(cobalt, violet,
+                            std::clamp(x / kScreenWidth * 0.4f + y / kScreenHeight * 0.6f, 0.0f, 1.0f));
+            c = Shade(c, 0.68f + 0.32f * Vignette(x, y));
+            const float glow = band(x, y) * Fbm(x / 260.0f, y / 260.0f, 103);
+            const SColour tint = Mix(Hex("#7FA0E8"), Hex("#C27AD6"), Fbm(x / 500.0f, y / 500.0f, 107));
+            c = Mix(c, Shade(tint, 0.7f + 0.3f * Vignette(x, y)), glow * 0.36f);
+            const float cloud = Fbm(x / 320.0f, y / 320.0f, 109) - 0.5f;
+            const float grain = Hash(static_cast<int>(x), static_cast<int>(y), 19) - 0.5f;
+            return Shade(c, 1.0f + cloud * 0.1f + grain * 0.025f);
+        });
+    // Star dust: faint soft points, gathering in the nebula. A few hundred only: each costs the JPEG more
+    // than anything else in the picture.
+    for (int i = 0; i < 1000; ++i)
+    {
+        const float cx = Hash(i, 1, 113) * kScreenWidth;
+        const float cy = Hash(i, 2, 113) * kScreenHeight;
+        if (Hash(i, 3, 113) > 0.25f + 0.75f * band(cx, cy))
+        {
+            continue;
+        }
+        const float alpha = 0.35f * (0.5f + Hash(i, 4, 113));
+        canvas.Fill([=](float x, float y) { return std::hypot(x - cx, y - cy) - 2.0f; },
+                    [=](float x, float y)
+                    {
+                        const float d = std::hypot(x - cx, y - cy);
+                        return WithAlpha(Hex("#E4E8FF"), alpha * std::exp(-d * d / 1.2f));
+                    },
+                    cx - 2.0f, cy - 2.0f, cx + 2.0f, cy + 2.0f);
+    }
+    // A few brighter stars with a soft halo.
+    for (int i = 0; i < 28; ++i)
+    {
+        const float cx = Hash(i, 1, 127) * kScreenWidth;
+        const float cy = Hash(i, 2, 127) * kScreenHeight;
+        const SColour tint = Mix(Hex("#E8ECFF"), Hex("#FFE6F4"), Hash(i, 3, 127));
+        Glow(canvas, cx, cy, 0.8f + Hash(i, 4, 127) * 0.9f, 5.0f + Hash(i, 5, 127) * 6.0f, tint,
+             0.35f + Hash(i, 6, 127) * 0.3f);
+    }
+}
+
+// Dark crimson lacquer with a soft sheen, a faint gold lattice over it and a gold frame.
+void ImperialPalace(CCanvas& canvas)
+{
+    const SColour centre = Hex("#6C1B20");
+    const SColour edge = Hex("#2E0A0D");
+    const SColour gold = Hex("#C9A04E");
+    canvas.FillAll(
+        [&](float x, float y)
+        {
+            SColour c = Mix(edge, centre, Vignette(x, y));
+            // A broad diagonal sheen across the lacquer.
+            const float sheen = (x / kScreenWidth) * 0.8f + (y / kScreenHeight) * 0.6f - 0.55f;
+            const float cloud = Fbm(x / 360.0f, y / 360.0f, 131) - 0.5f;
+            return Shade(c, 1.0f + 0.07f * std::exp(-sheen * sheen * 30.0f) + cloud * 0.04f);
+        });
+    // The lattice of a palace window: diagonal lines with a roundel at every crossing.
+    const float step = 96.0f;
+    const float radius = 15.0f;
+    canvas.FillAll(
+        [&](float x, float y)
+        {
+            const SColour c = canvas.Get(static_cast<int>(x), static_cast<int>(y));
+            const float u = (x - kScreenWidth * 0.5f + y - kScreenHeight * 0.5f) / std::sqrt(2.0f);
+            const float v = (x - kScreenWidth * 0.5f - y + kScreenHeight * 0.5f) / std::sqrt(2.0f);
+            const float du = u - std::round(u / step) * step;
+            const float dv = v - std::round(v / step) * step;
+            const float r = std::hypot(du, dv);
+            const float lines =
+                std::max(SoftLine(du, 0.8f), SoftLine(dv, 0.8f)) * Smoothstep(radius, radius + 3.0f, r);
+            const float ring = SoftLine(r - radius, 1.0f);
+            const float heart = SoftLine(r, 2.5f);
+            const float amount = std::max({lines * 0.03f, ring * 0.06f, heart * 0.08f});
+            return Mix(c, Shade(gold, 0.55f + 0.45f * Vignette(x, y)), amount);
+        });
+    // The frame: two rails round the edge, and in each corner the nested squares of the meander. The rails
+    // sit inside the JPEG's 8 x 8 blocks rather than across their seams, which nearly halves what they cost.
+    const float inset = 20.0f;
+    const float band = 24.0f;
+    canvas.FillAll(
+        [&](float x, float y)
+        {
+            const SColour c = canvas.Get(static_cast<int>(x), static_cast<int>(y));
+            const float across = std::min(x, kScreenWidth - x) - inset;
+            const float down = std::min(y, kScreenHeight - y) - inset;
+            const float inner = std::min(across, down);
+            if (inner < -3.0f || inner > band + 3.0f)
+            {
+                return c;
+            }
+            float d = std::min(std::fabs(inner), std::fabs(inner - band));
+            if (across < band && down < band)
+            {
+                const float square = std::max(std::fabs(across - band * 0.5f), std::fabs(down - band * 0.5f));
+                d = std::min({d, std::fabs(square - band * 0.3f), std::fabs(square - band * 0.12f)});
+            }
+            return Mix(c, Shade(gold, 0.55f + 0.45f * Vignette(x, y)), SoftLine(d, 1.0f) * 0.18f);
+        });
+}
+
 } // namespace
 
 CCanvas PackBackground(int pack)
 {
     CCanvas canvas(kScreenWidth, kScreenHeight);
-    if (pack == 1)
+    switch (pack)
     {
-        const SColour centre = Hex("#3A6B58");
-        const SColour edge = Hex("#1D3E33");
-        canvas.FillAll(
-            [&](float x, float y)
-            {
-                SColour c = Mix(edge, centre, Vignette(x, y));
-                // Felt: a soft cloudy variation and a fine grain.
-                const float cloud = Fbm(x / 260.0f, y / 260.0f, 11) - 0.5f;
-                const float grain = Hash(static_cast<int>(x), static_cast<int>(y), 5) - 0.5f;
-                return Shade(c, 1.0f + cloud * 0.16f + grain * 0.035f);
-            });
-        // A faint lattice of waves, the old cloud pattern, barely above the felt.
-        canvas.FillAll(
-            [&](float x, float y)
-            {
-                SColour c = canvas.Get(static_cast<int>(x), static_cast<int>(y));
-                const float wave = std::sin(x / 38.0f + std::sin(y / 52.0f) * 2.2f);
-                const float line = 1.0f - std::clamp(std::fabs(wave) * 6.0f, 0.0f, 1.0f);
-                return Shade(c, 1.0f + line * 0.035f);
-            });
-    }
-    else
-    {
-        const SColour top = Hex("#2E3766");
-        const SColour bottom = Hex("#46366A");
-        canvas.FillAll(
-            [&](float x, float y)
-            {
-                SColour c = Mix(top, bottom, y / kScreenHeight);
-                c = Shade(c, 0.72f + 0.28f * Vignette(x, y));
-                const float cloud = Fbm(x / 320.0f, y / 320.0f, 23) - 0.5f;
-                const float grain = Hash(static_cast<int>(x), static_cast<int>(y), 9) - 0.5f;
-                return Shade(c, 1.0f + cloud * 0.14f + grain * 0.03f);
-            });
-        // Soft out-of-focus lights.
-        for (int i = 0; i < 26; ++i)
-        {
-            const float cx = Hash(i, 1, 77) * kScreenWidth;
-            const float cy = Hash(i, 2, 77) * kScreenHeight;
-            const float radius = 30.0f + Hash(i, 3, 77) * 90.0f;
-            const float alpha = 0.025f + Hash(i, 4, 77) * 0.04f;
-            const SColour tint = Mix(Hex("#9FB4FF"), Hex("#E6A8FF"), Hash(i, 5, 77));
-            canvas.Fill([=](float x, float y) { return std::hypot(x - cx, y - cy) - radius; },
-                        [=](float x, float y)
-                        {
-                            const float d = std::hypot(x - cx, y - cy) / radius;
-                            return WithAlpha(tint, alpha * (0.6f + 0.4f * d));
-                        },
-                        cx - radius, cy - radius, cx + radius, cy + radius);
-        }
+    case 1:
+        JadeFelt(canvas);
+        break;
+    case 3:
+        DesertTemples(canvas);
+        break;
+    case 4:
+        NightForest(canvas);
+        break;
+    case 5:
+        StarSky(canvas);
+        break;
+    case 6:
+        ImperialPalace(canvas);
+        break;
+    default:
+        DuskIndigo(canvas);
+        break;
     }
     return canvas;
 }

@@ -5,7 +5,9 @@
 
 constexpr int kScreenWidth = 1366;
 constexpr int kScreenHeight = 768;
+constexpr int kPackCount = 6;
 
-// Pack 1 is a jade felt, pack 2 a dusk indigo; both keep their contrast low so that the tiles stand out.
+// Pack 1 is a jade felt, 2 a dusk indigo, 3 desert dunes and temples, 4 a night forest, 5 a starry sky and 6
+// a crimson palace lacquer. All keep their contrast low and their edges dark so that the tiles stand out.
 CCanvas PackBackground(int pack);
 CCanvas Cover();

@@ -4,7 +4,7 @@
 //           --cjk <font with the CJK characters> --digits <Latin font> --labels <Latin font>
 //
 // Writes <staging>/<set>/<name>.png for sets 1 and 2 (55 images each, to be packed into atlases),
-// <resources>/images/game/backgrounds/<pack>.jpg for packs 1 and 2, <resources>/images/game/cover.png and
+// <resources>/images/game/backgrounds/<pack>.jpg for packs 1 to 6, <resources>/images/game/cover.png and
 // the contact sheet. The fonts are read at generation time only; the images need nothing at run time.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #pragma GCC diagnostic push
@@ -135,7 +135,7 @@ int main(int argc, char** argv)
             const std::filesystem::path backgrounds = resources / "images/game/backgrounds";
             if (result == 0 && MakeFolder(backgrounds))
             {
-                for (const int pack : {1, 2})
+                for (int pack = 1; pack <= kPackCount; ++pack)
                 {
                     if (!Save(PackBackground(pack), backgrounds / (std::to_string(pack) + ".jpg")))
                     {
