@@ -36,7 +36,7 @@ using namespace ZEL::fulcrum;
 namespace
 {
 
-constexpr int PACKS = 2;
+constexpr int PACKS = 6;
 constexpr int LEVELS_IN_PACK = 20;
 constexpr int TAG_TILES_CONTAINER = 300;
 constexpr int TAG_COVER = 201;
@@ -132,6 +132,8 @@ protected:
         auto clock = std::make_unique<test::CFakeClock>();
         m_Clock = clock.get();
         app.SetTimeManager(std::move(clock));
+        m_CellWidth = static_cast<float>(app.GetConfig().ReadInt("cell_width", 0));
+        m_CellHeight = static_cast<float>(app.GetConfig().ReadInt("cell_height", 0));
         m_Width = GetParam().width;
         m_Height = GetParam().height;
         m_Pixels.resize(static_cast<size_t>(m_Width) * static_cast<size_t>(m_Height) * 4);
@@ -247,6 +249,8 @@ protected:
     CSceneMahjong* m_Scene = nullptr;
     int m_Width = 0;
     int m_Height = 0;
+    float m_CellWidth = 0.0f;
+    float m_CellHeight = 0.0f;
     std::vector<uint8_t> m_Pixels;
 };
 
@@ -272,9 +276,29 @@ TEST_P(SceneMahjongLayout, Board_IsCentredInTheRoomTheHudLeaves)
         const float roomCentreY = static_cast<float>(m_Height) / 2.0f;
         EXPECT_GT(board.left, hud.right) << name << ": the board runs under the HUD " << hud;
         EXPECT_LT(board.right, m_Width - 1) << name << ": the board leaves the screen";
-        EXPECT_NEAR(board.CentreX(), roomCentreX, tolerance)
+        // The board is centred on its middle cell, found by halving the sums of its outer cells as integers:
+        // a shape whose outer cells sum to an odd number sits half a cell step off.
+        int smallestX = BOARD_COLUMNS;
+        int largestX = -1;
+        int smallestY = BOARD_ROWS;
+        int largestY = -1;
+        for (CGameTile* tile : scene->GetTiles())
+        {
+            int x = 0;
+            int y = 0;
+            int floor = 0;
+            tile->GetGridPosition(&x, &y, &floor);
+            smallestX = std::min(smallestX, x);
+            largestX = std::max(largestX, x);
+            smallestY = std::min(smallestY, y);
+            largestY = std::max(largestY, y);
+        }
+        const float scale = App().GetEnvironment().GetScale().x;
+        const float offX = (smallestX + largestX) % 2 != 0 ? m_CellWidth * 0.25f * scale : 0.0f;
+        const float offY = (smallestY + largestY) % 2 != 0 ? m_CellHeight * 0.25f * scale : 0.0f;
+        EXPECT_NEAR(board.CentreX(), roomCentreX, tolerance + offX)
             << name << ": board " << board << ", HUD " << hud;
-        EXPECT_NEAR(board.CentreY(), roomCentreY, tolerance)
+        EXPECT_NEAR(board.CentreY(), roomCentreY, tolerance + offY)
             << name << ": board " << board << ", HUD " << hud;
         if (c.screenshots)
         {
@@ -291,8 +315,8 @@ TEST_P(SceneMahjongLayout, Board_IsCentredInTheRoomTheHudLeaves)
 // wider one), and three levels at the sizes a player has.
 INSTANTIATE_TEST_SUITE_P(Screens, SceneMahjongLayout,
                          ::testing::Values(SScreenCase{512, 384, {}, false}, SScreenCase{640, 360, {}, false},
-                                           SScreenCase{1024, 768, {{1, 1}, {1, 2}, {2, 20}}, true},
-                                           SScreenCase{1920, 1080, {{1, 1}, {1, 2}, {2, 20}}, true}),
+                                           SScreenCase{1024, 768, {{1, 1}, {1, 2}, {6, 20}}, true},
+                                           SScreenCase{1920, 1080, {{1, 1}, {1, 2}, {6, 20}}, true}),
                          [](const ::testing::TestParamInfo<SScreenCase>& info)
                          {
                              // Appended: GCC 12 at -O3 takes "W" + std::to_string() for an overlap.

@@ -23,7 +23,7 @@
 namespace
 {
 
-constexpr int PACKS = 2;
+constexpr int PACKS = 6;
 constexpr int LEVELS_IN_PACK = 20;
 constexpr uint32_t SEEDS_PER_LEVEL = 50;
 
@@ -51,10 +51,12 @@ protected:
         m_Geometry = SBoardGeometry::FromConfig(m_Config);
     }
 
-    std::vector<SShipped> ReadAll()
+    std::vector<SShipped> ReadAll() { return ReadPacks(1, PACKS); }
+
+    std::vector<SShipped> ReadPacks(int first, int last)
     {
         std::vector<SShipped> levels;
-        for (int pack = 1; pack <= PACKS; ++pack)
+        for (int pack = first; pack <= last; ++pack)
         {
             for (int level = 1; level <= LEVELS_IN_PACK; ++level)
             {
@@ -303,12 +305,17 @@ TEST_F(ShippedLevels, EveryLevel_KeepsTheLayoutRules)
     }
 }
 
+// Each pack on its own, so that the packs replay side by side.
+class ShippedPack : public ShippedLevels, public ::testing::WithParamInterface<int>
+{
+};
+
 // The deals depend on the cell size and floor offsets in the configuration; after those change, the levels
 // are regenerated (tools/make-levels.sh), which refits each distance and step task.
-TEST_F(ShippedLevels, EveryLevel_DealReplaysToTheGoalInBothModes)
+TEST_P(ShippedPack, EveryLevel_DealReplaysToTheGoalInBothModes)
 {
     ZEL::test::CConsoleCapture console;
-    for (const SShipped& shipped : ReadAll())
+    for (const SShipped& shipped : ReadPacks(GetParam(), GetParam()))
     {
         for (const bool relaxed : {false, true})
         {
@@ -323,6 +330,9 @@ TEST_F(ShippedLevels, EveryLevel_DealReplaysToTheGoalInBothModes)
                     builder.Build(static_cast<float>(shipped.data.distance), relaxed, board, true, false),
                     EDealResult::Solved);
                 EXPECT_EQ(builder.GetDistance(), shipped.data.distance);
+                // The deal's first pairs take every mark and gold tile: three stars are within reach of
+                // every deal (relaxed mode gives them for any win).
+                EXPECT_TRUE(relaxed || builder.GetPairsToWin() <= shipped.data.minStepTask);
                 // Normal mode is won with the last gold tile; the rest of a solved deal must clear as well.
                 EXPECT_TRUE(Replay(board, builder.GetTakenPairs(), false));
                 EXPECT_TRUE(Replay(board, builder.GetTakenPairs(), true));
@@ -330,6 +340,33 @@ TEST_F(ShippedLevels, EveryLevel_DealReplaysToTheGoalInBothModes)
         }
     }
     EXPECT_FALSE(console.Contains("ERROR"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Packs, ShippedPack, ::testing::Range(1, PACKS + 1));
+
+// Every level has a shape of its own: no two share the same cells, wherever they stand on the board.
+TEST_F(ShippedLevels, NoTwoLevels_ShareAShape)
+{
+    std::map<std::vector<std::array<int, 3>>, std::string> shapes;
+    for (const SShipped& shipped : ReadAll())
+    {
+        std::vector<std::array<int, 3>> cells;
+        int left = BOARD_COLUMNS;
+        int top = BOARD_ROWS;
+        for (const SLevelObject& o : shipped.data.objects)
+        {
+            left = std::min(left, o.x);
+            top = std::min(top, o.y);
+        }
+        for (const SLevelObject& o : shipped.data.objects)
+        {
+            cells.push_back({o.x - left, o.y - top, o.floor});
+        }
+        std::sort(cells.begin(), cells.end());
+        const std::string name = Name(shipped.pack, shipped.level);
+        const auto [at, added] = shapes.emplace(cells, name);
+        EXPECT_TRUE(added) << name << " has the shape of " << at->second;
+    }
 }
 
 // Faces recorded from the builder for these seeds; a change to the deal builder must leave every deal that
@@ -346,10 +383,9 @@ TEST_F(ShippedLevels, FixedSeed_DealsAndShufflesTheSameFacesAsRecorded)
         std::vector<int> faces;
     };
     const std::vector<SCase> cases = {
-        {1, 5, 1, -1, {31, 11, 26, 34, 24, 27, 6,  21, 14, 29, 27, 20, 6, 26,
-                       20, 13, 24, 14, 26, 21, 26, 31, 5,  29, 13, 34, 5, 11}},
-        {1, 6, 2, 3, {31, 2,  29, 11, 3,  29, 25, 18, 2, 2,  28, 25, 3,  -1, 22, -1, 32,
-                      -1, 19, -1, 11, 16, 28, 31, 18, 2, 22, 32, 19, 11, 16, 11, -1, -1}},
+        {1, 5, 1, -1, {14, 29, 6, 24, 27, 6, 26, 5, 29, 26, 24, 31, 20, 34, 14, 20, 27, 31, 5, 34, 11, 11}},
+        {1, 6, 2, 3, {11, 4, 25, 11, 19, 25, 31, 3, -1, 2, 19, 11, 11, 3, 22, 32, 22, 15,
+                      18, 2, 16, 16, 31, 15, -1, 4, 9,  2, 18, 2,  32, 9, -1, -1, -1, -1}},
     };
     ZEL::test::CConsoleCapture console;
     for (const SCase& testCase : cases)
