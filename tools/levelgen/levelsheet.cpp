@@ -3,13 +3,6 @@
 // with pack, level and the layout's name (tools/make-levels.sh writes docs/levels-contact-sheet.png).
 //
 //   levelsheet --resources <Resources folder> --out <file.png> [--layouts <folder>] [--font <file.ttf>]
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
-
 #include "AppEnvironment.h"
 #include "Application.h"
 #include "Canvas.h"
@@ -148,7 +141,7 @@ void DrawLevel(CCanvas& sheet, const SSheetLevel& level, const SBoardGeometry& g
         top = Shade(top, std::min(1.0f, 0.9f + 0.03f * static_cast<float>(tile.floor)));
         if (tile.blocked)
         {
-            top = Shade(top, 0.62f);
+            top = Shade(top, 0.78f);
         }
         sheet.Fill(
             face, [=](float, float) { return top; }, x0, y0, x1, y1);

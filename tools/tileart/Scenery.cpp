@@ -49,6 +49,17 @@ float Fbm(float x, float y, int seed)
     return sum;
 }
 
+// A soft cloudy variation and a fine grain around 0, the texture under every background.
+float Cloud(float x, float y, float size, int seed)
+{
+    return Fbm(x / size, y / size, seed) - 0.5f;
+}
+
+float Grain(float x, float y, int seed)
+{
+    return Hash(static_cast<int>(x), static_cast<int>(y), seed) - 0.5f;
+}
+
 // 1 at the centre, falling towards the corners.
 float Vignette(float x, float y)
 {
@@ -93,8 +104,8 @@ void JadeFelt(CCanvas& canvas)
         {
             SColour c = Mix(edge, centre, Vignette(x, y));
             // Felt: a soft cloudy variation and a fine grain.
-            const float cloud = Fbm(x / 260.0f, y / 260.0f, 11) - 0.5f;
-            const float grain = Hash(static_cast<int>(x), static_cast<int>(y), 5) - 0.5f;
+            const float cloud = Cloud(x, y, 260.0f, 11);
+            const float grain = Grain(x, y, 5);
             return Shade(c, 1.0f + cloud * 0.16f + grain * 0.035f);
         });
     // A faint lattice of waves, the old cloud pattern, barely above the felt.
@@ -117,8 +128,8 @@ void DuskIndigo(CCanvas& canvas)
         {
             SColour c = Mix(top, bottom, y / kScreenHeight);
             c = Shade(c, 0.72f + 0.28f * Vignette(x, y));
-            const float cloud = Fbm(x / 320.0f, y / 320.0f, 23) - 0.5f;
-            const float grain = Hash(static_cast<int>(x), static_cast<int>(y), 9) - 0.5f;
+            const float cloud = Cloud(x, y, 320.0f, 23);
+            const float grain = Grain(x, y, 9);
             return Shade(c, 1.0f + cloud * 0.14f + grain * 0.03f);
         });
     // Soft out-of-focus lights.
@@ -229,8 +240,8 @@ void DesertTemples(CCanvas& canvas)
                                                                  (1.0f + light + lee + ripple * 0.012f));
                 c = Mix(c, sand, inside);
             }
-            const float cloud = Fbm(x / 260.0f, y / 260.0f, 37) - 0.5f;
-            const float grain = Hash(static_cast<int>(x), static_cast<int>(y), 13) - 0.5f;
+            const float cloud = Cloud(x, y, 260.0f, 37);
+            const float grain = Grain(x, y, 13);
             return Shade(c, 1.0f + cloud * 0.08f + grain * 0.03f);
         });
 }
@@ -247,8 +258,8 @@ void NightForest(CCanvas& canvas)
             // A low mist that lifts the floor of the forest a little.
             const float mist = Smoothstep(kScreenHeight * 0.45f, kScreenHeight * 0.9f, y) *
                                (0.6f + 0.8f * (Fbm(x / 300.0f, y / 120.0f, 61) - 0.5f));
-            const float cloud = Fbm(x / 280.0f, y / 280.0f, 67) - 0.5f;
-            const float grain = Hash(static_cast<int>(x), static_cast<int>(y), 17) - 0.5f;
+            const float cloud = Cloud(x, y, 280.0f, 67);
+            const float grain = Grain(x, y, 17);
             return Shade(c, 1.0f + mist * 0.08f + cloud * 0.14f + grain * 0.03f);
         });
     // Distant trunks, a soft darkening that the mist swallows towards the ground.
@@ -360,7 +371,7 @@ void StarSky(CCanvas& canvas)
     // The nebula runs from the lower left to the upper right; its distance from that line, warped.
     const auto band = [](float x, float y)
     {
-        const float warp = (Fbm(x / 420.0f, y / 420.0f, 101) - 0.5f) * 240.0f;
+        const float warp = Cloud(x, y, 420.0f, 101) * 240.0f;
         const float d =
             ((x - kScreenWidth * 0.5f) * 0.42f + (y - kScreenHeight * 0.5f) * 0.91f + warp) / 150.0f;
         return std::exp(-d * d);
@@ -374,8 +385,8 @@ void StarSky(CCanvas& canvas)
             const float glow = band(x, y) * Fbm(x / 260.0f, y / 260.0f, 103);
             const SColour tint = Mix(Hex("#7FA0E8"), Hex("#C27AD6"), Fbm(x / 500.0f, y / 500.0f, 107));
             c = Mix(c, Shade(tint, 0.7f + 0.3f * Vignette(x, y)), glow * 0.36f);
-            const float cloud = Fbm(x / 320.0f, y / 320.0f, 109) - 0.5f;
-            const float grain = Hash(static_cast<int>(x), static_cast<int>(y), 19) - 0.5f;
+            const float cloud = Cloud(x, y, 320.0f, 109);
+            const float grain = Grain(x, y, 19);
             return Shade(c, 1.0f + cloud * 0.1f + grain * 0.025f);
         });
     // Star dust: faint soft points, gathering in the nebula. A few hundred only: each costs the JPEG more
@@ -420,7 +431,7 @@ void ImperialPalace(CCanvas& canvas)
             SColour c = Mix(edge, centre, Vignette(x, y));
             // A broad diagonal sheen across the lacquer.
             const float sheen = (x / kScreenWidth) * 0.8f + (y / kScreenHeight) * 0.6f - 0.55f;
-            const float cloud = Fbm(x / 360.0f, y / 360.0f, 131) - 0.5f;
+            const float cloud = Cloud(x, y, 360.0f, 131);
             return Shade(c, 1.0f + 0.07f * std::exp(-sheen * sheen * 30.0f) + cloud * 0.04f);
         });
     // The lattice of a palace window: diagonal lines with a roundel at every crossing.

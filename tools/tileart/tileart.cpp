@@ -6,13 +6,6 @@
 // Writes <staging>/<set>/<name>.png for sets 1 and 2 (55 images each, to be packed into atlases),
 // <resources>/images/game/backgrounds/<pack>.jpg for packs 1 to 6, <resources>/images/game/cover.png and
 // the contact sheet. The fonts are read at generation time only; the images need nothing at run time.
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
-
 #include "ContactSheet.h"
 #include "GlyphFont.h"
 #include "Scenery.h"
