@@ -7,19 +7,25 @@
 namespace ZEL::fulcrum::ui
 {
 
-// The software mouse cursor the scenes manager places at the pointer; not part of the tree. Seam: its
-// image child comes later; until then it keeps the image's path and draws nothing.
+class CImageWidget;
+
+// The software mouse cursor the scenes manager places at the pointer; not part of the tree. It shows one
+// image and takes its size.
 class CCursorWidget : public CBaseWidget
 {
 public:
-    // Also tells the window whether the system pointer may be hidden for this one.
+    void Init() override;
+
+    // Also tells the window whether the system pointer may be hidden: only a cursor with a picture can
+    // stand in for it.
     void SetTexture(const std::string& path);
-    const std::string& GetTexturePath() const { return m_TexturePath; }
-    // Whether the cursor draws anything.
-    bool HasImage() const { return false; }
+    const std::string& GetTexturePath() const;
+    // Whether the image has a picture of its own, not the placeholder of a missing file.
+    bool HasImage() const;
+    CImageWidget* GetImage() const { return m_Image; }
 
 private:
-    std::string m_TexturePath;
+    CImageWidget* m_Image = nullptr;
 };
 
 CCursorWidget* CreateCursorWidget();

@@ -1,10 +1,14 @@
 #include "ui/WidgetFactory.h"
 
 #include "particles/EmmiterWidget.h"
+#include "ui/AreaWidget.h"
 #include "ui/BaseWidget.h"
 #include "ui/ButtonWidget.h"
 #include "ui/CheckboxWidget.h"
 #include "ui/ImageWidget.h"
+#include "ui/InputTextWidget.h"
+#include "ui/ListViewWidget.h"
+#include "ui/SliderWidget.h"
 #include "ui/TextButtonWidget.h"
 #include "ui/TextWidget.h"
 
@@ -19,15 +23,15 @@ CWidgetFactory::CWidgetFactory()
 {
     // The table's order; each type that is still a comment comes with its class.
     Register("container", [] { return CreateBaseWidget(); });
-    // "area"             CreateAreaWidget
+    Register("area", []() -> CBaseWidget* { return CreateAreaWidget(); });
     Register("button", []() -> CBaseWidget* { return CreateButtonWidget(); });
     // "clip"             CreateClipWidget
     Register("checkbox", []() -> CBaseWidget* { return CreateCheckboxWidget(); });
     Register("image", []() -> CBaseWidget* { return CreateImageWidget(); });
-    // "list"             CreateListViewWidget
-    // "input_text"       CreateInputTextWidget
+    Register("list", []() -> CBaseWidget* { return CreateListViewWidget(); });
+    Register("input_text", []() -> CBaseWidget* { return CreateInputTextWidget(); });
     Register("particle", []() -> CBaseWidget* { return particles::CreateEmmiterWidget(); });
-    // "slider"           CreateSliderWidget
+    Register("slider", []() -> CBaseWidget* { return CreateSliderWidget(); });
     // "sprite_animation" CreateSpriteAnimationWidget
     Register("text_button", []() -> CBaseWidget* { return CreateTextButtonWidget(); });
     Register("text", []() -> CBaseWidget* { return CreateTextWidget(); });
