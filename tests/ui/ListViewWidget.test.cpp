@@ -1,9 +1,9 @@
 #include "ui/ListViewWidget.h"
 
-#include "WidgetFixture.h"
 #include "InputState.h"
 #include "QuadMesh.h"
 #include "Transform.h"
+#include "WidgetFixture.h"
 #include "ui/ButtonWidget.h"
 #include "ui/ImageWidget.h"
 #include "ui/SliderWidget.h"
@@ -259,9 +259,8 @@ TEST_F(ListViewWidgetTest, Clip_NestsInTheScreenMaskWhichHoldsAfterTheList)
     render.EndFrame();
 
     const std::map<uint32_t, char> letters{{0xFFFF0000u, 'r'}, {0xFF00FF00u, 'g'}};
-    EXPECT_EQ(m_Device->Row(letters),
-              std::string(8, '.') + std::string(12, 'r') + std::string(10, '.') + std::string(26, 'g') +
-                  std::string(8, '.'));
+    EXPECT_EQ(m_Device->Row(letters), std::string(8, '.') + std::string(12, 'r') + std::string(10, '.') +
+                                          std::string(26, 'g') + std::string(8, '.'));
 }
 
 } // namespace

@@ -34,7 +34,8 @@ protected:
         m_App.WriteResource("images/ui/slider/fill.png", test::SolidPng(100, 10));
         for (const char* state : {"normal", "over", "clicked"})
         {
-            m_App.WriteResource(std::string("images/ui/slider/knob/") + state + ".png", test::SolidPng(10, 10));
+            m_App.WriteResource(std::string("images/ui/slider/knob/") + state + ".png",
+                                test::SolidPng(10, 10));
         }
     }
 
@@ -44,8 +45,10 @@ protected:
         slider->SetHotSpot(hotSpot);
         slider->SetImages("images/ui/slider/base.png", "images/ui/slider/fill.png", knob);
         slider->SetPercent(0.5f, false);
-        slider->SetListener([this](CSliderWidget*, CSliderWidget_EventType type, float percent)
-                            { m_Heard.push_back({type, percent}); });
+        slider->SetListener(
+            [this](CSliderWidget*, CSliderWidget_EventType type, float percent) {
+                m_Heard.push_back({type, percent});
+            });
         return slider;
     }
 
@@ -72,10 +75,8 @@ TEST_F(SliderWidgetTest, SetPercent_ClampsAndCutsTheFill)
         float value;
         float stored;
     };
-    const SCase cases[] = {{1.5f, 1.0f},
-                           {-0.5f, 0.0f},
-                           {0.25f, 0.25f},
-                           {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
+    const SCase cases[] = {
+        {1.5f, 1.0f}, {-0.5f, 0.0f}, {0.25f, 0.25f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
     CSliderWidget* slider = NewSlider(HS_MID);
     for (const SCase& c : cases)
     {
