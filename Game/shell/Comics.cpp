@@ -34,7 +34,8 @@ constexpr float WAIT_FOR_IT = -1.0f;
 
 void ReportMissing(int tag, const char* kind)
 {
-    ZEL::LogError(std::string("Comics: no ") + kind + " with tag " + std::to_string(tag) + " in " + FRAME_SCREEN);
+    ZEL::LogError(std::string("Comics: no ") + kind + " with tag " + std::to_string(tag) + " in " +
+                  FRAME_SCREEN);
 }
 
 bool IsAttached(const ui::CBaseWidget* widget)

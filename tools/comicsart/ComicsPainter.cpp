@@ -112,7 +112,8 @@ void Stars(CCanvas& canvas)
 }
 
 // A mountain range whose ridge sits between top and base, fading into mist towards its foot.
-void Range(CCanvas& canvas, const SPalette& p, const SColour& colour, float top, float base, float scale, int seed)
+void Range(CCanvas& canvas, const SPalette& p, const SColour& colour, float top, float base, float scale,
+           int seed)
 {
     canvas.Fill(
         [=](float x, float y)
@@ -134,35 +135,34 @@ void MistBands(CCanvas& canvas, const SPalette& p)
     for (int band = 0; band < 3; ++band)
     {
         const float cy = kHorizon - 40.0f + 26.0f * static_cast<float>(band);
-        canvas.Fill(
-            [=](float, float y) { return std::fabs(y - cy) - 22.0f; },
-            [=](float x, float y)
-            {
-                const float across = 0.5f + 0.5f * std::sin(x / (120.0f + 40.0f * band) + band * 1.7f);
-                const float edge = 1.0f - Smoothstep(0.0f, 22.0f, std::fabs(y - cy));
-                return WithAlpha(p.mist, edge * across * (p.night ? 0.18f : 0.35f));
-            },
-            0.0f, cy - 24.0f, kW, cy + 24.0f);
+        canvas.Fill([=](float, float y) { return std::fabs(y - cy) - 22.0f; },
+                    [=](float x, float y)
+                    {
+                        const float across =
+                            0.5f + 0.5f * std::sin(x / (120.0f + 40.0f * band) + band * 1.7f);
+                        const float edge = 1.0f - Smoothstep(0.0f, 22.0f, std::fabs(y - cy));
+                        return WithAlpha(p.mist, edge * across * (p.night ? 0.18f : 0.35f));
+                    },
+                    0.0f, cy - 24.0f, kW, cy + 24.0f);
     }
 }
 
 // The lake from the far shore to the foreground, with slow ripples and the light's path on it.
 void Lake(CCanvas& canvas, const SPalette& p, float lightX)
 {
-    canvas.Fill(
-        [](float, float y) { return kHorizon - y; },
-        [&](float x, float y)
-        {
-            const float depth = (y - kHorizon) / (kH - kHorizon);
-            SColour c = Mix(Mix(p.water, p.skyLow, 0.35f), Shade(p.water, 0.7f), depth);
-            const float ripple = std::sin(y * 0.9f / (0.15f + depth) + std::sin(x / 60.0f) * 2.0f);
-            c = Shade(c, 1.0f + ripple * 0.04f);
-            // The sun's or the moon's path, broken by the ripples.
-            const float path = std::exp(-std::pow((x - lightX) / (30.0f + 120.0f * depth), 2.0f));
-            const float glint = std::max(0.0f, ripple) * path;
-            return Mix(c, p.light, glint * (p.night ? 0.55f : 0.45f));
-        },
-        0.0f, kHorizon, kW, kH);
+    canvas.Fill([](float, float y) { return kHorizon - y; },
+                [&](float x, float y)
+                {
+                    const float depth = (y - kHorizon) / (kH - kHorizon);
+                    SColour c = Mix(Mix(p.water, p.skyLow, 0.35f), Shade(p.water, 0.7f), depth);
+                    const float ripple = std::sin(y * 0.9f / (0.15f + depth) + std::sin(x / 60.0f) * 2.0f);
+                    c = Shade(c, 1.0f + ripple * 0.04f);
+                    // The sun's or the moon's path, broken by the ripples.
+                    const float path = std::exp(-std::pow((x - lightX) / (30.0f + 120.0f * depth), 2.0f));
+                    const float glint = std::max(0.0f, ripple) * path;
+                    return Mix(c, p.light, glint * (p.night ? 0.55f : 0.45f));
+                },
+                0.0f, kHorizon, kW, kH);
 }
 
 // A reed clump on the shore.
@@ -173,9 +173,11 @@ void Reeds(CCanvas& canvas, const SColour& colour, float baseX, float baseY, int
         const float x = baseX + (Hash(i, 1, seed) - 0.5f) * 60.0f;
         const float height = 50.0f + Hash(i, 2, seed) * 70.0f;
         const float lean = (Hash(i, 3, seed) - 0.5f) * 30.0f;
-        canvas.Fill([=](float px, float py)
-                    { return sdf::Leaf(px, py, {x, baseY}, {x + lean, baseY - height}, 5.0f); },
-                    colour);
+        canvas.Fill(
+            [=](float px, float py) {
+                return sdf::Leaf(px, py, {x, baseY}, {x + lean, baseY - height}, 5.0f);
+            },
+            colour);
     }
 }
 
@@ -208,8 +210,11 @@ void Pavilion(CCanvas& canvas, const SPalette& p)
             return Shade(p.roof, shade * (0.94f + 0.08f * tiles));
         },
         left - 40.0f, 50.0f, right + 40.0f, eaves + 12.0f);
-    canvas.Fill([=](float x, float y) { return sdf::Capsule(x, y, {690.0f, 70.0f}, {1000.0f, 66.0f}, 10.0f); },
-                Shade(p.roof, 0.7f));
+    canvas.Fill(
+        [=](float x, float y) {
+            return sdf::Capsule(x, y, {690.0f, 70.0f}, {1000.0f, 66.0f}, 10.0f);
+        },
+        Shade(p.roof, 0.7f));
     // The railing along the water.
     canvas.Fill([=](float x, float y) { return sdf::RoundRect(x, y, 820.0f, 470.0f, 190.0f, 5.0f, 2.0f); },
                 p.wood);
@@ -223,8 +228,11 @@ void Pavilion(CCanvas& canvas, const SPalette& p)
 
 void Lantern(CCanvas& canvas, const SPalette& p, float cx, float cy)
 {
-    canvas.Fill([=](float x, float y) { return sdf::Capsule(x, y, {cx, cy - 40.0f}, {cx, cy - 18.0f}, 2.0f); },
-                Shade(p.wood, 0.6f));
+    canvas.Fill(
+        [=](float x, float y) {
+            return sdf::Capsule(x, y, {cx, cy - 40.0f}, {cx, cy - 18.0f}, 2.0f);
+        },
+        Shade(p.wood, 0.6f));
     if (p.night)
     {
         const float glow = 70.0f;
@@ -257,7 +265,8 @@ void Table(CCanvas& canvas, const SPalette& p)
                 },
                 0.0f, kFloor, kW, kH);
     // The table's lit front edge.
-    canvas.Fill([](float x, float y) { return sdf::RoundRect(x, y, kW / 2.0f, kFloor + 2.0f, kW, 3.0f, 1.0f); },
+    canvas.Fill([](float x, float y)
+                { return sdf::RoundRect(x, y, kW / 2.0f, kFloor + 2.0f, kW, 3.0f, 1.0f); },
                 Shade(p.wood, 1.35f));
 }
 
@@ -293,10 +302,16 @@ void Tile(CCanvas& canvas, const SPalette& p, float cx, float cy, bool faceUp, i
         canvas.Fill([=](float x, float y) { return sdf::Circle(x, y, cx, cy, 5.0f); }, top);
         break;
     case 1:
-        canvas.Fill([=](float x, float y) { return sdf::Capsule(x, y, {cx, cy - 22.0f}, {cx, cy + 22.0f}, 7.0f); },
-                    green);
-        canvas.Fill([=](float x, float y) { return sdf::Capsule(x, y, {cx - 6.0f, cy}, {cx + 6.0f, cy}, 2.0f); },
-                    top);
+        canvas.Fill(
+            [=](float x, float y) {
+                return sdf::Capsule(x, y, {cx, cy - 22.0f}, {cx, cy + 22.0f}, 7.0f);
+            },
+            green);
+        canvas.Fill(
+            [=](float x, float y) {
+                return sdf::Capsule(x, y, {cx - 6.0f, cy}, {cx + 6.0f, cy}, 2.0f);
+            },
+            top);
         break;
     default:
         canvas.Stroke([=](float x, float y) { return sdf::Circle(x, y, cx, cy, 13.0f); }, blue, 5.0f);

@@ -29,7 +29,8 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(folder, error);
     if (error)
     {
-        std::fprintf(stderr, "comicsart: cannot create %s: %s\n", folder.string().c_str(), error.message().c_str());
+        std::fprintf(stderr, "comicsart: cannot create %s: %s\n", folder.string().c_str(),
+                     error.message().c_str());
         return 1;
     }
     int result = 0;
