@@ -947,6 +947,8 @@ const STypedTag TYPED_TAGS[] = {
     {"xml/screens/common/dialog.xml", 100, "button"}, {"xml/screens/common/dialog.xml", 101, "button"},
     {"xml/screens/common/dialog.xml", 102, "button"}, {"xml/screens/common/dialog.xml", 400, "text"},
     {"xml/screens/common/dialog.xml", 401, "text"},
+    {"xml/screens/comics/comics.xml", 100, "button"}, {"xml/screens/comics/comics.xml", 300, "container"},
+    {"xml/screens/comics/comics.xml", 400, "text"},
 };
 
 // Window screens: the root is read into a window that starts hidden and disabled.
@@ -1277,6 +1279,51 @@ TEST(ResourceCheck, EveryPackBackgroundAndTheCoverFillAWideScreen)
         const std::pair<uint32_t, uint32_t> size = DecodedSize(path);
         EXPECT_GE(size.first, 1366u) << path << " (0 when missing or undecodable)";
         EXPECT_GE(size.second, 768u) << path;
+    }
+}
+
+// ---- Comics ----
+
+const char* const COMICS_FILES[] = {"xml/comics/start.xml", "xml/comics/final.xml"};
+// Pages are drawn at this scale inside a 1024 x 768 screen that also holds the subtitle and the close button.
+constexpr float COMICS_PAGE_SCALE = 0.76f;
+
+TEST(ResourceCheck, EveryComicsFileShowsAPictureWithItsSoundAndSubtitle)
+{
+    const std::map<std::string, SListedSound> sounds = ReadSoundList();
+    pugi::xml_document stringsDoc;
+    ASSERT_TRUE(stringsDoc.load_file((RESOURCES / "xml/strings.xml").c_str()));
+    const CStringTable table = ReadStrings(stringsDoc.document_element());
+    for (const char* file : COMICS_FILES)
+    {
+        // Two top-level elements and no common root, read as the game reads them.
+        pugi::xml_document doc;
+        const pugi::xml_parse_result parsed = doc.load_file((RESOURCES / file).c_str());
+        ASSERT_TRUE(parsed) << file << ": " << parsed.description();
+        const pugi::xml_node first = doc.child("images").child("image");
+        ASSERT_TRUE(first) << file << " has no page";
+        // Only the first page is ever shown: a second one would never be seen.
+        EXPECT_FALSE(first.next_sibling("image")) << file;
+        const std::string picture = first.attribute("path").as_string();
+        EXPECT_EQ(ExtensionOf(picture), "jpg") << file << ": " << picture;
+        const std::pair<uint32_t, uint32_t> size = DecodedSize(picture);
+        EXPECT_GT(size.first, 0u) << file << ": " << picture << " is missing or does not decode";
+        EXPECT_LE(static_cast<float>(size.first) * COMICS_PAGE_SCALE, 820.0f) << picture;
+        EXPECT_LE(static_cast<float>(size.second) * COMICS_PAGE_SCALE, 560.0f) << picture;
+        const std::string audio = first.attribute("audio").as_string();
+        if (!audio.empty())
+        {
+            const auto sound = sounds.find(audio);
+            ASSERT_NE(sound, sounds.end()) << file << ": " << audio << " is not in xml/sounds.xml";
+            EXPECT_FALSE(sound->second.looped) << audio << " would play on into the game";
+        }
+        const pugi::xml_node subtitle = doc.child("subtitles").child("subtitle");
+        ASSERT_TRUE(subtitle) << file << " has no subtitle";
+        for (const auto& [language, texts] : table)
+        {
+            EXPECT_FALSE(Resolve(texts, subtitle.attribute("id").as_string()).empty())
+                << file << ": " << subtitle.attribute("id").as_string() << " (" << language << ")";
+        }
     }
 }
 

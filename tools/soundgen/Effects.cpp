@@ -306,6 +306,27 @@ CBuffer HintUse(CRandom& random)
     return Finish(buffer, 0.6f);
 }
 
+// Under a comics page: a slow, soft bell phrase that rises and settles, quiet enough to read over.
+CBuffer ComicsPage(CRandom& random)
+{
+    CBuffer buffer(MONO, 3.4);
+    double start = 0.0;
+    for (double note : {G4, C5, E5, G5, E5})
+    {
+        buffer.Mix(Bell(note, 1.1), start, 0.4f);
+        start += 0.32;
+    }
+    buffer.Mix(Bell(C5, 1.8), start, 0.3f);
+    buffer.Mix(Bell(G5, 1.8), start, 0.22f);
+    // A few far-off glints over the last chord.
+    for (int i = 0; i < 3; ++i)
+    {
+        buffer.Mix(Chime(C6 + 4 * random.Below(3), 0.3, 0.08f), start + 0.25 + 0.2 * i, 0.08f);
+    }
+    Reverb(buffer, 0.85f, 0.5f, 0.6f);
+    return Finish(buffer, 0.55f);
+}
+
 } // namespace
 
 std::vector<SRecipe> EffectRecipes()
@@ -327,6 +348,7 @@ std::vector<SRecipe> EffectRecipes()
         {"trophy", false, Trophy},
         {"error_nonograms", false, ErrorNonograms},
         {"hint_use", false, HintUse},
+        {"comics_page", false, ComicsPage},
     };
 }
 
