@@ -6,6 +6,11 @@
 
 #include "Application.h"
 #include "Config.h"
+#include "FakeWindow.h"
+#include "GameCallbacks.h"
+#include "InputState.h"
+#include "OperatingSystem.h"
+#include "Screenshot.h"
 #include "Localization.h"
 #include "PlayersManager.h"
 #include "Render.h"
@@ -24,7 +29,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -147,11 +154,12 @@ protected:
         return *dynamic_cast<CMahjongPlayer*>(App().GetPlayersManager().GetCurrentPlayer());
     }
 
+    // Straight into the profile: the results' own path saves the profile at every level.
     void StarsUpTo(int last, int stars)
     {
         for (int level = 1; level <= last; ++level)
         {
-            Player().SetLevelStars(level, stars);
+            Player().m_Stars[GAME_MODE_NORMAL][static_cast<size_t>(level)] = stars;
         }
     }
 
@@ -489,6 +497,136 @@ TEST_F(ChoosersTest, CheatKey_OpensEveryEntryWithoutTouchingTheProfile)
         Click(levels, 100);
         Click(packs, 100);
     }
+}
+
+
+// ---- Both choosers drawn in a real offscreen window
+
+class ChoosersOnScreen : public ::testing::Test
+{
+protected:
+    void Frame()
+    {
+        m_Clock->now += 20.0;
+        App().Update();
+        App().Draw();
+    }
+
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            Frame();
+        }
+    }
+
+    // The average brightness of a 9 x 9 square around the design point.
+    int BrightnessAt(const Vector& design) const
+    {
+        int sum = 0;
+        for (int dy = -4; dy <= 4; ++dy)
+        {
+            for (int dx = -4; dx <= 4; ++dx)
+            {
+                const auto x = static_cast<size_t>(static_cast<int>(design.x) + WINDOW_W / 2 + dx);
+                const auto y = static_cast<size_t>(static_cast<int>(design.y) + WINDOW_H / 2 + dy);
+                const uint8_t* p = &m_Pixels[(y * WINDOW_W + x) * 4];
+                sum += (p[0] + p[1] + p[2]) / 3;
+            }
+        }
+        return sum / 81;
+    }
+
+    CGameApplication& App() { return m_App.App(); }
+
+    static constexpr int WINDOW_W = 1024;
+    static constexpr int WINDOW_H = 768;
+    test::CTestApp m_App;
+    test::CFakeClock* m_Clock = nullptr;
+    std::vector<uint8_t> m_Pixels = std::vector<uint8_t>(static_cast<size_t>(WINDOW_W * WINDOW_H * 4));
+};
+
+TEST_F(ChoosersOnScreen, BothChoosersShowTheProfilesStars)
+{
+    CGameApplication& app = App();
+    setenv("XDG_DATA_HOME", (m_App.Root() / "data").c_str(), 1);
+    test::CopyShipped(m_App, {"xml/fonts.xml", "xml/strings.xml", "images/game/backgrounds/1.jpg"},
+                      {"fonts", "atlases", "xml/screens/common"});
+    m_App.WriteResource("xml/sounds.xml", "<sounds/>");
+    m_App.WriteResource("localization/en/README", "en");
+    m_App.WriteResource("xml/screens/choosers_test.xml", R"(<scene touch="1">
+  <object type="image" texture="images/game/backgrounds/1.jpg"/>
+</scene>)");
+    m_App.WriteResource("xml/config.xml", R"(<elements>
+  <element id="start_scene" type="string" value="choosers_test"/>
+  <element id="locale" type="string" value="en"/>
+  <element id="game_type" type="string" value="probe"/>
+  <element id="levels_in_pack" type="int" value="20"/>
+  <element id="levels_count" type="int" value="120"/>
+</elements>)");
+    app.GetConfig().Load("xml/config.xml");
+    auto clock = std::make_unique<test::CFakeClock>();
+    m_Clock = clock.get();
+    app.SetTimeManager(std::move(clock));
+    ASSERT_TRUE(test::OpenRealWindow(app, WINDOW_W, WINDOW_H));
+    app.GetTextureManager().CreatePlaceholderTexture();
+    app.GetLocalization().Load("xml/strings.xml");
+    app.LoadFonts("xml/fonts.xml");
+    app.GetAtlases().LoadAll("atlases");
+    ASSERT_TRUE(test::StartFirstPlayer(app));
+    auto* player = dynamic_cast<CMahjongPlayer*>(app.GetPlayersManager().GetCurrentPlayer());
+    player->SetCurrentMode(GAME_MODE_NORMAL);
+    for (int level = 1; level <= 26; ++level)
+    {
+        player->SetLevelStars(level, level % 3 + 1);
+    }
+
+    SetGameCallbacks(app);
+    app.SetDrawCallback(
+        [&](CRenderState& state)
+        {
+            OnGameDraw(state);
+            app.GetRender().Flush(true);
+            app.GetRender().GetDevice()->ReadPixels(0, 0, WINDOW_W, WINDOW_H, m_Pixels.data());
+        });
+    CBaseWidget* scene = nullptr;
+    fulcrum::managers::GetScenesManager()->RegisterScene("choosers_test",
+                                                         [&scene]()
+                                                         {
+                                                             scene = ui::CreateBaseWidget();
+                                                             scene->LoadFromFile("xml/screens/choosers_test.xml");
+                                                             return scene;
+                                                         });
+    OnGameInit();
+    ASSERT_NE(scene, nullptr);
+    Frames(2);
+
+    CSelectPackWindow* packs = GetSelectPackWindow();
+    scene->AddChild(packs);
+    packs->Show();
+    Frames(20);
+    test::SaveScreenshotIfAsked("select_pack.png", m_Pixels.data(), WINDOW_W, WINDOW_H);
+    // The two opened cards are lit, the locked one beside them grey.
+    EXPECT_GT(BrightnessAt(Vector(-220.0f, -130.0f, 0.0f)), 90) << "pack 1's well";
+    EXPECT_NEAR(BrightnessAt(Vector(220.0f, -135.0f, 0.0f)), 170, 40) << "the locked card's grey well";
+
+    ui::CBaseWidget* area = packs->GetChildByTag(111, true);
+    const Vector at = CentreOf(area);
+    app.GetInputState().SetMousePosition(at.x + WINDOW_W / 2.0f, at.y + WINDOW_H / 2.0f, true);
+    app.OnMouseMove();
+    app.OnMouseDown(0);
+    app.OnMouseUp(0);
+    Frames(20);
+    CSelectLevelWindow* levels = g_SelectLevelWindow;
+    ASSERT_TRUE(levels != nullptr && levels->IsOpen());
+    test::SaveScreenshotIfAsked("select_level.png", m_Pixels.data(), WINDOW_W, WINDOW_H);
+    // Level 23's third star is lit on its open tile.
+    CBaseWidget* lit = levels->GetChildByTag(1002, true)->GetChildByTag(4, false);
+    EXPECT_TRUE(lit->IsVisible());
+    EXPECT_GT(BrightnessAt(CentreOf(lit)), 120) << "a lit star";
+
+    test::DestroyMahjongShared();
+    test::TearDownGameInit(app);
 }
 
 } // namespace
