@@ -117,7 +117,8 @@ void CChooserWindow::Build(const char* screenFile)
         area->SetOpacity(0.0f);
         area->SetCatchTouch(true);
         area->SetInputHandler(
-            [this, k](CBaseWidget* sender, CBaseWidget_EventType type, const CBaseWidget_EventData&) -> ReturnCodes
+            [this, k](CBaseWidget* sender, CBaseWidget_EventType type,
+                      const CBaseWidget_EventData&) -> ReturnCodes
             {
                 switch (type)
                 {
@@ -152,7 +153,8 @@ void CChooserWindow::Build(const char* screenFile)
         m_Markers.push_back(marker);
         const int page = n;
         // Event 100 is a click of an enabled marker; the current page's marker reports 101.
-        marker->AddEventListener(ZEL::fulcrum::ui::BUTTON_CLICK, 0, [this, page](const CEvent&) { SetPage(page); });
+        marker->AddEventListener(ZEL::fulcrum::ui::BUTTON_CLICK, 0,
+                                 [this, page](const CEvent&) { SetPage(page); });
     }
     m_PageCount = n;
     if (m_PageCount == 0)

@@ -82,7 +82,8 @@ void StartGame()
     }
     int pack = 1;
     int level = 1;
-    if (auto* player = dynamic_cast<CMahjongPlayer*>(ZEL::g_Application->GetPlayersManager().GetCurrentPlayer()))
+    if (auto* player =
+            dynamic_cast<CMahjongPlayer*>(ZEL::g_Application->GetPlayersManager().GetCurrentPlayer()))
     {
         const int mode = static_cast<int>(player->GetCurrentMode());
         if (mode >= 0 && mode < GAME_MODE_COUNT)

@@ -30,7 +30,8 @@ void SetNumber(CBaseWidget* picture, int number)
     {
         return;
     }
-    if (auto* text = dynamic_cast<CTextWidget*>(picture->GetChildByTag(CSelectLevelWindow::NUMBER_TEXT, false)))
+    if (auto* text =
+            dynamic_cast<CTextWidget*>(picture->GetChildByTag(CSelectLevelWindow::NUMBER_TEXT, false)))
     {
         text->SetText(ZEL::ToWString(number));
     }

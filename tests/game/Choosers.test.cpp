@@ -9,13 +9,13 @@
 #include "FakeWindow.h"
 #include "GameCallbacks.h"
 #include "InputState.h"
-#include "OperatingSystem.h"
-#include "Screenshot.h"
 #include "Localization.h"
+#include "OperatingSystem.h"
 #include "PlayersManager.h"
 #include "Render.h"
 #include "ResourceManager.h"
 #include "SceneFixture.h"
+#include "Screenshot.h"
 #include "TestApp.h"
 #include "TextureAtlases.h"
 #include "TextureManager.h"
@@ -72,21 +72,26 @@ std::string LevelScreen(int slots, int pages)
     for (int n = 0; n < pages; ++n)
     {
         xml += "<object type=\"button\" tag=\"" + std::to_string(250 + n) +
-               "\" texture=\"images/ui/buttons/page_marker/\" x=\"" + std::to_string(n * 40) + "\" y=\"180\"/>";
+               "\" texture=\"images/ui/buttons/page_marker/\" x=\"" + std::to_string(n * 40) +
+               "\" y=\"180\"/>";
     }
     const int perPage = slots / pages;
     for (int n = 0; n < pages; ++n)
     {
-        xml += "<object type=\"container\" tag=\"" + std::to_string(300 + n) + "\" touch=\"1\" width=\"1024\" height=\"768\">";
+        xml += "<object type=\"container\" tag=\"" + std::to_string(300 + n) +
+               "\" touch=\"1\" width=\"1024\" height=\"768\">";
         for (int i = 0; i < perPage; ++i)
         {
             const int k = n * perPage + i;
-            const std::string at = " x=\"" + std::to_string((i % 5 - 2) * 134) + "\" y=\"" + std::to_string(i / 5 * 140 - 100) + "\"";
+            const std::string at = " x=\"" + std::to_string((i % 5 - 2) * 134) + "\" y=\"" +
+                                   std::to_string(i / 5 * 140 - 100) + "\"";
             xml += "<object type=\"image\" tag=\"" + std::to_string(1000 + k) +
                    "\" texture=\"images/ui/choosers/level_open.png\"" + at +
                    "><object type=\"text\" tag=\"1\" font=\"main\" text=\"0\"/>"
-                   "<object type=\"image\" tag=\"2\"/><object type=\"image\" tag=\"3\"/><object type=\"image\" tag=\"4\"/>"
-                   "<object type=\"image\" tag=\"12\"/><object type=\"image\" tag=\"13\"/><object type=\"image\" tag=\"14\"/></object>";
+                   "<object type=\"image\" tag=\"2\"/><object type=\"image\" tag=\"3\"/><object "
+                   "type=\"image\" tag=\"4\"/>"
+                   "<object type=\"image\" tag=\"12\"/><object type=\"image\" tag=\"13\"/><object "
+                   "type=\"image\" tag=\"14\"/></object>";
             xml += "<object type=\"image\" tag=\"" + std::to_string(1100 + k) +
                    "\" texture=\"images/ui/choosers/level_locked.png\"" + at +
                    "><object type=\"text\" tag=\"1\" font=\"main\" text=\"0\"/></object>";
@@ -111,7 +116,8 @@ protected:
     {
         setenv("XDG_DATA_HOME", (m_App.Root() / "data").c_str(), 1);
         test::OpenFakeScreen(App(), 1024, 768);
-        test::CopyShipped(m_App, {"xml/fonts.xml", "xml/strings.xml"}, {"fonts", "atlases", "xml/screens/common"});
+        test::CopyShipped(m_App, {"xml/fonts.xml", "xml/strings.xml"},
+                          {"fonts", "atlases", "xml/screens/common"});
         m_App.WriteResource("localization/en/README", "en");
         App().GetTextureManager().CreatePlaceholderTexture();
         App().GetLocalization().Load("xml/strings.xml");
@@ -120,10 +126,12 @@ protected:
         SetConfig("20", false);
         ASSERT_TRUE(test::StartFirstPlayer(App()));
         Player().SetCurrentMode(GAME_MODE_NORMAL);
-        RegisterLevelStart("probe", SLevelStart{[this](int pack, int level, bool relaxed)
-                                                { m_Picks.started.push_back({pack, level, relaxed}); },
-                                                [this](int pack, int level)
-                                                { m_Picks.changed.push_back({pack, level}); }});
+        RegisterLevelStart("probe", SLevelStart{[this](int pack, int level, bool relaxed) {
+                                                    m_Picks.started.push_back({pack, level, relaxed});
+                                                },
+                                                [this](int pack, int level) {
+                                                    m_Picks.changed.push_back({pack, level});
+                                                }});
         m_Scene = ui::CreateBaseWidget();
         fulcrum::managers::GetScenesManager()->SetScene(m_Scene);
     }
@@ -141,9 +149,12 @@ protected:
         m_App.WriteResource(path, R"(<elements>
   <element id="locale" type="string" value="en"/>
   <element id="game_type" type="string" value="probe"/>
-  <element id="cheats" type="bool" value=")" + std::string(cheats ? "true" : "false") + R"("/>
-  <element id="levels_in_pack" type="int" value=")" + levelsInPack + R"("/>
-  <element id="levels_count" type="int" value=")" + std::to_string(levelsCount) + R"("/>
+  <element id="cheats" type="bool" value=")" +
+                                      std::string(cheats ? "true" : "false") + R"("/>
+  <element id="levels_in_pack" type="int" value=")" +
+                                      levelsInPack + R"("/>
+  <element id="levels_count" type="int" value=")" +
+                                      std::to_string(levelsCount) + R"("/>
 </elements>)");
         App().GetConfig().Load(path);
     }
@@ -266,8 +277,10 @@ TEST_F(ChoosersTest, NewProfile_OpensPackZeroAndItsFirstLevelOnly)
     for (int c = 0; c < 20; ++c)
     {
         EXPECT_EQ(Opened(levels, c), c == 0) << c;
-        EXPECT_EQ(TextOf(levels->GetChildByTag(1000 + c, true)->GetChildByTag(1, false)), std::to_wstring(c + 1));
-        EXPECT_EQ(TextOf(levels->GetChildByTag(1100 + c, true)->GetChildByTag(1, false)), std::to_wstring(c + 1));
+        EXPECT_EQ(TextOf(levels->GetChildByTag(1000 + c, true)->GetChildByTag(1, false)),
+                  std::to_wstring(c + 1));
+        EXPECT_EQ(TextOf(levels->GetChildByTag(1100 + c, true)->GetChildByTag(1, false)),
+                  std::to_wstring(c + 1));
     }
     EXPECT_EQ(StarsShown(levels, 0), 0);
 }
@@ -499,7 +512,6 @@ TEST_F(ChoosersTest, CheatKey_OpensEveryEntryWithoutTouchingTheProfile)
     }
 }
 
-
 // ---- Both choosers drawn in a real offscreen window
 
 class ChoosersOnScreen : public ::testing::Test
@@ -594,7 +606,8 @@ TEST_F(ChoosersOnScreen, BothChoosersShowTheProfilesStars)
                                                          [&scene]()
                                                          {
                                                              scene = ui::CreateBaseWidget();
-                                                             scene->LoadFromFile("xml/screens/choosers_test.xml");
+                                                             scene->LoadFromFile(
+                                                                 "xml/screens/choosers_test.xml");
                                                              return scene;
                                                          });
     OnGameInit();
