@@ -1239,6 +1239,16 @@ SLevelStart MahjongLevelStart()
         {
             g_SceneMahjong->ChangeLevel(pack, level);
         }
+        // A level picked over a result window: it must not stay open over the next level.
+        for (ZEL::fulcrum::ui::CWindowWidget* result :
+             {static_cast<ZEL::fulcrum::ui::CWindowWidget*>(g_NormalWinWindow),
+              static_cast<ZEL::fulcrum::ui::CWindowWidget*>(g_RelaxedWinWindow)})
+        {
+            if (result != nullptr && result->IsOpen())
+            {
+                result->Hide();
+            }
+        }
     };
     return entry;
 }

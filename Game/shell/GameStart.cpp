@@ -42,33 +42,56 @@ void FirstLevelWithoutStars(const std::vector<int>& stars, int levelsInPack, int
     }
 }
 
-void StartGame()
+namespace
+{
+
+// The configured game's entry, or null (with nothing to start) for a game type that registered none.
+const SLevelStart* GameEntry()
+{
+    const SLevelStart* entry = FindLevelStart(ZEL::g_Application->GetConfig().ReadString("game_type", ""));
+    // Seam: the nonograms game registers its entry with its scene, a later issue; until then it has no
+    // level to open.
+    return entry != nullptr && entry->startLevel ? entry : nullptr;
+}
+
+} // namespace
+
+void StartGameLevel(int pack, int level)
 {
     ZEL::CGameApplication& app = *ZEL::g_Application;
-    const SLevelStart* entry = FindLevelStart(app.GetConfig().ReadString("game_type", ""));
-    if (entry == nullptr || !entry->startLevel)
+    const SLevelStart* entry = GameEntry();
+    if (entry == nullptr)
     {
-        // Seam: the nonograms game registers its entry with its scene, a later issue; until then it has no
-        // level to open.
         return;
     }
     app.GetSoundManager().Stop(TITLE_MUSIC);
     ZEL::GetMusicPlaylist()->PlayNext(-1);
-
-    int pack = 1;
-    int level = 1;
     bool relaxed = false;
     if (auto* player = dynamic_cast<CMahjongPlayer*>(app.GetPlayersManager().GetCurrentPlayer()))
     {
+        relaxed = static_cast<int>(player->GetCurrentMode()) == GAME_MODE_RELAXED;
+    }
+    entry->startLevel(pack, level, relaxed);
+}
+
+void StartGame()
+{
+    if (GameEntry() == nullptr)
+    {
+        return;
+    }
+    int pack = 1;
+    int level = 1;
+    if (auto* player =
+            dynamic_cast<CMahjongPlayer*>(ZEL::g_Application->GetPlayersManager().GetCurrentPlayer()))
+    {
         const int mode = static_cast<int>(player->GetCurrentMode());
-        relaxed = mode == GAME_MODE_RELAXED;
         if (mode >= 0 && mode < GAME_MODE_COUNT)
         {
             FirstLevelWithoutStars(player->m_Stars[mode], GetLevelsInPack(), &pack, &level);
         }
     }
-
-    entry->startLevel(pack, level, relaxed);
+    StartGameLevel(pack, level);
 }
 
 void GoToTitle()

@@ -8,6 +8,8 @@
 // playlist and makes the game's scene current at the first level of the profile's mode that has no stars
 // yet (1-1 when every level has some). Nothing for a game type without an entry.
 void StartGame();
+// The same at the given level (both from 1), in the profile's current mode.
+void StartGameLevel(int pack, int level);
 
 // Switches to the title scene. Seam: while no "title" scene is registered, the game starts again instead.
 void GoToTitle();

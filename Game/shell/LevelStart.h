@@ -10,7 +10,7 @@ struct SLevelStart
 {
     // Builds the game's scene at the level (both from 1) and makes it current.
     std::function<void(int pack, int level, bool relaxed)> startLevel;
-    // The game's running scene goes on at another level.
+    // The game's running scene goes on at another level; its result windows close.
     std::function<void(int pack, int level)> changeLevel;
 };
 

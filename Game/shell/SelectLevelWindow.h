@@ -1,22 +1,26 @@
 #pragma once
 
+#include "shell/ChooserWindow.h"
 #include "shell/SharedWindow.h"
-#include "ui/WindowWidget.h"
 
 // The level chooser: the levels of one pack with the current profile's stars, shared by the title scene
-// and the game windows, persistent and never deleted.
-// Seam: the screen, its pages, entries and stars, and the level pick come with the choosers. Until then
-// the chooser keeps what its callers set up, and showing it does nothing, so it never blocks play.
-class CSelectLevelWindow : public ZEL::fulcrum::ui::CWindowWidget
+// and the game windows, persistent and never deleted. From the title a level starts the game; opened from
+// a game it changes the running game's level in place.
+//
+// Slot k's opened picture has the direct children 1 (its number), 2 to 4 (lit stars) and 12 to 14 (empty
+// stars); its locked picture the number 1. Slot k of pack p is level p x N + k + 1 of the profile, N being
+// the number of slots, and level k + 1 of pack p + 1 for the game.
+class CSelectLevelWindow : public CChooserWindow
 {
 public:
+    static constexpr int NUMBER_TEXT = 1;
+    static constexpr int FIRST_LIT_STAR = 2;
+    static constexpr int FIRST_EMPTY_STAR = 12;
+
     ~CSelectLevelWindow() override;
     void Init() override;
+    void OnShow() override;
 
-    virtual bool IsInstantShow() const { return m_InstantShow; }
-    virtual void SetInstantShow(bool on) { m_InstantShow = on; }
-    virtual bool IsInstantHide() const { return m_InstantHide; }
-    virtual void SetInstantHide(bool on) { m_InstantHide = on; }
     // Counted from 0.
     virtual int GetPack() const { return m_Pack; }
     virtual void SetPack(int pack) { m_Pack = pack; }
@@ -26,12 +30,17 @@ public:
     virtual bool IsOpenedFromGame() const { return m_OpenedFromGame; }
     virtual void SetOpenedFromGame(bool on) { m_OpenedFromGame = on; }
 
-    // Seam: stays closed (see the class comment).
-    void Show() {}
+protected:
+    ZEL::fulcrum::ui::ReturnCodes OnEntryClick(int entry) override;
+    // To the pack chooser, on the page it was left at.
+    void OnBack() override;
+    void UnlockAll() override;
 
 private:
-    bool m_InstantShow = false;
-    bool m_InstantHide = false;
+    void ShowStars(int slot, int stars);
+    // The page that holds the running level, within the pages there are.
+    int PageOfCurrentLevel() const;
+
     int m_Pack = 0;
     int m_CurrentLevel = -1;
     bool m_OpenedFromGame = false;

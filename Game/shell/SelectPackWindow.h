@@ -1,29 +1,45 @@
 #pragma once
 
+#include "shell/ChooserWindow.h"
 #include "shell/SharedWindow.h"
-#include "ui/WindowWidget.h"
+
+#include <vector>
+
+namespace ZEL::fulcrum::ui
+{
+class CTextWidget;
+}
 
 // The pack chooser: the packs the current profile has opened and their stars, shared by the title scene
-// and the game windows, persistent and never deleted.
-// Seam: the screen, its pages and entries, and the pack pick come with the choosers. Until then showing
-// it does nothing, so it never blocks play.
-class CSelectPackWindow : public ZEL::fulcrum::ui::CWindowWidget
+// and the game windows, persistent and never deleted. A pack opens the level chooser in its place.
+//
+// Besides the common tags, pack k has k + 1 (shown while opened), k + 11 (shown while locked) and the text
+// k + 21 with its stars of the most it can hold, so tags 1 to 30 belong to these alone.
+class CSelectPackWindow : public CChooserWindow
 {
 public:
+    static constexpr int FIRST_OPENED_MARK = 1;
+    static constexpr int FIRST_LOCKED_MARK = 11;
+    static constexpr int FIRST_STARS_TEXT = 21;
+
     ~CSelectPackWindow() override;
     void Init() override;
+    void OnShow() override;
+    // Both choosers leave their parent after the animated hide, unless the level chooser took over or was
+    // opened from a game.
+    void OnHidden() override;
 
-    virtual bool IsInstantShow() const { return m_InstantShow; }
-    virtual void SetInstantShow(bool on) { m_InstantShow = on; }
-    virtual bool IsInstantHide() const { return m_InstantHide; }
-    virtual void SetInstantHide(bool on) { m_InstantHide = on; }
-
-    // Seam: stays closed (see the class comment).
-    void Show() {}
+protected:
+    ZEL::fulcrum::ui::ReturnCodes OnEntryClick(int entry) override;
+    void OnBack() override;
+    void UnlockAll() override;
 
 private:
-    bool m_InstantShow = false;
-    bool m_InstantHide = false;
+    void ShowPack(int pack, bool opened);
+
+    std::vector<ZEL::fulcrum::ui::CBaseWidget*> m_OpenedMarks;
+    std::vector<ZEL::fulcrum::ui::CBaseWidget*> m_LockedMarks;
+    std::vector<ZEL::fulcrum::ui::CTextWidget*> m_StarsTexts;
 };
 
 extern CSelectPackWindow* g_SelectPackWindow;

@@ -6,6 +6,7 @@
 #include "Application.h"
 #include "Config.h"
 #include "Localization.h"
+#include "PlayersManager.h"
 #include "SceneFixture.h"
 #include "SoundManager.h"
 #include "StringUtils.h"
@@ -19,6 +20,8 @@
 #include "managers/ScenesManager.h"
 #include "shell/ConfirmWindow.h"
 #include "shell/CreditsWindow.h"
+#include "shell/LevelStart.h"
+#include "shell/MahjongPlayer.h"
 #include "shell/OptionsWindow.h"
 #include "shell/SelectLevelWindow.h"
 #include "shell/SelectPackWindow.h"
@@ -133,7 +136,7 @@ protected:
 </elements>)");
         App().GetConfig().Load("xml/config.xml");
         test::CopyShipped(m_App, {"xml/fonts.xml", "xml/strings.xml", "xml/screens/common/dialog.xml"},
-                          {"fonts", "atlases", "xml/screens/mahjong"});
+                          {"fonts", "atlases", "xml/screens/mahjong", "xml/screens/common"});
         m_App.WriteResource("localization/en/README", "en");
         App().GetTextureManager().CreatePlaceholderTexture();
         App().GetLocalization().Load("xml/strings.xml");
@@ -452,6 +455,9 @@ TEST_F(MahjongWindowsTest, LevelChooser_OpensOnTheRunningLevelAndIsListedOnce)
         EXPECT_EQ(chooser->GetCurrentLevel(), c.chooserLevel) << c.pack << "/" << c.level;
         EXPECT_FALSE(chooser->IsInstantShow());
         EXPECT_TRUE(chooser->IsOpenedFromGame());
+        EXPECT_TRUE(chooser->IsOpen());
+        chooser->Hide();
+        Settle();
 
         // A result window takes both choosers over from the window layer, leaving nothing behind there.
         CNormalWinWindow* win = GetNormalWinWindow();
@@ -469,6 +475,81 @@ TEST_F(MahjongWindowsTest, LevelChooser_OpensOnTheRunningLevelAndIsListedOnce)
         fulcrum::managers::GetScenesManager()->SetScene(nullptr);
         ui::GetWidgetRegistry()->DeletePending();
     }
+}
+
+TEST_F(MahjongWindowsTest, LevelChooser_FromAResultShowsTheRunningLevelsPageAndChangesTheLevelInPlace)
+{
+    setenv("XDG_DATA_HOME", (m_App.Root() / "data").c_str(), 1);
+    ASSERT_TRUE(test::StartFirstPlayer(App()));
+    auto* player = dynamic_cast<CMahjongPlayer*>(App().GetPlayersManager().GetCurrentPlayer());
+    ASSERT_NE(player, nullptr);
+    player->SetCurrentMode(GAME_MODE_NORMAL);
+    for (int index = 1; index <= 40; ++index)
+    {
+        player->SetLevelStars(index, 2);
+    }
+    std::vector<std::vector<int>> otherGameChanges;
+    RegisterLevelStart("mahjong", MahjongLevelStart());
+    RegisterLevelStart("nonograms", SLevelStart{nullptr, [&otherGameChanges](int pack, int level)
+                                                { otherGameChanges.push_back({pack, level}); }});
+    struct SCase
+    {
+        const char* gameType;
+        bool mahjongChanges;
+    };
+    // Only the mahjong game's pick closes the mahjong result windows.
+    for (const SCase c : {SCase{"mahjong", true}, SCase{"nonograms", false}})
+    {
+        SCOPED_TRACE(c.gameType);
+        const std::string config = std::string("xml/config_") + c.gameType + ".xml";
+        m_App.WriteResource(config, std::string(R"(<elements>
+  <element id="locale" type="string" value="en"/>
+  <element id="game_type" type="string" value=")") + c.gameType + R"("/>
+  <element id="levels_in_pack" type="int" value="20"/>
+  <element id="levels_count" type="int" value="100"/>
+</elements>)");
+        App().GetConfig().Load(config);
+        SLevelData picked;
+        picked.pack = 2;
+        picked.level = 13;
+        m_App.WriteResource(LevelFilePath(2, 13), FormatLevelDocument(picked));
+        otherGameChanges.clear();
+
+        CSceneMahjong* scene = Start(2, 15, 10, 15);
+        CNormalWinWindow* win = GetNormalWinWindow();
+        win->Show();
+        Settle();
+        Click(win, 102);
+        Settle();
+        CSelectLevelWindow* chooser = g_SelectLevelWindow;
+        ASSERT_TRUE(chooser != nullptr && chooser->IsOpen());
+        EXPECT_EQ(chooser->GetCurrentPage(), 1) << "levels 11 to 20 of the pack";
+        EXPECT_TRUE(chooser->GetChildByTag(301, true)->IsVisible());
+        EXPECT_FALSE(chooser->GetChildByTag(300, true)->IsVisible());
+
+        const Vector slot = CentreOf(chooser->GetChildByTag(110 + 12, true));
+        Scene()->OnMouseMove(slot);
+        Scene()->OnMouseDown(slot, 0);
+        Scene()->OnMouseUp(slot, 0);
+        Settle();
+        EXPECT_FALSE(chooser->IsOpen());
+        EXPECT_EQ(win->IsOpen(), !c.mahjongChanges);
+        Run(1.5f);
+        if (c.mahjongChanges)
+        {
+            ASSERT_NE(Scene(), scene);
+            EXPECT_EQ(Scene()->GetPack(), 2);
+            EXPECT_EQ(Scene()->GetLevel(), 13);
+        }
+        else
+        {
+            EXPECT_EQ(Scene(), scene);
+            EXPECT_EQ(otherGameChanges, (std::vector<std::vector<int>>{{2, 13}}));
+        }
+        fulcrum::managers::GetScenesManager()->SetScene(nullptr);
+        ui::GetWidgetRegistry()->DeletePending();
+    }
+    unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(MahjongWindowsTest, Pause_OptionsOpenInsideThePauseWindow)

@@ -944,15 +944,25 @@ struct STypedTag
 
 // Widgets the code takes by tag and uses as the type given.
 const STypedTag TYPED_TAGS[] = {
-    {"xml/screens/common/dialog.xml", 100, "button"}, {"xml/screens/common/dialog.xml", 101, "button"},
-    {"xml/screens/common/dialog.xml", 102, "button"}, {"xml/screens/common/dialog.xml", 400, "text"},
+    {"xml/screens/common/dialog.xml", 100, "button"},
+    {"xml/screens/common/dialog.xml", 101, "button"},
+    {"xml/screens/common/dialog.xml", 102, "button"},
+    {"xml/screens/common/dialog.xml", 400, "text"},
     {"xml/screens/common/dialog.xml", 401, "text"},
-    {"xml/screens/comics/comics.xml", 100, "button"}, {"xml/screens/comics/comics.xml", 300, "container"},
+    {"xml/screens/comics/comics.xml", 100, "button"},
+    {"xml/screens/comics/comics.xml", 300, "container"},
     {"xml/screens/comics/comics.xml", 400, "text"},
+    {"xml/screens/common/select_pack.xml", 100, "button"},
+    {"xml/screens/common/select_pack.xml", 101, "button"},
+    {"xml/screens/common/select_pack.xml", 102, "button"},
+    {"xml/screens/common/select_level.xml", 100, "button"},
+    {"xml/screens/common/select_level.xml", 101, "button"},
+    {"xml/screens/common/select_level.xml", 102, "button"},
 };
 
 // Window screens: the root is read into a window that starts hidden and disabled.
-const char* const WINDOW_SCREENS[] = {"xml/screens/common/dialog.xml"};
+const char* const WINDOW_SCREENS[] = {"xml/screens/common/dialog.xml", "xml/screens/common/select_pack.xml",
+                                      "xml/screens/common/select_level.xml"};
 
 TEST(ResourceCheck, EveryTagTheCodeTakesHasItsType)
 {
@@ -992,6 +1002,122 @@ TEST(ResourceCheck, EveryWindowRootIsModalAndStartsHidden)
         // Either would make the hidden window visible or keep it from taking input.
         EXPECT_FALSE(root.attribute("color")) << screen;
         EXPECT_FALSE(root.attribute("disable")) << screen;
+    }
+}
+
+// ---- The pack and level choosers ----
+
+// How many of first, first + 1, ... the screen holds without a gap.
+int CountRun(const pugi::xml_node& root, int first)
+{
+    int count = 0;
+    while (FindByTag(root, first + count))
+    {
+        ++count;
+    }
+    return count;
+}
+
+void CountTags(const pugi::xml_node& node, std::map<int, int>& counts)
+{
+    for (pugi::xml_node child : node.children("object"))
+    {
+        ++counts[child.attribute("tag").as_int(-1)];
+        CountTags(child, counts);
+    }
+}
+
+pugi::xml_node DirectChild(const pugi::xml_node& parent, int tag)
+{
+    for (pugi::xml_node child : parent.children("object"))
+    {
+        if (child.attribute("tag").as_int(-1) == tag)
+        {
+            return child;
+        }
+    }
+    return pugi::xml_node();
+}
+
+// Entries are areas with the code's input handler (never buttons), pages are markers with their panels.
+void ExpectChooserShape(const pugi::xml_node& root, const char* screen, int entries)
+{
+    EXPECT_FALSE(root.attribute("esc")) << screen << ": read after Esc is turned off, it would turn it on";
+    EXPECT_EQ(CountRun(root, 110), entries) << screen;
+    EXPECT_FALSE(FindByTag(root, 110 + entries)) << screen;
+    for (int k = 0; k < entries; ++k)
+    {
+        for (const int tag : {110 + k, 1000 + k, 1100 + k})
+        {
+            const pugi::xml_node found = FindByTag(root, tag);
+            ASSERT_TRUE(found) << screen << " tag " << tag;
+            EXPECT_STREQ(found.attribute("type").as_string(), "image") << screen << " tag " << tag;
+        }
+    }
+    const int pages = CountRun(root, 250);
+    ASSERT_GE(pages, 1) << screen;
+    for (int n = 0; n < pages; ++n)
+    {
+        EXPECT_STREQ(FindByTag(root, 250 + n).attribute("type").as_string(), "button") << screen;
+        EXPECT_TRUE(FindByTag(root, 300 + n)) << screen << " has no panel " << 300 + n;
+    }
+    EXPECT_EQ(entries % pages, 0) << screen << ": every page holds as many entries";
+}
+
+TEST(ResourceCheck, TheChoosersHoldEveryPackAndEveryLevelOfAPack)
+{
+    const fs::path packScreen = RESOURCES / "xml/screens/common/select_pack.xml";
+    const fs::path levelScreen = RESOURCES / "xml/screens/common/select_level.xml";
+    if (!fs::is_regular_file(packScreen) || !fs::is_regular_file(levelScreen))
+    {
+        GTEST_SKIP() << "the choosers have not landed yet";
+    }
+    int packs = 0;
+    while (fs::is_directory(RESOURCES / "xml/levels" / std::to_string(packs + 1)))
+    {
+        ++packs;
+    }
+    pugi::xml_document config;
+    ASSERT_TRUE(config.load_file((RESOURCES / "xml/config.xml").c_str()));
+    int levelsInPack = 20;
+    for (pugi::xml_node element : config.document_element().children("element"))
+    {
+        if (std::string(element.attribute("id").as_string()) == "levels_in_pack")
+        {
+            levelsInPack = element.attribute("value").as_int(0);
+        }
+    }
+
+    pugi::xml_document pack;
+    ASSERT_TRUE(pack.load_file(packScreen.c_str()));
+    ExpectChooserShape(pack.document_element(), "select_pack.xml", packs);
+    // k + 1, k + 11 and k + 21 are looked up in the whole window: each once, and nothing else below 31.
+    ASSERT_LE(packs, 10);
+    std::map<int, int> counts;
+    CountTags(pack.document_element(), counts);
+    for (int tag = 1; tag <= 30; ++tag)
+    {
+        const int k = (tag - 1) % 10;
+        EXPECT_EQ(counts[tag], k < packs ? 1 : 0) << "select_pack.xml tag " << tag;
+    }
+    for (int k = 0; k < packs; ++k)
+    {
+        EXPECT_STREQ(FindByTag(pack.document_element(), k + 21).attribute("type").as_string(), "text");
+    }
+
+    pugi::xml_document level;
+    ASSERT_TRUE(level.load_file(levelScreen.c_str()));
+    ExpectChooserShape(level.document_element(), "select_level.xml", levelsInPack);
+    for (int k = 0; k < levelsInPack; ++k)
+    {
+        const pugi::xml_node open = FindByTag(level.document_element(), 1000 + k);
+        const pugi::xml_node locked = FindByTag(level.document_element(), 1100 + k);
+        EXPECT_STREQ(DirectChild(open, 1).attribute("type").as_string(), "text") << "slot " << k;
+        EXPECT_STREQ(DirectChild(locked, 1).attribute("type").as_string(), "text") << "slot " << k;
+        for (const int star : {2, 3, 4, 12, 13, 14})
+        {
+            EXPECT_TRUE(DirectChild(open, star)) << "slot " << k << " star " << star;
+        }
     }
 }
 

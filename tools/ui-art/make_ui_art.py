@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the UI skin: the window frame, the button and check-box state images, the close button, and the
 mahjong HUD: the round pause, shuffle and darken buttons, the shuffle charge, the steps medals, the gold
-counter, the tutorial panel and pointer, and the result stars.
+counter, the tutorial panel and pointer, and the result stars; the pack and level choosers' cards, tiles,
+small stars, page arrows and page markers.
 
 Shapes are signed distance fields, so every edge is anti-aliased by its distance to the outline.
 Standard library only; the same script always writes the same bytes.
@@ -449,6 +450,181 @@ def star(lit):
     return c
 
 
+# ---- the pack and level choosers ----
+
+SAND = (214, 168, 96)
+SKY = (96, 156, 210)
+LOCKED = (150, 154, 152)
+
+CARD_W, CARD_H = 200, 260
+WELL_TOP, WELL_BOTTOM = 12, 162
+TILE_W, TILE_H = 110, 120
+
+
+def petal_flower(cx, cy):
+    petals = [circle(cx + 20 * math.cos(a), cy + 20 * math.sin(a), 14) for a in
+              [-math.pi / 2 + i * 2 * math.pi / 5 for i in range(5)]]
+    return union(*petals)
+
+
+def anchor(cx, cy):
+    shaft = rounded_rect(cx - 4, cy - 30, cx + 4, cy + 26, 2)
+    bar = rounded_rect(cx - 20, cy - 18, cx + 20, cy - 11, 3)
+    eye = lambda x, y: abs(circle(cx, cy - 36, 8)(x, y)) - 3.5
+    arc_points = [(cx + 30 * math.cos(a), cy + 4 + 30 * math.sin(a)) for a in
+                  [math.pi * (0.05 + 0.9 * i / 16) for i in range(17)]]
+    arc = polyline(arc_points, 4.0)
+    tips = union(polygon([(cx - 34, cy + 2), (cx - 22, cy + 4), (cx - 31, cy + 14)]),
+                 polygon([(cx + 34, cy + 2), (cx + 22, cy + 4), (cx + 31, cy + 14)]))
+    return union(shaft, bar, eye, arc, tips)
+
+
+def temple(cx, cy):
+    steps = union(rounded_rect(cx - 42, cy + 18, cx + 42, cy + 30, 1),
+                  rounded_rect(cx - 32, cy + 6, cx + 32, cy + 19, 1),
+                  rounded_rect(cx - 22, cy - 6, cx + 22, cy + 7, 1),
+                  rounded_rect(cx - 12, cy - 18, cx + 12, cy - 5, 1))
+    return steps
+
+
+def pines(cx, cy):
+    def pine(x, base, h):
+        return union(polygon([(x - h * 0.32, base - h * 0.3), (x + h * 0.32, base - h * 0.3), (x, base - h)]),
+                     polygon([(x - h * 0.4, base), (x + h * 0.4, base), (x, base - h * 0.62)]),
+                     rounded_rect(x - 3, base - 2, x + 3, base + 8, 1))
+    return union(pine(cx - 24, cy + 26, 50), pine(cx + 18, cy + 26, 62))
+
+
+def crescent(cx, cy, r):
+    outer = circle(cx, cy, r)
+    inner = circle(cx + r * 0.45, cy - r * 0.2, r * 0.85)
+    return lambda x, y: max(outer(x, y), -inner(x, y))
+
+
+def cloud(cx, cy):
+    return union(circle(cx - 22, cy + 6, 14), circle(cx, cy - 4, 20), circle(cx + 22, cy + 6, 14),
+                 rounded_rect(cx - 36, cy + 4, cx + 36, cy + 20, 8))
+
+
+def pagoda(cx, cy):
+    def roof(y, half):
+        return polygon([(cx - half - 8, y + 4), (cx - half, y - 2), (cx, y - 16), (cx + half, y - 2),
+                        (cx + half + 8, y + 4)])
+    pillars = union(rounded_rect(cx - 24, cy - 2, cx - 16, cy + 28, 1), rounded_rect(cx + 16, cy - 2, cx + 24, cy + 28, 1),
+                    rounded_rect(cx - 6, cy + 8, cx + 6, cy + 28, 1))
+    return union(roof(cy - 22, 22), roof(cy - 2, 34), pillars, rounded_rect(cx - 44, cy + 26, cx + 44, cy + 32, 1))
+
+
+# Pack number: (well colour, emblem, emblem colour, optional extra (sdf, colour)).
+PACKS = {
+    1: (GREEN, petal_flower, (250, 236, 244), (lambda cx, cy: circle(cx, cy, 9), GOLD)),
+    2: (SLATE, anchor, (236, 242, 250), None),
+    3: (SAND, temple, (120, 84, 44), (lambda cx, cy: circle(cx + 44, cy - 40, 11), (255, 240, 200))),
+    4: (DUSK, pines, (40, 70, 60), (lambda cx, cy: crescent(cx + 42, cy - 38, 12), (250, 240, 200))),
+    5: (SKY, cloud, WHITE, (lambda cx, cy: circle(cx + 30, cy - 26, 14), (255, 226, 130))),
+    6: (CLAY, pagoda, (70, 30, 26), (lambda cx, cy: circle(cx - 46, cy - 40, 9), GOLD)),
+}
+
+
+def card_base(c, well_top_colour, well_bottom_colour):
+    c.fill(blur(rounded_rect(6, 8, CARD_W - 6, CARD_H - 2, 16), 6.0), SHADOW, 0.30)
+    c.fill(solid(rounded_rect(6, 4, CARD_W - 6, CARD_H - 6, 16)), PANEL_EDGE)
+    c.fill(solid(rounded_rect(8, 6, CARD_W - 8, CARD_H - 8, 14)), PANEL)
+    well = rounded_rect(16, WELL_TOP, CARD_W - 16, WELL_BOTTOM, 10)
+    c.fill(solid(well), vertical_gradient(well_top_colour, well_bottom_colour, WELL_TOP, WELL_BOTTOM))
+    c.fill(ring(well, 1.5), WHITE, 0.5)
+
+
+def pack_card(pack):
+    colour, emblem, ink, extra = PACKS[pack]
+    c = Canvas(CARD_W, CARD_H)
+    card_base(c, lighten(colour, 0.45), colour)
+    cx, cy = CARD_W / 2.0, (WELL_TOP + WELL_BOTTOM) / 2.0 + 4
+    if extra is not None:
+        c.fill(solid(extra[0](cx, cy)), extra[1])
+    shape = emblem(cx, cy)
+    c.fill(blur(lambda x, y: shape(x, y - 2), 4.0), SHADOW, 0.20)
+    c.fill(solid(shape), ink)
+    return c
+
+
+def padlock(cx, cy, scale):
+    body = rounded_rect(cx - 17 * scale, cy - 4 * scale, cx + 17 * scale, cy + 22 * scale, 4 * scale)
+    shackle_points = [(cx + 11 * scale * math.cos(a), cy - 4 * scale + 14 * scale * math.sin(a)) for a in
+                      [math.pi * (1.0 + i / 12) for i in range(13)]]
+    shackle = polyline(shackle_points, 3.2 * scale)
+    return body, shackle
+
+
+def draw_padlock(c, cx, cy, scale):
+    body, shackle = padlock(cx, cy, scale)
+    c.fill(solid(shackle), darken(LOCKED, 0.45))
+    c.fill(solid(body), darken(LOCKED, 0.40))
+    c.fill(solid(circle(cx, cy + 7 * scale, 3.5 * scale)), lighten(LOCKED, 0.5))
+
+
+def locked_card():
+    c = Canvas(CARD_W, CARD_H)
+    card_base(c, lighten(LOCKED, 0.35), LOCKED)
+    draw_padlock(c, CARD_W / 2.0, (WELL_TOP + WELL_BOTTOM) / 2.0 - 2, 1.6)
+    return c
+
+
+def highlight(width, height, radius):
+    # Drawn additively over an entry under the pointer.
+    c = Canvas(width, height)
+    c.fill(solid(rounded_rect(4, 2, width - 4, height - 4, radius)), WHITE)
+    return c
+
+
+def level_tile(opened):
+    c = Canvas(TILE_W, TILE_H)
+    face = TEAL if opened else LOCKED
+    c.fill(blur(rounded_rect(5, 7, TILE_W - 5, TILE_H - 2, 14), 5.0), SHADOW, 0.30)
+    c.fill(solid(rounded_rect(5, 3, TILE_W - 5, TILE_H - 5, 14)), darken(face, 0.25))
+    c.fill(solid(rounded_rect(7, 5, TILE_W - 7, TILE_H - 7, 12)),
+           vertical_gradient(lighten(face, 0.30), face, 5, TILE_H - 7))
+    # The lower band holds the stars on a light strip.
+    c.fill(solid(rounded_rect(12, TILE_H - 40, TILE_W - 12, TILE_H - 13, 8)), PANEL_INNER, 0.85 if opened else 0.4)
+    c.fill(solid(rounded_rect(10, 8, TILE_W - 10, 40, 10)), WHITE, 0.12)
+    if not opened:
+        draw_padlock(c, TILE_W / 2.0, TILE_H - 32, 0.75)
+    return c
+
+
+def small_star(lit):
+    size = 28
+    c = Canvas(size, size)
+    cx, cy = size / 2.0, size / 2.0 + 0.5
+    if lit:
+        c.fill(solid(star_shape(cx, cy, 13, 5.6)), darken(GOLD, 0.35))
+        c.fill(solid(star_shape(cx, cy, 11, 4.8)), vertical_gradient(lighten(GOLD, 0.45), GOLD, cy - 11, cy + 9))
+    else:
+        c.fill(solid(star_shape(cx, cy, 13, 5.6)), darken(GREY, 0.2), 0.8)
+        c.fill(solid(star_shape(cx, cy, 11, 4.8)), lighten(GREY, 0.6), 0.9)
+    return c
+
+
+def arrow_icon(cx, cy, direction):
+    d = 1 if direction == "right" else -1
+    return polyline([(cx - 5 * d, cy - 11), (cx + 6 * d, cy), (cx - 5 * d, cy + 11)], 3.4)
+
+
+def page_marker(state):
+    size = 28
+    c = Canvas(size, size)
+    cx, cy = size / 2.0, size / 2.0
+    if state == "disabled":
+        # The current page.
+        c.fill(solid(circle(cx, cy, 9)), darken(TEAL, 0.2))
+        c.fill(solid(circle(cx, cy, 7.5)), lighten(TEAL, 0.15))
+        return c
+    edge = TEAL if state != "normal" else PANEL_EDGE
+    c.fill(solid(circle(cx, cy + (1 if state == "clicked" else 0), 8)), edge)
+    c.fill(solid(circle(cx, cy + (1 if state == "clicked" else 0), 6)), lighten(edge, 0.7 if state == "normal" else 0.5))
+    return c
+
+
 def main():
     if len(sys.argv) != 2:
         print("usage: make_ui_art.py <output folder>", file=sys.stderr)
@@ -474,6 +650,21 @@ def main():
     save(tutorial_pointer(), root, "hud/pointer.png")
     save(star(True), root, "stars/lit.png")
     save(star(False), root, "stars/unlit.png")
+    for pack in PACKS:
+        save(pack_card(pack), root, "choosers/pack_%d.png" % pack)
+    save(locked_card(), root, "choosers/pack_locked.png")
+    save(highlight(CARD_W, CARD_H, 16), root, "choosers/pack_highlight.png")
+    save(level_tile(True), root, "choosers/level_open.png")
+    save(level_tile(False), root, "choosers/level_locked.png")
+    save(highlight(TILE_W, TILE_H, 14), root, "choosers/level_highlight.png")
+    save(small_star(True), root, "choosers/star_lit.png")
+    save(small_star(False), root, "choosers/star_empty.png")
+    for direction in ("left", "right"):
+        for state in BUTTON_STATES:
+            save(round_button(TEAL, lambda cx, cy, d=direction: arrow_icon(cx, cy, d), state),
+                 root, "buttons/arrow_%s/%s.png" % (direction, state))
+    for state in BUTTON_STATES:
+        save(page_marker(state), root, "buttons/page_marker/%s.png" % state)
     return 0
 
 
