@@ -36,6 +36,10 @@ TEST_F(CursorWidgetTest, SetTexture_TakesTheImageSizeAndTellsTheWindowWhetherItH
     }
     EXPECT_FALSE(cursor->HasImage()) << "the placeholder is no picture";
     EXPECT_FALSE(m_Window->softwarePointerReady);
+    // Without a picture it draws nothing, so no placeholder trails the system pointer.
+    EXPECT_FALSE(cursor->GetImage()->IsVisible());
+    cursor->SetTexture("images/cursor.png");
+    EXPECT_TRUE(cursor->GetImage()->IsVisible());
 }
 
 } // namespace

@@ -17,6 +17,8 @@ CCursorWidget* CreateCursorWidget()
 void CCursorWidget::Init()
 {
     m_Image = CreateImageWidget();
+    // Hidden until it holds a picture: the placeholder must not trail the system pointer.
+    m_Image->SetVisible(false);
     AddChild(m_Image);
 }
 
@@ -26,6 +28,7 @@ void CCursorWidget::SetTexture(const std::string& path)
     {
         m_Image->SetTexture(path);
         SetSize(m_Image->GetSize());
+        m_Image->SetVisible(HasImage());
     }
     if (g_Application != nullptr)
     {
