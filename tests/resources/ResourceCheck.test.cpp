@@ -958,11 +958,31 @@ const STypedTag TYPED_TAGS[] = {
     {"xml/screens/common/select_level.xml", 100, "button"},
     {"xml/screens/common/select_level.xml", 101, "button"},
     {"xml/screens/common/select_level.xml", 102, "button"},
+    {"xml/screens/title/players.xml", 100, "button"},
+    {"xml/screens/title/players.xml", 101, "button"},
+    {"xml/screens/title/players.xml", 102, "button"},
+    {"xml/screens/title/players.xml", 103, "button"},
+    // Entries take their own input handler, which would replace a button's.
+    {"xml/screens/title/players.xml", 400, "image"},
+    {"xml/screens/title/players.xml", 401, "image"},
+    {"xml/screens/title/players.xml", 402, "image"},
+    {"xml/screens/title/players.xml", 403, "image"},
+    {"xml/screens/title/players.xml", 404, "image"},
+    {"xml/screens/title/players.xml", 405, "image"},
+    {"xml/screens/title/players.xml", 406, "image"},
+    {"xml/screens/title/window_add_player.xml", 400, "text"},
+    {"xml/screens/title/window_add_player.xml", 401, "input_text"},
+    {"xml/screens/title/window_add_player.xml", 100, "button"},
+    {"xml/screens/title/window_add_player.xml", 101, "button"},
+    {"xml/screens/title/game_mode.xml", 100, "button"},
+    {"xml/screens/title/game_mode.xml", 101, "button"},
 };
 
 // Window screens: the root is read into a window that starts hidden and disabled.
-const char* const WINDOW_SCREENS[] = {"xml/screens/common/dialog.xml", "xml/screens/common/select_pack.xml",
-                                      "xml/screens/common/select_level.xml"};
+const char* const WINDOW_SCREENS[] = {
+    "xml/screens/common/dialog.xml",           "xml/screens/common/select_pack.xml",
+    "xml/screens/common/select_level.xml",     "xml/screens/title/players.xml",
+    "xml/screens/title/window_add_player.xml", "xml/screens/title/game_mode.xml"};
 
 TEST(ResourceCheck, EveryTagTheCodeTakesHasItsType)
 {
@@ -1117,6 +1137,106 @@ TEST(ResourceCheck, TheChoosersHoldEveryPackAndEveryLevelOfAPack)
         for (const int star : {2, 3, 4, 12, 13, 14})
         {
             EXPECT_TRUE(DirectChild(open, star)) << "slot " << k << " star " << star;
+        }
+    }
+}
+
+const char* const PLAYERS_SCREEN = "xml/screens/title/players.xml";
+const char* const ADD_PLAYER_SCREEN = "xml/screens/title/window_add_player.xml";
+
+// The glyph ids of a font of xml/fonts.xml; empty when it is not listed.
+std::set<int> FontGlyphs(const std::string& name)
+{
+    pugi::xml_document list;
+    std::set<int> glyphs;
+    if (!list.load_file((RESOURCES / "xml/fonts.xml").c_str()))
+    {
+        return glyphs;
+    }
+    const pugi::xml_node font = list.document_element().find_child_by_attribute("font", "name", name.c_str());
+    pugi::xml_document descriptor;
+    if (!font || !descriptor.load_file((RESOURCES / font.attribute("descPath").as_string()).c_str()))
+    {
+        return glyphs;
+    }
+    for (pugi::xml_node glyph : descriptor.document_element().child("chars").children("char"))
+    {
+        glyphs.insert(glyph.attribute("id").as_int());
+    }
+    return glyphs;
+}
+
+// What the name field lets the player type without a mask: digits, Latin, Russian without Ё and the
+// Ukrainian І, Ї and Є, in both cases.
+std::wstring DefaultNameLetters()
+{
+    std::wstring letters = L"0123456789";
+    for (wchar_t c = L'a'; c <= L'z'; ++c)
+    {
+        letters += {c, static_cast<wchar_t>(c - 32)};
+    }
+    for (wchar_t c = 0x0430; c <= 0x044F; ++c)
+    {
+        letters += {c, static_cast<wchar_t>(c - 32)};
+    }
+    return letters + L"\u0456\u0406\u0457\u0407\u0454\u0404";
+}
+
+TEST(ResourceCheck, PlayerEntriesAreClickableWithANameText)
+{
+    if (!fs::is_regular_file(RESOURCES / PLAYERS_SCREEN))
+    {
+        GTEST_SKIP() << PLAYERS_SCREEN << " has not landed yet";
+    }
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file((RESOURCES / PLAYERS_SCREEN).c_str()));
+    const pugi::xml_node root = doc.document_element();
+    for (int tag = 400; tag <= 406; ++tag)
+    {
+        const pugi::xml_node entry = FindByTag(root, tag);
+        ASSERT_TRUE(entry) << tag;
+        // The window root catches touch; a container between it and the entry would have to say so.
+        for (pugi::xml_node up = entry.parent(); up != root; up = up.parent())
+        {
+            EXPECT_TRUE(IsListFlag(up.attribute("touch").as_string())) << "a parent of entry " << tag;
+        }
+        const pugi::xml_node name = entry.find_child_by_attribute("object", "tag", "0");
+        ASSERT_TRUE(name) << "entry " << tag << " has no direct child with tag 0";
+        EXPECT_STREQ(name.attribute("type").as_string(), "text") << tag;
+        EXPECT_FALSE(FontGlyphs(name.attribute("font").as_string()).empty()) << "entry " << tag << "'s font";
+    }
+}
+
+// Every letter the name field takes must show, in the field and in the players list.
+TEST(ResourceCheck, TheNameFontsHaveEveryLetterTheNameFieldTakes)
+{
+    if (!fs::is_regular_file(RESOURCES / ADD_PLAYER_SCREEN) ||
+        !fs::is_regular_file(RESOURCES / PLAYERS_SCREEN))
+    {
+        GTEST_SKIP() << "the players screens have not landed yet";
+    }
+    pugi::xml_document add;
+    ASSERT_TRUE(add.load_file((RESOURCES / ADD_PLAYER_SCREEN).c_str()));
+    const pugi::xml_node field = FindByTag(add.document_element(), 401);
+    ASSERT_TRUE(field);
+    const std::string mask = field.attribute("mask").as_string();
+    ASSERT_TRUE(mask.empty() || mask[0] != '#') << "a mask key is not checked here: " << mask;
+    const std::wstring letters = mask.empty() ? DefaultNameLetters() : pugi::as_wide(mask);
+
+    pugi::xml_document players;
+    ASSERT_TRUE(players.load_file((RESOURCES / PLAYERS_SCREEN).c_str()));
+    const pugi::xml_node entry = FindByTag(players.document_element(), 400);
+    ASSERT_TRUE(entry);
+    const std::string entryFont =
+        entry.find_child_by_attribute("object", "tag", "0").attribute("font").as_string();
+    for (const std::string& font : {std::string(field.attribute("font").as_string()), entryFont})
+    {
+        const std::set<int> glyphs = FontGlyphs(font);
+        ASSERT_FALSE(glyphs.empty()) << "no font \"" << font << "\"";
+        EXPECT_EQ(glyphs.count('|'), 1u) << font << " has no caret";
+        for (const wchar_t c : letters)
+        {
+            EXPECT_EQ(glyphs.count(static_cast<int>(c)), 1u) << font << " lacks U+" << std::hex << int(c);
         }
     }
 }

@@ -2,7 +2,7 @@
 """Draws the UI skin: the window frame, the button and check-box state images, the close button, and the
 mahjong HUD: the round pause, shuffle and darken buttons, the shuffle charge, the steps medals, the gold
 counter, the tutorial panel and pointer, and the result stars; the pack and level choosers' cards, tiles,
-small stars, page arrows and page markers.
+small stars, page arrows and page markers; the players list's name plate and name field.
 
 Shapes are signed distance fields, so every edge is anti-aliased by its distance to the outline.
 Standard library only; the same script always writes the same bytes.
@@ -625,6 +625,38 @@ def page_marker(state):
     return c
 
 
+# ---- the players windows ----
+
+
+def player_entry():
+    """A name plate of the players list; the name text sits right of the badge."""
+    width, height = 400, 46
+    c = Canvas(width, height)
+    c.fill(blur(rounded_rect(2, 4, width - 2, height - 1, 12), 4.0), SHADOW, 0.22)
+    c.fill(solid(rounded_rect(2, 2, width - 2, height - 4, 12)), PANEL_EDGE)
+    c.fill(solid(rounded_rect(3.5, 3.5, width - 3.5, height - 5.5, 10.5)),
+           vertical_gradient(PANEL_INNER, PANEL, 3, height - 5))
+    # A round badge with a person: head and shoulders.
+    cx, cy = 24.0, (height - 2) / 2.0
+    c.fill(solid(circle(cx, cy, 15)), TEAL)
+    c.fill(solid(circle(cx, cy - 4.5, 5.0)), PANEL_INNER)
+    shoulders = rounded_rect(cx - 9, cy + 3, cx + 9, cy + 16, 7)
+    c.fill(lambda x, y: solid(shoulders)(x, y) * solid(circle(cx, cy, 13.5))(x, y), PANEL_INNER)
+    return c
+
+
+def name_field():
+    """The inset box the player types a name into."""
+    width, height = 340, 48
+    c = Canvas(width, height)
+    c.fill(solid(rounded_rect(1, 1, width - 1, height - 1, 9)), PANEL_EDGE)
+    c.fill(solid(rounded_rect(2.5, 2.5, width - 2.5, height - 2.5, 7.5)), WHITE)
+    # An inner shadow along the top edge makes it read as sunk into the panel.
+    c.fill(lambda x, y: solid(rounded_rect(2.5, 2.5, width - 2.5, height - 2.5, 7.5))(x, y)
+           * clamp01(1.0 - (y - 2.5) / 6.0), SHADOW, 0.12)
+    return c
+
+
 def main():
     if len(sys.argv) != 2:
         print("usage: make_ui_art.py <output folder>", file=sys.stderr)
@@ -665,6 +697,8 @@ def main():
                  root, "buttons/arrow_%s/%s.png" % (direction, state))
     for state in BUTTON_STATES:
         save(page_marker(state), root, "buttons/page_marker/%s.png" % state)
+    save(player_entry(), root, "players/entry.png")
+    save(name_field(), root, "players/field.png")
     return 0
 
 

@@ -61,6 +61,8 @@ public:
     // Places the caret after the characters before the caret index (only while focused).
     void UpdateCaret();
     void SetListener(Listener listener) { m_Listener = std::move(listener); }
+    // Takes the keyboard focus with a shown caret after the last character, as owners that open a form do.
+    void Focus();
 
     CTextWidget* GetLabel() const { return m_Label; }
     CTextWidget* GetCaret() const { return m_Caret; }

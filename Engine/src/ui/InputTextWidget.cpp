@@ -125,6 +125,14 @@ void CInputTextWidget::UpdateCaret()
     m_CaretShown = true;
 }
 
+void CInputTextWidget::Focus()
+{
+    m_Focused = true;
+    m_CaretIndex = static_cast<int>(m_Text.size());
+    RestartBlink();
+    UpdateCaret();
+}
+
 void CInputTextWidget::RestartBlink()
 {
     m_CaretShown = true;
