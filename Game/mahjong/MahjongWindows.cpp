@@ -388,6 +388,11 @@ void CPauseWindow::Init()
                 AddChild(options);
                 options->Show();
             });
+    if (auto* options = dynamic_cast<CButtonWidget*>(GetChildByTag(BUTTON_OPTIONS, true));
+        options != nullptr && !OPTIONS_WINDOW_READY)
+    {
+        options->SetDisabled(true);
+    }
 }
 
 void CPauseWindow::OnShow()

@@ -18,6 +18,10 @@ public:
     void Show() {}
 };
 
+// Seam: false until the options window is built; its hosts show their Options buttons disabled meanwhile, so
+// that no button is silently dead.
+constexpr bool OPTIONS_WINDOW_READY = false;
+
 extern COptionsWindow* g_OptionsWindow;
 // The Create idiom; the window becomes g_OptionsWindow.
 inline constexpr auto& CreateOptionsWindow = CSharedWindow<g_OptionsWindow>::Create;

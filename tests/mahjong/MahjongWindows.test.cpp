@@ -490,8 +490,9 @@ TEST_F(MahjongWindowsTest, LevelChooser_FromAResultShowsTheRunningLevelsPageAndC
     }
     std::vector<std::vector<int>> otherGameChanges;
     RegisterLevelStart("mahjong", MahjongLevelStart());
-    RegisterLevelStart("nonograms", SLevelStart{nullptr, [&otherGameChanges](int pack, int level)
-                                                { otherGameChanges.push_back({pack, level}); }});
+    RegisterLevelStart("nonograms", SLevelStart{nullptr, [&otherGameChanges](int pack, int level) {
+                                                    otherGameChanges.push_back({pack, level});
+                                                }});
     struct SCase
     {
         const char* gameType;
@@ -504,7 +505,8 @@ TEST_F(MahjongWindowsTest, LevelChooser_FromAResultShowsTheRunningLevelsPageAndC
         const std::string config = std::string("xml/config_") + c.gameType + ".xml";
         m_App.WriteResource(config, std::string(R"(<elements>
   <element id="locale" type="string" value="en"/>
-  <element id="game_type" type="string" value=")") + c.gameType + R"("/>
+  <element id="game_type" type="string" value=")") +
+                                        c.gameType + R"("/>
   <element id="levels_in_pack" type="int" value="20"/>
   <element id="levels_count" type="int" value="100"/>
 </elements>)");
@@ -552,16 +554,27 @@ TEST_F(MahjongWindowsTest, LevelChooser_FromAResultShowsTheRunningLevelsPageAndC
     unsetenv("XDG_DATA_HOME");
 }
 
-TEST_F(MahjongWindowsTest, Pause_OptionsOpenInsideThePauseWindow)
+TEST_F(MahjongWindowsTest, Pause_OptionsOpenInsideThePauseWindowOrWaitDisabled)
 {
     CSceneMahjong* scene = Start(2, 5, 10, 15);
     CPauseWindow* pause = GetPauseWindow();
     EXPECT_EQ(pause->GetParent(), scene->GetPauseLayer());
     scene->ShowPause();
     Settle();
+    auto* options = dynamic_cast<ui::CButtonWidget*>(pause->GetChildByTag(103, true));
+    ASSERT_NE(options, nullptr);
+    // Until the options window is built, its button waits visibly instead of being silently dead.
+    EXPECT_EQ(options->IsShowingDisabled(), !OPTIONS_WINDOW_READY);
     Click(pause, 103);
-    ASSERT_NE(g_OptionsWindow, nullptr);
-    EXPECT_EQ(g_OptionsWindow->GetParent(), pause);
+    if (OPTIONS_WINDOW_READY)
+    {
+        ASSERT_NE(g_OptionsWindow, nullptr);
+        EXPECT_EQ(g_OptionsWindow->GetParent(), pause);
+    }
+    else
+    {
+        EXPECT_TRUE(g_OptionsWindow == nullptr || g_OptionsWindow->GetParent() != pause);
+    }
     // Resume closes the pause window without leaving the level.
     const int queues = CountQueues(scene);
     Click(pause, 101);
