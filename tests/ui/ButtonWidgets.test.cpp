@@ -16,6 +16,7 @@
 #include "TestApp.h"
 #include "TextureAtlases.h"
 #include "TextureManager.h"
+#include "WidgetFixture.h"
 #include "managers/ScenesManager.h"
 #include "ui/BaseWidget.h"
 #include "ui/EventDispatcher.h"
@@ -68,30 +69,6 @@ std::string ReadSourceFile(const std::string& relative)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-// Every printable ASCII character advances 10 and is 8 x 16.
-CBitmapFont MakeFont(const std::string& texture)
-{
-    CBitmapFont font;
-    for (int code = 32; code <= 126; ++code)
-    {
-        SGlyph glyph;
-        glyph.code = static_cast<uint16_t>(code);
-        glyph.xadvance = 10;
-        glyph.u1 = 0.0f;
-        glyph.v1 = 0.0f;
-        glyph.u2 = 0.1f;
-        glyph.v2 = 0.1f;
-        glyph.size = Vector(8.0f, 16.0f, 0.0f);
-        font.glyphs.push_back(glyph);
-    }
-    font.glyphCount = static_cast<int>(font.glyphs.size());
-    font.halfSize = 10.0f;
-    font.spaceSize = 6;
-    font.lineHeight = 20.0f;
-    font.texturePath = texture;
-    return font;
 }
 
 // The atlas holds a disabled image for a button folder and one for a check-box folder that has no such file.
@@ -156,7 +133,7 @@ protected:
         m_App.WriteResource("xml/strings.xml", STRINGS);
         App().GetLocalization().Load("xml/strings.xml");
         m_App.WriteResource("fonts/test.png", Png(64, 64));
-        App().GetFonts()["test"] = MakeFont("fonts/test.png");
+        App().GetFonts()["test"] = test::MakeAsciiFont("fonts/test.png");
 
         // The ok button is 40 x 20 and opaque in its left half only; its other states are full.
         const auto leftHalf = [](int x, int) { return x < 20; };

@@ -36,6 +36,28 @@ inline std::string SolidPng(int width, int height)
     return EncodePng(width, height, 4, rgba.data());
 }
 
+// Every printable ASCII character advances 10 and is 8 x 16.
+inline CBitmapFont MakeAsciiFont(const std::string& texture)
+{
+    CBitmapFont font;
+    for (int code = 32; code <= 126; ++code)
+    {
+        SGlyph glyph;
+        glyph.code = static_cast<uint16_t>(code);
+        glyph.xadvance = 10;
+        glyph.u2 = 0.1f;
+        glyph.v2 = 0.1f;
+        glyph.size = Vector(8.0f, 16.0f, 0.0f);
+        font.glyphs.push_back(glyph);
+    }
+    font.glyphCount = static_cast<int>(font.glyphs.size());
+    font.halfSize = 10.0f;
+    font.spaceSize = 6;
+    font.lineHeight = 20.0f;
+    font.texturePath = texture;
+    return font;
+}
+
 class CWidgetFixture : public ::testing::Test
 {
 protected:
@@ -63,7 +85,7 @@ protected:
         config.load_string(R"(<elements><element id="locale" type="string" value="en"/></elements>)");
         App().GetConfig().Parse(config.child("elements"));
         m_App.WriteResource("fonts/test.png", SolidPng(64, 64));
-        App().GetFonts()["test"] = MakeFont("fonts/test.png");
+        App().GetFonts()["test"] = MakeAsciiFont("fonts/test.png");
 
         // The first deletion makes the scenes manager, whose cursor is a widget too.
         fulcrum::managers::GetScenesManager();
@@ -78,28 +100,6 @@ protected:
     }
 
     CGameApplication& App() { return m_App.App(); }
-
-    // Every printable ASCII character advances 10 and is 8 x 16.
-    static CBitmapFont MakeFont(const std::string& texture)
-    {
-        CBitmapFont font;
-        for (int code = 32; code <= 126; ++code)
-        {
-            SGlyph glyph;
-            glyph.code = static_cast<uint16_t>(code);
-            glyph.xadvance = 10;
-            glyph.u2 = 0.1f;
-            glyph.v2 = 0.1f;
-            glyph.size = Vector(8.0f, 16.0f, 0.0f);
-            font.glyphs.push_back(glyph);
-        }
-        font.glyphCount = static_cast<int>(font.glyphs.size());
-        font.halfSize = 10.0f;
-        font.spaceSize = 6;
-        font.lineHeight = 20.0f;
-        font.texturePath = texture;
-        return font;
-    }
 
     template <class T> T* Add(T* widget)
     {

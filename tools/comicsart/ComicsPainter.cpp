@@ -1,4 +1,5 @@
 #include "ComicsPainter.h"
+#include "Noise.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,15 +16,6 @@ constexpr float kHorizon = 380.0f;
 // The top of the pavilion's floor and table, in the foreground.
 constexpr float kFloor = 560.0f;
 
-float Hash(int x, int y, int seed)
-{
-    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
-                 static_cast<uint32_t>(seed) * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    h ^= h >> 16;
-    return static_cast<float>(h & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
-}
-
 // Smooth 1D noise in [0, 1], for ridge lines.
 float Noise1(float x, int seed)
 {
@@ -37,12 +29,6 @@ float Ridge(float x, float scale, int seed)
 {
     return Noise1(x / scale, seed) * 0.6f + Noise1(x / (scale * 0.37f), seed + 5) * 0.3f +
            Noise1(x / (scale * 0.11f), seed + 9) * 0.1f;
-}
-
-float Smoothstep(float edge0, float edge1, float value)
-{
-    const float t = std::clamp((value - edge0) / (edge1 - edge0), 0.0f, 1.0f);
-    return t * t * (3.0f - 2.0f * t);
 }
 
 struct SPalette

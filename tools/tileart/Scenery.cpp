@@ -1,4 +1,5 @@
 #include "Scenery.h"
+#include "Noise.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,16 +10,6 @@ namespace
 {
 
 constexpr float kPi = 3.14159265f;
-
-// A fixed integer hash, so every run draws the same grain.
-float Hash(int x, int y, int seed)
-{
-    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
-                 static_cast<uint32_t>(seed) * 2246822519u;
-    h = (h ^ (h >> 13)) * 1274126177u;
-    h ^= h >> 16;
-    return static_cast<float>(h & 0xFFFFFF) / static_cast<float>(0xFFFFFF);
-}
 
 float ValueNoise(float x, float y, int seed)
 {
@@ -66,12 +57,6 @@ float Vignette(float x, float y)
     const float dx = (x / kScreenWidth - 0.5f) * 1.6f;
     const float dy = (y / kScreenHeight - 0.5f) * 1.6f;
     return 1.0f - std::clamp(dx * dx + dy * dy, 0.0f, 1.0f);
-}
-
-float Smoothstep(float edge0, float edge1, float value)
-{
-    const float t = std::clamp((value - edge0) / (edge1 - edge0), 0.0f, 1.0f);
-    return t * t * (3.0f - 2.0f * t);
 }
 
 // A line with a soft profile, width pixels out to about a third of its peak. Lines this faint need no sharper
