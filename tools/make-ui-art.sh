@@ -15,6 +15,10 @@ mkdir -p "$resources/atlases"
 rm -f "$resources"/atlases/ui.png "$resources"/atlases/ui_[0-9]*.png
 python3 "$root/tools/pack-atlas/pack_atlas.py" --padding 2 "$staging/ui" images/ui "$resources/atlases/ui.xml"
 
+# The software cursor is "images/cursor.png", outside the atlas's images/ui folder.
+mkdir -p "$resources/images"
+cp "$staging/cursor/cursor.png" "$resources/images/cursor.png"
+
 # A check box looks for its disabled.png in the file system only, never in an atlas.
 rm -rf "$resources/images/ui/checkboxes"
 for file in "$staging"/ui/checkboxes/*/disabled.png; do

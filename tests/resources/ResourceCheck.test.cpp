@@ -1528,6 +1528,15 @@ TEST(ResourceCheck, EveryPackBackgroundAndTheCoverFillAWideScreen)
     }
 }
 
+// The software cursor stands in for the system pointer only with a picture of its own, a real file.
+TEST(ResourceCheck, TheCursorIsARealPicture)
+{
+    EXPECT_TRUE(fs::is_regular_file(RESOURCES / "images/cursor.png"));
+    const std::pair<uint32_t, uint32_t> size = DecodedSize("images/cursor.png");
+    EXPECT_GT(size.first, 0u) << "missing or undecodable";
+    EXPECT_GT(size.second, 0u);
+}
+
 // ---- Comics ----
 
 const char* const COMICS_FILES[] = {"xml/comics/start.xml", "xml/comics/final.xml"};

@@ -657,6 +657,21 @@ def name_field():
     return c
 
 
+# ---- the software cursor ----
+
+
+def cursor():
+    """The pointer the game draws in place of the system one: its tip is the image's upper-left corner."""
+    width, height = 34, 44
+    c = Canvas(width, height)
+    outline = [(1.5, 1.5), (1.5, 33.0), (9.5, 25.5), (15.0, 38.5), (21.0, 36.0), (15.5, 23.5), (26.5, 23.5)]
+    c.fill(blur(lambda x, y: polygon(outline)(x - 2.0, y - 2.5), 3.5), SHADOW, 0.35)
+    c.fill(solid(polygon(outline)), darken(PANEL_EDGE, 0.55))
+    inner = [(3.6, 6.5), (3.6, 28.2), (10.2, 22.0), (16.0, 35.6), (18.4, 34.6), (12.6, 21.4), (21.6, 21.4)]
+    c.fill(solid(polygon(inner)), vertical_gradient(WHITE, lighten(PANEL, 0.2), 2, 36))
+    return c
+
+
 def main():
     if len(sys.argv) != 2:
         print("usage: make_ui_art.py <output folder>", file=sys.stderr)
@@ -699,6 +714,8 @@ def main():
         save(page_marker(state), root, "buttons/page_marker/%s.png" % state)
     save(player_entry(), root, "players/entry.png")
     save(name_field(), root, "players/field.png")
+    # A real file beside the atlas images: the cursor is looked up by its own path.
+    save(cursor(), os.path.dirname(root.rstrip("/")), "cursor/cursor.png")
     return 0
 
 
