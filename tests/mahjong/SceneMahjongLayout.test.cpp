@@ -147,6 +147,11 @@ protected:
                 app.GetRender().GetDevice()->ReadPixels(0, 0, m_Width, m_Height, m_Pixels.data());
             });
         app.LoadEngine();
+        // The software cursor's picture at the pointer belongs to neither the board nor the HUD.
+        if (ui::CCursorWidget* cursor = managers::GetScenesManager()->GetCursorWidget())
+        {
+            cursor->SetVisible(false);
+        }
         // The profile asks for full screen at the desktop's size: back to the window this case is about.
         platform::IPlatformWindow& window = app.GetOS().GetPlatformWindow();
         window.SetFullscreen(false, m_Width, m_Height);
