@@ -7,6 +7,7 @@
 #include "Log.h"
 #include "SoundManager.h"
 #include "StringUtils.h"
+#include "shell/ClickAction.h"
 #include "shell/ConfirmWindow.h"
 #include "shell/OptionsWindow.h"
 #include "shell/Results.h"
@@ -86,14 +87,7 @@ void OnClick(CBaseWidget* window, int tag, const char* screenFile, std::function
         ReportMissing("button", tag, screenFile);
         return;
     }
-    button->SetCallback(
-        [action = std::move(action)](CButtonWidget*, ZEL::fulcrum::ui::CButtonWidget_EventType type)
-        {
-            if (type == ZEL::fulcrum::ui::BUTTON_CLICK)
-            {
-                action();
-            }
-        });
+    SetClickAction(button, std::move(action));
 }
 
 template <class TTemplate>

@@ -5,6 +5,7 @@
 #include "BasePlayer.h"
 #include "Localization.h"
 #include "PlayersManager.h"
+#include "shell/ClickAction.h"
 #include "shell/ConfirmWindow.h"
 #include "ui/ButtonWidget.h"
 #include "ui/InputTextWidget.h"
@@ -55,14 +56,7 @@ void CAddPlayerWindow::Init()
             ZEL::LogError(missing);
             continue;
         }
-        button->SetCallback(
-            [this](CButtonWidget* sender, ZEL::fulcrum::ui::CButtonWidget_EventType type)
-            {
-                if (type == ZEL::fulcrum::ui::BUTTON_CLICK && sender != nullptr)
-                {
-                    OnButton(sender->GetTag());
-                }
-            });
+        SetClickAction(button, [this, tag = tag] { OnButton(tag); });
     }
 }
 

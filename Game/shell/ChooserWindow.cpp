@@ -5,6 +5,7 @@
 #include "Config.h"
 #include "PlayersManager.h"
 #include "Render.h"
+#include "shell/ClickAction.h"
 #include "shell/GameMode.h"
 #include "shell/MahjongPlayer.h"
 #include "shell/NonogramsPlayer.h"
@@ -79,14 +80,7 @@ void CChooserWindow::Build(const char* screenFile)
 
     if (auto* back = dynamic_cast<CButtonWidget*>(Find(BUTTON_BACK, "back button")))
     {
-        back->SetCallback(
-            [this](CButtonWidget*, ZEL::fulcrum::ui::CButtonWidget_EventType type)
-            {
-                if (type == ZEL::fulcrum::ui::BUTTON_CLICK)
-                {
-                    OnBack();
-                }
-            });
+        SetClickAction(back, [this] { OnBack(); });
     }
     m_Previous = dynamic_cast<CButtonWidget*>(Find(BUTTON_PREVIOUS, "previous button"));
     m_Next = dynamic_cast<CButtonWidget*>(Find(BUTTON_NEXT, "next button"));
@@ -96,15 +90,8 @@ void CChooserWindow::Build(const char* screenFile)
         {
             continue;
         }
-        // A disabled arrow still reports its clicks, as BUTTON_CLICK_DISABLED.
-        button->SetCallback(
-            [this, step](CButtonWidget*, ZEL::fulcrum::ui::CButtonWidget_EventType type)
-            {
-                if (type == ZEL::fulcrum::ui::BUTTON_CLICK)
-                {
-                    StepPage(step);
-                }
-            });
+        // A disabled arrow still reports its clicks; they do not turn the page.
+        SetClickAction(button, [this, step] { StepPage(step); });
     }
 
     for (int k = 0;; ++k)

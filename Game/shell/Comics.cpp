@@ -9,6 +9,7 @@
 #include "helpers/ActionCreate.h"
 #include "helpers/ActionQueue.h"
 #include "helpers/Actions.h"
+#include "shell/ClickAction.h"
 #include "ui/ButtonWidget.h"
 #include "ui/ImageWidget.h"
 #include "ui/TextWidget.h"
@@ -89,15 +90,8 @@ void CComics::Load(const std::string& path)
     m_CloseButton = dynamic_cast<ui::CButtonWidget*>(GetChildByTag(TAG_CLOSE, true));
     if (m_CloseButton != nullptr)
     {
-        m_CloseButton->SetCallback(
-            [this](ui::CButtonWidget* /*sender*/, ui::CButtonWidget_EventType type)
-            {
-                // A disabled button still reports its clicks; they must not close the comics again.
-                if (type == ui::BUTTON_CLICK)
-                {
-                    Close();
-                }
-            });
+        // A disabled button still reports its clicks; they must not close the comics again.
+        SetClickAction(m_CloseButton, [this] { Close(); });
     }
     else
     {

@@ -3,6 +3,7 @@
 #include "AppLog.h"
 #include "Application.h"
 #include "PlayersManager.h"
+#include "shell/ClickAction.h"
 #include "shell/GameMode.h"
 #include "shell/MahjongPlayer.h"
 #include "ui/ButtonWidget.h"
@@ -30,24 +31,22 @@ void CGameModeWindow::Init()
     LoadFromFile(SCREEN_FILE);
     // After the file: a mahjong play must end in a mode choice, whatever the screen says.
     SetClosedByEsc(false);
-    for (const auto& [tag, mode] : {std::pair{BUTTON_NORMAL, GAME_MODE_NORMAL}, {BUTTON_RELAXED, GAME_MODE_RELAXED}})
+    for (const auto& [tag, mode] :
+         {std::pair{BUTTON_NORMAL, GAME_MODE_NORMAL}, {BUTTON_RELAXED, GAME_MODE_RELAXED}})
     {
         auto* button = dynamic_cast<CButtonWidget*>(GetChildByTag(tag, true));
         if (button == nullptr)
         {
-            ZEL::LogError("Game mode window: no button with tag " + std::to_string(tag) + " in " + SCREEN_FILE);
+            ZEL::LogError("Game mode window: no button with tag " + std::to_string(tag) + " in " +
+                          SCREEN_FILE);
             continue;
         }
-        button->SetCallback(
-            [this, mode = mode](CButtonWidget* /*sender*/, ZEL::fulcrum::ui::CButtonWidget_EventType type)
-            {
-                if (type != ZEL::fulcrum::ui::BUTTON_CLICK)
-                {
-                    return;
-                }
-                m_ChosenMode = mode;
-                Hide();
-            });
+        SetClickAction(button,
+                       [this, mode = mode]
+                       {
+                           m_ChosenMode = mode;
+                           Hide();
+                       });
     }
     m_CloseCallback = nullptr;
 }

@@ -10,6 +10,7 @@
 #include "managers/ScenesManager.h"
 #include "platform/PlatformWindow.h"
 #include "shell/AddPlayerWindow.h"
+#include "shell/ClickAction.h"
 #include "shell/ConfirmWindow.h"
 #include "ui/ButtonWidget.h"
 #include "ui/CursorWidget.h"
@@ -79,14 +80,7 @@ void CPlayersWindow::Init()
             ZEL::LogError("Players window: no button with tag " + std::to_string(tag) + " in " + SCREEN_FILE);
             continue;
         }
-        button->SetCallback(
-            [this](CButtonWidget* sender, ZEL::fulcrum::ui::CButtonWidget_EventType type)
-            {
-                if (type == ZEL::fulcrum::ui::BUTTON_CLICK && sender != nullptr)
-                {
-                    OnButton(sender->GetTag());
-                }
-            });
+        SetClickAction(button, [this, tag] { OnButton(tag); });
     }
     for (int i = 0; i < ZEL::CPlayersManager::SLOT_COUNT; ++i)
     {
@@ -98,9 +92,9 @@ void CPlayersWindow::Init()
             continue;
         }
         entry->SetCatchTouch(true);
-        entry->SetInputHandler(
-            [this](CBaseWidget* sender, ZEL::fulcrum::ui::CBaseWidget_EventType type,
-                   ZEL::fulcrum::ui::CBaseWidget_EventData /*data*/) { return SelectPlayer(sender, type); });
+        entry->SetInputHandler([this](CBaseWidget* sender, ZEL::fulcrum::ui::CBaseWidget_EventType type,
+                                      ZEL::fulcrum::ui::CBaseWidget_EventData /*data*/)
+                               { return SelectPlayer(sender, type); });
     }
     Refresh();
 }
