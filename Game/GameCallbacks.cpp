@@ -10,7 +10,7 @@
 #include "mahjong/SceneMahjong.h"
 #include "managers/ScenesManager.h"
 #include "script/ScriptManager.h"
-#include "shell/GameStart.h"
+#include "shell/SceneTitle.h"
 #include "shell/LevelStart.h"
 #include "ui/BaseWidget.h"
 #include "ui/CursorWidget.h"
@@ -71,6 +71,7 @@ void OnGameInit()
 
     // The scene creators, in this order: "splash", "preloader", "title", "mahjong", "editor", "nonograms".
     // Each is registered here when its scene class exists.
+    manager->RegisterScene("title", []() -> CBaseWidget* { return CreateSceneTitle(); });
     manager->RegisterScene("mahjong", []() -> CBaseWidget* { return CreateSceneMahjong(); });
     RegisterLevelStart("mahjong", MahjongLevelStart());
 
@@ -91,15 +92,6 @@ void OnGameInit()
 
     std::string startScene;
     g_Application->GetConfig().GetString("start_scene", &startScene);
-    // Seam: the splash, preloader and title scenes come later; until the start scene is registered, the
-    // game opens on its next level, and a scene that is only missing for now is no error.
-    const bool startSceneIsLater =
-        startScene == "splash" || startScene == "preloader" || startScene == "title";
-    if (startSceneIsLater && !manager->IsSceneRegistered(startScene))
-    {
-        StartGame();
-        return;
-    }
     manager->SwitchScene(startScene);
 }
 

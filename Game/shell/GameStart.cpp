@@ -9,41 +9,12 @@
 #include "shell/GameMode.h"
 #include "shell/LevelStart.h"
 #include "shell/MahjongPlayer.h"
-#include "shell/Results.h"
-
-#include <string>
-#include <vector>
 
 namespace
 {
 
 constexpr const char* TITLE_SCENE = "title";
 constexpr const char* TITLE_MUSIC = "title";
-
-} // namespace
-
-void FirstLevelWithoutStars(const std::vector<int>& stars, int levelsInPack, int* pack, int* level)
-{
-    *pack = 1;
-    *level = 1;
-    if (levelsInPack < 1)
-    {
-        return;
-    }
-    for (size_t index = 1; index < stars.size(); ++index)
-    {
-        if (stars[index] <= 0)
-        {
-            const int zeroBased = static_cast<int>(index) - 1;
-            *pack = zeroBased / levelsInPack + 1;
-            *level = zeroBased % levelsInPack + 1;
-            return;
-        }
-    }
-}
-
-namespace
-{
 
 // The configured game's entry, or null (with nothing to start) for a game type that registered none.
 const SLevelStart* GameEntry()
@@ -55,6 +26,11 @@ const SLevelStart* GameEntry()
 }
 
 } // namespace
+
+bool CanStartGameLevels()
+{
+    return GameEntry() != nullptr;
+}
 
 void StartGameLevel(int pack, int level)
 {
@@ -74,34 +50,7 @@ void StartGameLevel(int pack, int level)
     entry->startLevel(pack, level, relaxed);
 }
 
-void StartGame()
-{
-    if (GameEntry() == nullptr)
-    {
-        return;
-    }
-    int pack = 1;
-    int level = 1;
-    if (auto* player =
-            dynamic_cast<CMahjongPlayer*>(ZEL::g_Application->GetPlayersManager().GetCurrentPlayer()))
-    {
-        const int mode = static_cast<int>(player->GetCurrentMode());
-        if (mode >= 0 && mode < GAME_MODE_COUNT)
-        {
-            FirstLevelWithoutStars(player->m_Stars[mode], GetLevelsInPack(), &pack, &level);
-        }
-    }
-    StartGameLevel(pack, level);
-}
-
 void GoToTitle()
 {
-    ZEL::fulcrum::managers::CScenesManager* manager = ZEL::fulcrum::managers::GetScenesManager();
-    if (manager->IsSceneRegistered(TITLE_SCENE))
-    {
-        manager->SwitchScene(TITLE_SCENE);
-        return;
-    }
-    // Seam: the title scene is a later issue; until it is registered the game goes on at its next level.
-    StartGame();
+    ZEL::fulcrum::managers::GetScenesManager()->SwitchScene(TITLE_SCENE);
 }

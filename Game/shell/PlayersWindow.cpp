@@ -12,6 +12,7 @@
 #include "shell/AddPlayerWindow.h"
 #include "shell/ClickAction.h"
 #include "shell/ConfirmWindow.h"
+#include "shell/SceneTitle.h"
 #include "ui/ButtonWidget.h"
 #include "ui/CursorWidget.h"
 #include "ui/TextWidget.h"
@@ -169,7 +170,10 @@ void CPlayersWindow::Refresh()
     {
         add->SetDisabled(inUse >= ZEL::CPlayersManager::SLOT_COUNT);
     }
-    // Seam: the title scene's player name (CSceneTitle::UpdatePlayerName) comes with the title scene.
+    if (g_SceneTitle != nullptr)
+    {
+        g_SceneTitle->UpdatePlayerName();
+    }
     if (auto* close = dynamic_cast<CButtonWidget*>(GetChildByTag(BUTTON_CLOSE, true)))
     {
         close->SetDisabled(inUse == 0);
@@ -266,5 +270,5 @@ void CPlayersWindow::AskDelete()
 
 CBaseWidget* CPlayersWindow::GetHostScene() const
 {
-    return GetParent();
+    return g_SceneTitle != nullptr ? g_SceneTitle : GetParent();
 }

@@ -39,8 +39,8 @@ private:
     void OpenAddPlayer(bool rename);
     void AskDelete();
     void ForceAddWhenEmpty();
-    // Seam: the Part hosts the add-player window and the delete question in the title scene, which does
-    // not exist yet; until then they go into the scene this window is shown in.
+    // The title scene hosts the add-player window and the delete question; without one, the scene this
+    // window is shown in.
     ZEL::fulcrum::ui::CBaseWidget* GetHostScene() const;
 };
 

@@ -5,8 +5,8 @@
 #include "Config.h"
 #include "Log.h"
 #include "StringUtils.h"
-#include "shell/GameStart.h"
 #include "shell/LevelStart.h"
+#include "shell/SceneTitle.h"
 #include "shell/SelectPackWindow.h"
 #include "ui/TextWidget.h"
 
@@ -128,8 +128,10 @@ ZEL::fulcrum::ui::ReturnCodes CSelectLevelWindow::OnEntryClick(int entry)
     }
     else
     {
-        // Seam: the title scene's own level start (start comics first) takes this over.
-        StartGameLevel(pack, level);
+        if (g_SceneTitle != nullptr)
+        {
+            g_SceneTitle->StartLevel(pack, level);
+        }
     }
     m_InstantHide = false;
     Hide();

@@ -1,6 +1,7 @@
 // The pack and level choosers on the shipped screens, fonts, strings and art, over a plain scene and driven
 // by pointer walks: what a profile has opened and its stars, the pages and their arrows, the hand-over
 // between the two choosers and back, a pick from the title, and the cheat unlock.
+#include "shell/SceneTitle.h"
 #include "shell/SelectLevelWindow.h"
 #include "shell/SelectPackWindow.h"
 
@@ -468,22 +469,26 @@ TEST_F(ChoosersTest, StarsPastTheProfilesLevels_CountAsNone)
     EXPECT_FALSE(Opened(levels, 1));
 }
 
-TEST_F(ChoosersTest, PickFromTheTitle_StartsTheLevelThroughTheGamesEntry)
+TEST_F(ChoosersTest, PickFromTheTitle_HandsThePackAndLevelToTheTitlesStart)
 {
+    test::CopyShipped(m_App, {"xml/screens/title/title.xml"});
+    m_Scene = CreateSceneTitle();
+    fulcrum::managers::GetScenesManager()->SetScene(m_Scene);
     StarsUpTo(25, 2);
     CSelectPackWindow* packs = OpenPacks();
     Click(packs, 111);
     CSelectLevelWindow* levels = g_SelectLevelWindow;
     Click(levels, 114);
-    ASSERT_EQ(m_Picks.started.size(), 1u);
-    EXPECT_EQ(m_Picks.started[0], (std::vector<int>{2, 5, 0}));
+    EXPECT_EQ(g_SceneTitle->GetPackToStart(), 2);
+    EXPECT_EQ(g_SceneTitle->GetLevelToStart(), 5);
     EXPECT_TRUE(m_Picks.changed.empty());
     EXPECT_FALSE(levels->IsOpen());
 
-    // A locked slot and a second click while closing start nothing.
+    // A locked slot and a second click while closing start nothing else.
     m_Scene->OnMouseDown(CentreOf(levels->GetChildByTag(117, true)), 0);
     m_Scene->OnMouseUp(CentreOf(levels->GetChildByTag(117, true)), 0);
-    EXPECT_EQ(m_Picks.started.size(), 1u);
+    EXPECT_EQ(g_SceneTitle->GetLevelToStart(), 5);
+    EXPECT_TRUE(m_Picks.changed.empty());
 }
 
 TEST_F(ChoosersTest, CheatKey_OpensEveryEntryWithoutTouchingTheProfile)

@@ -5,10 +5,12 @@
 #include "Config.h"
 #include "InputState.h"
 #include "RenderState.h"
+#include "SceneFixture.h"
 #include "TestApp.h"
 #include "managers/ScenesManager.h"
 #include "script/ScriptManager.h"
 #include "shell/LevelStart.h"
+#include "shell/SceneTitle.h"
 #include "ui/BaseWidget.h"
 #include "ui/CursorWidget.h"
 #include "ui/TextWidget.h"
@@ -108,7 +110,8 @@ protected:
 
     ~GameCallbacksTest() override
     {
-        // Every test starts before game init again.
+        // Every test starts before game init again; the title's windows hold this application's resources.
+        test::DestroyMahjongShared();
         test::ResetScenesManager();
         delete g_ScriptManager;
         g_ScriptManager = nullptr;
@@ -204,14 +207,6 @@ TEST_F(GameCallbacksTest, GameInit_BuildsTheHostsAndStartsTheConfiguredScene)
     App().GetFonts()["a_first"];
     App().GetFonts()["text"];
     SetConfig(R"(<element id="start_scene" type="string" value="title"/>)");
-    CBaseWidget* title = nullptr;
-    // The title scene's own creator comes with the scene; one stands in for it here.
-    fulcrum::managers::GetScenesManager()->RegisterScene("title",
-                                                         [&title]()
-                                                         {
-                                                             title = fulcrum::ui::CreateBaseWidget();
-                                                             return title;
-                                                         });
 
     OnGameInit();
 
@@ -224,9 +219,9 @@ TEST_F(GameCallbacksTest, GameInit_BuildsTheHostsAndStartsTheConfiguredScene)
     EXPECT_EQ(cursor->GetScale(), Vector(0.75f, 0.75f, 0.75f));
     EXPECT_EQ(g_ScenesManager->GetStatisticsOverlay()->GetFontName(), "text");
     EXPECT_NE(fulcrum::ui::g_WidgetFactory, nullptr);
-    ASSERT_NE(title, nullptr);
-    EXPECT_EQ(g_ScenesManager->GetCurrentScene(), title);
-    EXPECT_EQ(g_ScriptManager->GetPublishedScene(), title);
+    ASSERT_NE(g_SceneTitle, nullptr);
+    EXPECT_EQ(g_ScenesManager->GetCurrentScene(), g_SceneTitle);
+    EXPECT_EQ(g_ScriptManager->GetPublishedScene(), g_SceneTitle);
     // Beside the mahjong scene's creator, its level-start entry for the shell.
     const SLevelStart* mahjong = FindLevelStart("mahjong");
     ASSERT_NE(mahjong, nullptr);
@@ -244,29 +239,20 @@ TEST_F(GameCallbacksTest, GameInit_UnknownStartSceneShowsNoSceneAndSaysSo)
     EXPECT_TRUE(console.Contains("ERROR: Scene not registered: credits"));
 }
 
-class GameInitBeforeTheShellScenes : public GameCallbacksTest,
-                                     public ::testing::WithParamInterface<const char*>
-{
-};
-
-TEST_P(GameInitBeforeTheShellScenes, OpensTheNextLevelWithoutAnErrorLine)
+TEST_F(GameCallbacksTest, GameInit_OpensTheStartSceneAndNoLevel)
 {
     std::vector<std::string> started;
     RegisterLevelStart("probe_game",
                        SLevelStart{[&started](int pack, int level, bool)
                                    { started.push_back(std::to_string(pack) + "-" + std::to_string(level)); },
                                    {}});
-    SetConfig(std::string(R"(<element id="game_type" type="string" value="probe_game"/>)") +
-              R"(<element id="start_scene" type="string" value=")" + GetParam() + R"("/>)");
-    test::CConsoleCapture console;
+    SetConfig(R"(<element id="game_type" type="string" value="probe_game"/>)"
+              R"(<element id="start_scene" type="string" value="title"/>)");
 
     OnGameInit();
 
-    EXPECT_EQ(started, std::vector<std::string>{"1-1"});
-    EXPECT_FALSE(console.Contains("Scene not registered")) << "a scene still to come is no error";
+    EXPECT_TRUE(started.empty()) << "the game starts at the title, not at a level";
+    EXPECT_EQ(g_ScenesManager->GetCurrentScene(), g_SceneTitle);
 }
-
-INSTANTIATE_TEST_SUITE_P(StartScenes, GameInitBeforeTheShellScenes,
-                         ::testing::Values("splash", "preloader", "title"));
 
 } // namespace

@@ -86,12 +86,13 @@ TEST(GameSounds, GameInit_LoadsTheSoundsBeforeTheFirstScene)
     app.App().GetPlayersManager().GetCurrentPlayer()->m_MusicVolume = 40.0f;
     pugi::xml_document config;
     ASSERT_TRUE(config.load_string(
-        R"(<elements><element id="start_scene" type="string" value="title"/></elements>)"));
+        R"(<elements><element id="start_scene" type="string" value="sound_probe"/></elements>)"));
     app.App().GetConfig().Parse(config.child("elements"));
     bool known = false;
     float music = -1.0f;
+    // A start scene of its own: game init registers the game's scenes over any of the same name.
     fulcrum::managers::GetScenesManager()->RegisterScene(
-        "title",
+        "sound_probe",
         [&]()
         {
             known = g_Application->GetSoundManager().HasSound("click");

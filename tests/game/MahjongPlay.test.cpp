@@ -18,12 +18,21 @@
 #include "mahjong/PathBuilder.h"
 #include "mahjong/SceneMahjong.h"
 #include "managers/ScenesManager.h"
+#include "shell/AddPlayerWindow.h"
+#include "shell/ChooserWindow.h"
+#include "shell/Comics.h"
 #include "shell/ConfirmWindow.h"
+#include "shell/GameModeWindow.h"
 #include "shell/MahjongPlayer.h"
+#include "shell/PlayersWindow.h"
 #include "shell/Results.h"
+#include "shell/SceneTitle.h"
+#include "shell/SelectLevelWindow.h"
+#include "shell/SelectPackWindow.h"
 #include "ui/BaseWidget.h"
 #include "ui/ButtonWidget.h"
 #include "ui/CursorWidget.h"
+#include "ui/TextWidget.h"
 #include "ui/WidgetRegistry.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +54,8 @@ constexpr int WINDOW_H = 768;
 constexpr float DESIGN_W = 1024.0f;
 constexpr float DESIGN_H = 768.0f;
 constexpr double FRAME_MS = 33.0;
+constexpr int KEY_A = 65;
+constexpr int KEY_ESCAPE = 27;
 
 class MahjongPlay : public ::testing::Test
 {
@@ -155,6 +166,71 @@ protected:
         ClickAt(CentreOf(button));
     }
 
+    // Down and up of a key, through the application's key callbacks.
+    void PressKey(int key)
+    {
+        App().OnKeyDown(key);
+        App().OnKeyUp(key);
+    }
+
+    // Each character as the window delivers it: stored as typed, then its key goes down.
+    void Type(const std::wstring& text)
+    {
+        for (const wchar_t c : text)
+        {
+            App().GetInputState().SetTypedChar(c);
+            App().OnKeyDown(KEY_A);
+            App().OnKeyUp(KEY_A);
+        }
+    }
+
+    // The engine loaded, and the start scene open once its cover has faded.
+    void OpenTitle()
+    {
+        App().LoadEngine();
+        ASSERT_NE(g_SceneTitle, nullptr);
+        ASSERT_EQ(Manager().GetCurrentScene(), g_SceneTitle);
+        ASSERT_TRUE(FramesUntil([]() { return !g_SceneTitle->GetCover()->IsCatchTouch(); }, 100));
+    }
+
+    // The comics shown by the title, or null.
+    static CComics* TitleComics()
+    {
+        if (g_SceneTitle == nullptr)
+        {
+            return nullptr;
+        }
+        for (ui::CBaseWidget* child : g_SceneTitle->GetChildren())
+        {
+            if (auto* comics = dynamic_cast<CComics*>(child))
+            {
+                return comics;
+            }
+        }
+        return nullptr;
+    }
+
+    // From the title to the level's board, the start comics closed by its button when it comes.
+    void StartFromTitle(int pack, int level)
+    {
+        g_SceneTitle->StartLevel(pack, level);
+        ASSERT_TRUE(FramesUntil([&]() { return Scene() != nullptr || TitleComics() != nullptr; }, 100));
+        if (CComics* comics = TitleComics())
+        {
+            Frames(40);
+            ClickButton(comics, CComics::TAG_CLOSE);
+            ASSERT_TRUE(FramesUntil([&]() { return Scene() != nullptr; }, 100));
+        }
+        ASSERT_EQ(Scene()->GetPack(), pack);
+        ASSERT_EQ(Scene()->GetLevel(), level);
+    }
+
+    ui::CWindowWidget* GoalsWindow(bool relaxed)
+    {
+        return relaxed ? static_cast<ui::CWindowWidget*>(GetRelaxedGoalsWindow())
+                       : static_cast<ui::CWindowWidget*>(GetNormalGoalsWindow());
+    }
+
     // Plays the level to its result window; false when it never came.
     bool Play(int pack, int level, bool relaxed, const std::string& shotPrefix)
     {
@@ -162,16 +238,32 @@ protected:
         CSceneMahjong* scene = CreateSceneMahjong();
         scene->LoadLevel(pack, level, relaxed);
         Manager().SetScene(scene);
-        ui::CWindowWidget* goals = relaxed ? static_cast<ui::CWindowWidget*>(GetRelaxedGoalsWindow())
-                                           : static_cast<ui::CWindowWidget*>(GetNormalGoalsWindow());
+        ui::CWindowWidget* goals = GoalsWindow(relaxed);
         EXPECT_TRUE(FramesUntil([&]() { return goals->IsOpen(); }, 600)) << pack << "-" << level;
         Frames(15);
         Screenshot(shotPrefix + "_opening.png");
         ClickButton(goals, 100);
         EXPECT_TRUE(FramesUntil([&]() { return !goals->IsOpen(); }, 100));
+        const bool shown = PlayToResult(shotPrefix);
+        ui::CWindowWidget* result = ResultWindow(relaxed);
+        // Closed with no choice made, so the next level starts from a quiet board.
+        result->Hide();
+        FramesUntil([&]() { return result->GetParent() == nullptr; }, 60);
+        return shown;
+    }
 
-        ui::CWindowWidget* result = relaxed ? static_cast<ui::CWindowWidget*>(GetRelaxedWinWindow())
-                                            : static_cast<ui::CWindowWidget*>(GetNormalWinWindow());
+    static ui::CWindowWidget* ResultWindow(bool relaxed)
+    {
+        return relaxed ? static_cast<ui::CWindowWidget*>(GetRelaxedWinWindow())
+                       : static_cast<ui::CWindowWidget*>(GetNormalWinWindow());
+    }
+
+    // From a board in play, clicks the pairs the hint would show until the result window is open.
+    bool PlayToResult(const std::string& shotPrefix)
+    {
+        const int pack = Scene()->GetPack();
+        const int level = Scene()->GetLevel();
+        ui::CWindowWidget* result = ResultWindow(Scene()->IsRelaxed());
         // A tile selected, then a click on empty space beside the board lets it go again.
         const std::pair<int, int> first = GetPathBuilder().FindHintPair(Scene()->GetBoard());
         if (first.first >= 0)
@@ -224,9 +316,6 @@ protected:
         const bool shown = FramesUntil([&]() { return result->IsOpen(); }, 200);
         Frames(20);
         Screenshot(shotPrefix + "_result.png");
-        // Closed with no choice made, so the next level starts from a quiet board.
-        result->Hide();
-        FramesUntil([&]() { return result->GetParent() == nullptr; }, 60);
         return shown;
     }
 
@@ -236,14 +325,11 @@ protected:
     std::vector<uint8_t> m_Pixels = std::vector<uint8_t>(static_cast<size_t>(WINDOW_W * WINDOW_H * 4));
 };
 
-TEST_F(MahjongPlay, StartUp_OpensLevelOneOneAndItsFirstLessonByPointer)
+TEST_F(MahjongPlay, StartUp_OpensTheTitleThenLevelOneOneTeachesItsFirstLessonByPointer)
 {
-    CGameApplication& app = App();
-    app.LoadEngine();
-    // The start-up seam: no splash, preloader or title yet, so the game opens on its first level.
-    ASSERT_NE(Scene(), nullptr);
-    EXPECT_EQ(Scene()->GetPack(), 1);
-    EXPECT_EQ(Scene()->GetLevel(), 1);
+    OpenTitle();
+    Screenshot("title.png");
+    StartFromTitle(1, 1);
 
     // Level 1-1 asks for the lesson behind its goals: close the goals, say yes, take the first lit pair.
     CSceneMahjong* first = Scene();
@@ -291,8 +377,10 @@ void ExpectSameFrameWithoutShortcuts(CGameApplication& app, std::vector<uint8_t>
 TEST_F(MahjongPlay, Shortcuts_EveryStillScreenOfTheFirstLevelDrawsTheSamePictureWithoutThem)
 {
     CGameApplication& app = App();
-    app.LoadEngine();
-    ASSERT_NE(Scene(), nullptr);
+    OpenTitle();
+    Frames(30);
+    ExpectSameFrameWithoutShortcuts(app, m_Pixels, m_Capture, "title");
+    StartFromTitle(1, 1);
     ui::CWindowWidget* goals = Scene()->IsRelaxed() ? static_cast<ui::CWindowWidget*>(GetRelaxedGoalsWindow())
                                                     : static_cast<ui::CWindowWidget*>(GetNormalGoalsWindow());
     ASSERT_TRUE(FramesUntil([&]() { return goals->IsOpen(); }, 600));
@@ -308,6 +396,124 @@ TEST_F(MahjongPlay, Shortcuts_EveryStillScreenOfTheFirstLevelDrawsTheSamePicture
     ASSERT_TRUE(FramesUntil([&]() { return !g_ConfirmWindow->IsOpen(); }, 100));
     Frames(30);
     ExpectSameFrameWithoutShortcuts(app, m_Pixels, m_Capture, "board");
+}
+
+// A whole session as a player has it, through the application's pointer, key and typed-character callbacks
+// only: a first profile from the title, the mode and the level picked in the choosers, the start comics,
+// a won level, the next one picked from the result window, the pause back to the title; the profile read
+// again from its files then holds what was played.
+TEST_F(MahjongPlay, FromTheTitle_ANewPlayerPlaysTwoLevelsAndReturns)
+{
+    OpenTitle();
+    Frames(10);
+    Screenshot("title_first_start.png");
+
+    // The first start made a profile of the default name; the player adds one of their own.
+    ASSERT_EQ(App().GetPlayersManager().GetInUseCount(), 1);
+    ClickButton(g_SceneTitle, CSceneTitle::BUTTON_PLAYERS);
+    ASSERT_TRUE(FramesUntil([]() { return g_PlayersWindow != nullptr && g_PlayersWindow->IsOpen(); }, 60));
+    Frames(15);
+    ClickButton(g_PlayersWindow, CPlayersWindow::BUTTON_ADD);
+    ASSERT_TRUE(
+        FramesUntil([]() { return g_AddPlayerWindow != nullptr && g_AddPlayerWindow->IsOpen(); }, 60));
+    Frames(15);
+    Type(L"Mei");
+    Frames(15);
+    Screenshot("title_add_player.png");
+    ClickButton(g_AddPlayerWindow, CAddPlayerWindow::BUTTON_OK);
+    ASSERT_TRUE(FramesUntil([]() { return !g_AddPlayerWindow->IsOpen(); }, 60));
+    ASSERT_EQ(App().GetPlayersManager().GetInUseCount(), 2);
+    EXPECT_EQ(Player().m_Name, L"Mei");
+    Frames(15);
+    Screenshot("title_players.png");
+    ClickButton(g_PlayersWindow, CPlayersWindow::BUTTON_CLOSE);
+    ASSERT_TRUE(FramesUntil([]() { return !g_PlayersWindow->IsOpen(); }, 60));
+    auto* name =
+        dynamic_cast<ui::CTextWidget*>(g_SceneTitle->GetChildByTag(CSceneTitle::TAG_PLAYER_NAME, true));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->GetShownText(), L"Mei");
+
+    // Play: the mode, then a pack and a level.
+    ClickButton(g_SceneTitle, CSceneTitle::BUTTON_PLAY);
+    ASSERT_TRUE(FramesUntil([]() { return g_GameModeWindow != nullptr && g_GameModeWindow->IsOpen(); }, 60));
+    Frames(15);
+    Screenshot("title_game_mode.png");
+    ClickButton(g_GameModeWindow, CGameModeWindow::BUTTON_NORMAL);
+    ASSERT_TRUE(FramesUntil([]() { return g_SelectPackWindow->IsOpen(); }, 60));
+    Frames(15);
+    Screenshot("title_select_pack.png");
+    ClickButton(g_SelectPackWindow, CChooserWindow::FIRST_AREA);
+    ASSERT_TRUE(FramesUntil([]() { return g_SelectLevelWindow->IsOpen(); }, 60));
+    Frames(15);
+    Screenshot("title_select_level.png");
+    ClickButton(g_SelectLevelWindow, CChooserWindow::FIRST_AREA);
+
+    // A new profile sees the start comics first.
+    ASSERT_TRUE(FramesUntil([]() { return TitleComics() != nullptr; }, 60));
+    Frames(40);
+    Screenshot("title_comics.png");
+    ClickButton(TitleComics(), CComics::TAG_CLOSE);
+    ASSERT_TRUE(FramesUntil([&]() { return Scene() != nullptr; }, 100));
+    ASSERT_EQ(Scene()->GetLevel(), 1);
+    EXPECT_FALSE(Scene()->IsRelaxed());
+
+    // Level 1-1: its goals, no lesson, then the hint's pairs until it is won.
+    ui::CWindowWidget* goals = GoalsWindow(false);
+    ASSERT_TRUE(FramesUntil([&]() { return goals->IsOpen(); }, 600));
+    Frames(15);
+    ClickButton(goals, 100);
+    ASSERT_TRUE(FramesUntil([&]() { return g_ConfirmWindow != nullptr && g_ConfirmWindow->IsOpen(); }, 100));
+    ClickButton(g_ConfirmWindow, CConfirmWindow::BUTTON_NO);
+    ASSERT_TRUE(FramesUntil([&]() { return !g_ConfirmWindow->IsOpen(); }, 100));
+    ASSERT_TRUE(PlayToResult("title_level_1"));
+    const int stars = Player().m_Stars[GAME_MODE_NORMAL][1];
+    EXPECT_GE(stars, 1);
+
+    // Levels, from the result window: the chooser shows the new stars and level 2 is open.
+    ClickButton(ResultWindow(false), 102);
+    ASSERT_TRUE(FramesUntil([]() { return g_SelectLevelWindow->IsOpen(); }, 60));
+    EXPECT_TRUE(g_SelectLevelWindow->IsOpenedFromGame());
+    Frames(15);
+    Screenshot("title_select_level_from_game.png");
+    ClickButton(g_SelectLevelWindow, CChooserWindow::FIRST_AREA + 1);
+    ASSERT_TRUE(FramesUntil([&]() { return Scene() != nullptr && Scene()->GetLevel() == 2; }, 100));
+    EXPECT_FALSE(ResultWindow(false)->IsOpen());
+
+    // Level 2: past its goals, Esc pauses, and the menu button leaves for the title.
+    goals = GoalsWindow(false);
+    ASSERT_TRUE(FramesUntil([&]() { return goals->IsOpen(); }, 600));
+    Frames(15);
+    ClickButton(goals, 100);
+    ASSERT_TRUE(FramesUntil([&]() { return !goals->IsOpen(); }, 100));
+    PressKey(KEY_ESCAPE);
+    ASSERT_TRUE(FramesUntil([]() { return g_PauseWindow != nullptr && g_PauseWindow->IsOpen(); }, 60));
+    Frames(15);
+    ClickButton(g_PauseWindow, 104);
+    ASSERT_TRUE(FramesUntil([&]() { return g_ConfirmWindow->IsOpen(); }, 60));
+    Frames(15);
+    ClickButton(g_ConfirmWindow, CConfirmWindow::BUTTON_YES);
+    ASSERT_TRUE(FramesUntil(
+        [&]() { return g_SceneTitle != nullptr && Manager().GetCurrentScene() == g_SceneTitle; }, 100));
+    Frames(15);
+    name = dynamic_cast<ui::CTextWidget*>(g_SceneTitle->GetChildByTag(CSceneTitle::TAG_PLAYER_NAME, true));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->GetShownText(), L"Mei");
+
+    // Quit, then the profiles as the next start reads them.
+    App().Quit();
+    CPlayersManager reloaded;
+    reloaded.InitMahjongPlayers();
+    reloaded.SetSaveDirectory(App().GetConfig().ReadString("company_name", ""),
+                              App().GetConfig().ReadString("product_name", ""),
+                              App().GetConfig().ReadString("publisher_name", ""));
+    reloaded.LoadPlayers();
+    ASSERT_EQ(reloaded.GetInUseCount(), 2);
+    auto* again = dynamic_cast<CMahjongPlayer*>(reloaded.GetCurrentPlayer());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->m_Name, L"Mei");
+    EXPECT_EQ(again->m_Stars[GAME_MODE_NORMAL][1], stars);
+    EXPECT_EQ(again->GetCurrentMode(), GAME_MODE_NORMAL);
+    EXPECT_TRUE(again->GetFirstComicsShowed());
 }
 
 struct SPlayCase

@@ -344,34 +344,6 @@ TEST(SceneMahjongRules, NextLevelAndChargeFraction)
     EXPECT_FLOAT_EQ(ChargeFraction(3, 0), 0.0f);
 }
 
-TEST(SceneMahjongRules, GameStart_FirstLevelWithoutStars)
-{
-    struct SCase
-    {
-        std::vector<int> stars;
-        int pack, level;
-    };
-    std::vector<int> firstPackDone(41, 0);
-    for (int i = 1; i <= 21; ++i)
-    {
-        firstPackDone[static_cast<size_t>(i)] = 2;
-    }
-    const SCase cases[] = {
-        {std::vector<int>(41, 0), 1, 1},
-        {firstPackDone, 2, 2},
-        {std::vector<int>(41, 3), 1, 1},
-        {{}, 1, 1},
-    };
-    for (const SCase& c : cases)
-    {
-        int pack = 0;
-        int level = 0;
-        FirstLevelWithoutStars(c.stars, 20, &pack, &level);
-        EXPECT_EQ(pack, c.pack);
-        EXPECT_EQ(level, c.level);
-    }
-}
-
 // ---- Counters, stars and modes
 
 TEST_F(SceneMahjongTest, Load_CountersShowGoalsAndTheGoldMedal)
@@ -767,16 +739,11 @@ TEST_F(SceneMahjongTest, LevelStart_TheShellStartsAndChangesLevelsThroughTheGame
     SetConfig(false, "mahjong");
     RegisterLevelStart("mahjong", MahjongLevelStart());
     Player().SetCurrentMode(GAME_MODE_NORMAL);
-    for (int index = 1; index <= 24; ++index)
-    {
-        Player().SetLevelStars(index, 2);
-    }
     WriteLevel(2, 5, FreeRow({5, 5, 9, 9}, 2));
     WriteLevel(2, 6, FreeRow({7, 7}));
 
-    // The game start names no game: the entry of "game_type" builds the scene at the first level without
-    // stars.
-    StartGame();
+    // The game start names no game: the entry of "game_type" builds the scene, in the profile's mode.
+    StartGameLevel(2, 5);
     CSceneMahjong* started = Current();
     ASSERT_NE(started, nullptr);
     EXPECT_EQ(started->GetPack(), 2);
@@ -793,7 +760,7 @@ TEST_F(SceneMahjongTest, LevelStart_TheShellStartsAndChangesLevelsThroughTheGame
     // A game type without an entry starts nothing.
     SetConfig(false, "puzzles");
     CSceneMahjong* before = Current();
-    StartGame();
+    StartGameLevel(1, 1);
     EXPECT_EQ(Current(), before);
 }
 

@@ -14,9 +14,15 @@
 #include "managers/ScenesManager.h"
 #include "particles/EmmiterWidget.h"
 #include "script/ScriptManager.h"
+#include "shell/AddPlayerWindow.h"
 #include "shell/ConfirmWindow.h"
+#include "shell/CreditsWindow.h"
+#include "shell/GameModeWindow.h"
+#include "shell/OptionsWindow.h"
+#include "shell/PlayersWindow.h"
 #include "shell/SelectLevelWindow.h"
 #include "shell/SelectPackWindow.h"
+#include "shell/TrophyWindow.h"
 #include "ui/BaseWidget.h"
 #include "ui/CursorWidget.h"
 #include "ui/WidgetRegistry.h"
@@ -138,7 +144,13 @@ void DestroyMahjongShared()
                                                    reinterpret_cast<ui::CBaseWidget**>(&g_PauseWindow),
                                                    reinterpret_cast<ui::CBaseWidget**>(&g_ConfirmWindow),
                                                    reinterpret_cast<ui::CBaseWidget**>(&g_SelectLevelWindow),
-                                                   reinterpret_cast<ui::CBaseWidget**>(&g_SelectPackWindow)};
+                                                   reinterpret_cast<ui::CBaseWidget**>(&g_SelectPackWindow),
+                                                   reinterpret_cast<ui::CBaseWidget**>(&g_PlayersWindow),
+                                                   reinterpret_cast<ui::CBaseWidget**>(&g_AddPlayerWindow),
+                                                   reinterpret_cast<ui::CBaseWidget**>(&g_GameModeWindow),
+                                                   reinterpret_cast<ui::CBaseWidget**>(&g_OptionsWindow),
+                                                   reinterpret_cast<ui::CBaseWidget**>(&g_CreditsWindow),
+                                                   reinterpret_cast<ui::CBaseWidget**>(&g_TrophyWindow)};
     for (ui::CBaseWidget** widget : shared)
     {
         if (*widget != nullptr && (*widget)->GetParent() != nullptr)
