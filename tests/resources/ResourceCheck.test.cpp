@@ -976,6 +976,13 @@ const STypedTag TYPED_TAGS[] = {
     {"xml/screens/title/window_add_player.xml", 101, "button"},
     {"xml/screens/title/game_mode.xml", 100, "button"},
     {"xml/screens/title/game_mode.xml", 101, "button"},
+    {"xml/screens/title/title.xml", 100, "button"},
+    {"xml/screens/title/title.xml", 102, "button"},
+    {"xml/screens/title/title.xml", 103, "button"},
+    {"xml/screens/title/title.xml", 104, "button"},
+    {"xml/screens/title/title.xml", 105, "text_button"},
+    {"xml/screens/title/title.xml", 200, "image"},
+    {"xml/screens/title/title.xml", 400, "text"},
 };
 
 // Window screens: the root is read into a window that starts hidden and disabled.
@@ -1204,6 +1211,40 @@ TEST(ResourceCheck, PlayerEntriesAreClickableWithANameText)
         ASSERT_TRUE(name) << "entry " << tag << " has no direct child with tag 0";
         EXPECT_STREQ(name.attribute("type").as_string(), "text") << tag;
         EXPECT_FALSE(FontGlyphs(name.attribute("font").as_string()).empty()) << "entry " << tag << "'s font";
+    }
+}
+
+// The title takes its buttons from the root's own children, and its cover must lie over all of them.
+TEST(ResourceCheck, TheTitleButtonsAreDirectChildrenUnderTheCover)
+{
+    const fs::path screen = RESOURCES / "xml/screens/title/title.xml";
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file(screen.c_str()));
+    const pugi::xml_node root = doc.document_element();
+    for (const int tag : {100, 102, 103, 104, 105})
+    {
+        const pugi::xml_node button = FindByTag(root, tag);
+        ASSERT_TRUE(button) << tag;
+        EXPECT_EQ(button.parent(), root) << "button " << tag << " is nested";
+    }
+    EXPECT_FALSE(FindByTag(root, 101)) << "101 is no title button";
+    // The text button hits on its own box, and its text is a key without "#".
+    const pugi::xml_node players = FindByTag(root, 105);
+    EXPECT_GT(players.attribute("width").as_float(), 0.0f);
+    EXPECT_GT(players.attribute("height").as_float(), 0.0f);
+    EXPECT_NE(players.attribute("text").as_string()[0], '#');
+    EXPECT_FALSE(FontGlyphs(players.attribute("font").as_string()).empty());
+    EXPECT_FALSE(FontGlyphs(FindByTag(root, 400).attribute("font").as_string()).empty()) << "the name's font";
+    // Opaque at load, and drawn last: no layer attribute may lift another widget over it.
+    const pugi::xml_node cover = root.last_child();
+    EXPECT_EQ(cover.attribute("tag").as_int(), 200);
+    EXPECT_TRUE(cover.attribute("color").empty() ||
+                std::string(cover.attribute("color").as_string()).rfind("#FF", 0) == 0);
+    std::vector<pugi::xml_node> objects;
+    CollectObjects(root, objects);
+    for (const pugi::xml_node& object : objects)
+    {
+        EXPECT_TRUE(object.attribute("layer").empty()) << object.attribute("name").as_string();
     }
 }
 
@@ -1519,6 +1560,7 @@ TEST(ResourceCheck, EveryPackBackgroundAndTheCoverFillAWideScreen)
         pictures.push_back("images/game/backgrounds/" + std::to_string(pack) + ".jpg");
     }
     pictures.push_back(MAHJONG_COVER);
+    pictures.push_back("images/title/background.jpg");
     for (const std::string& path : pictures)
     {
         // Shown at their pixel size and centred, so anything smaller leaves the edges of a wide window bare.
