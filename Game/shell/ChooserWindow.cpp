@@ -109,14 +109,16 @@ void CChooserWindow::Build(const char* screenFile)
             {
                 switch (type)
                 {
+                // The walk goes on past a hover change: a pointer that jumps from one entry to another
+                // must reach both, or the one it left stays lit.
                 case ZEL::fulcrum::ui::WE_ENTER:
                     sender->SetBlendMode(ZEL::BLEND_ADD);
                     sender->SetOpacity(HIGHLIGHT_ALPHA);
-                    return ZEL::fulcrum::ui::RC_STOP;
+                    return ZEL::fulcrum::ui::RC_CONTINUE;
                 case ZEL::fulcrum::ui::WE_LEAVE:
                     sender->SetBlendMode(ZEL::BLEND_NORMAL);
                     sender->SetOpacity(0.0f);
-                    return ZEL::fulcrum::ui::RC_STOP;
+                    return ZEL::fulcrum::ui::RC_CONTINUE;
                 case ZEL::fulcrum::ui::WE_CLICK:
                     return OnEntryClick(k);
                 default:

@@ -491,6 +491,33 @@ TEST_F(ChoosersTest, PickFromTheTitle_HandsThePackAndLevelToTheTitlesStart)
     EXPECT_TRUE(m_Picks.changed.empty());
 }
 
+TEST_F(ChoosersTest, Hover_APointerJumpingBetweenEntriesLightsOnlyTheOneUnderIt)
+{
+    StarsUpTo(20, 2);
+    CSelectPackWindow* packs = OpenPacks();
+    Click(packs, 110);
+    CSelectLevelWindow* levels = g_SelectLevelWindow;
+    const auto lit = [levels]()
+    {
+        std::vector<int> found;
+        for (int k = 0; k < 10; ++k)
+        {
+            if (levels->GetChildByTag(110 + k, true)->GetColor().a > 0)
+            {
+                found.push_back(k);
+            }
+        }
+        return found;
+    };
+    // Both ways round: the later entry is walked first.
+    for (const auto& [from, to] : {std::pair{2, 8}, {8, 2}, {0, 9}})
+    {
+        m_Scene->OnMouseMove(CentreOf(levels->GetChildByTag(110 + from, true)));
+        m_Scene->OnMouseMove(CentreOf(levels->GetChildByTag(110 + to, true)));
+        EXPECT_EQ(lit(), std::vector<int>{to}) << from << " to " << to;
+    }
+}
+
 TEST_F(ChoosersTest, CheatKey_OpensEveryEntryWithoutTouchingTheProfile)
 {
     for (const bool cheats : {false, true})
