@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace
@@ -463,6 +464,408 @@ void ImperialPalace(CCanvas& canvas)
         });
 }
 
+// An ellipse's distance, close enough near its edge for the soft shapes drawn with it.
+float Ellipse(float x, float y, float cx, float cy, float rx, float ry)
+{
+    return (std::hypot((x - cx) / rx, (y - cy) / ry) - 1.0f) * std::min(rx, ry);
+}
+
+CPaint Solid(const SColour& colour)
+{
+    return [colour](float, float) { return colour; };
+}
+
+// Softness above 1 widens the antialiased edge to that many pixels.
+void FillPolygon(CCanvas& canvas, const std::vector<SPoint>& outline, const SColour& colour, float softness)
+{
+    float x0 = 1e9f;
+    float y0 = 1e9f;
+    float x1 = -1e9f;
+    float y1 = -1e9f;
+    for (const SPoint& p : outline)
+    {
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    canvas.Fill([&outline, softness](float x, float y) { return sdf::Polygon(x, y, outline) / softness; },
+                Solid(colour), x0 - softness, y0 - softness, x1 + softness, y1 + softness);
+}
+
+// How much of the menu's column a point is in. The panel, the heading and the player plate sit there, so the
+// scene leaves that column plain.
+float MenuColumn(float x)
+{
+    return 1.0f - Smoothstep(120.0f, 250.0f, std::fabs(x - kScreenWidth * 0.5f));
+}
+
+struct SPeak
+{
+    float x;
+    float height;
+    float width;
+};
+
+// A range of hills standing on the shore line, flattened where it would reach into the menu's column. Its
+// edge is soft, as if seen through the evening haze.
+CDistance Hills(std::vector<SPeak> peaks, float shore, int seed)
+{
+    return [peaks = std::move(peaks), shore, seed](float x, float y)
+    {
+        float height = 0.0f;
+        for (const SPeak& peak : peaks)
+        {
+            const float d = (x - peak.x) / peak.width;
+            height = std::max(height, peak.height / (1.0f + d * d));
+        }
+        height *= 1.0f - MenuColumn(x);
+        height += (Fbm(x / 90.0f, 0.5f, seed) - 0.5f) * 14.0f * std::min(height / 30.0f, 1.0f);
+        return std::max(shore - height - y, y - shore) / 4.0f;
+    };
+}
+
+// One tier of an eaved roof standing on the eave line: the slopes sag from the ridge and flick up at the
+// tips.
+std::vector<SPoint> RoofTier(float cx, float eave, float halfWidth, float height)
+{
+    const float flick = height * 0.35f;
+    const float ridge = halfWidth * 0.22f;
+    std::vector<SPoint> outline = {{cx - halfWidth, eave - flick},
+                                   {cx - halfWidth * 0.82f, eave},
+                                   {cx + halfWidth * 0.82f, eave},
+                                   {cx + halfWidth, eave - flick}};
+    const int steps = 14;
+    for (const float side : {1.0f, -1.0f})
+    {
+        for (int i = 0; i <= steps; ++i)
+        {
+            const float t =
+                side > 0.0f ? 1.0f - static_cast<float>(i) / steps : static_cast<float>(i) / steps;
+            const float drop = 1.0f - (1.0f - t) * (1.0f - t);
+            outline.push_back({cx + side * (ridge + (halfWidth - ridge) * t),
+                               eave - height + height * 0.9f * drop - flick * std::pow(t, 8.0f)});
+        }
+    }
+    return outline;
+}
+
+// A five-storey pagoda standing at base, narrowing upwards.
+void Pagoda(CCanvas& canvas, float cx, float base, const SColour& colour)
+{
+    canvas.Fill([=](float x, float y) { return sdf::RoundRect(x, y, cx, base + 8.0f, 16.0f, 10.0f, 0.0f); },
+                Solid(colour), cx - 20.0f, base, cx + 20.0f, base + 20.0f);
+    float eave = base;
+    for (int tier = 0; tier < 5; ++tier)
+    {
+        const float half = 32.0f - tier * 4.0f;
+        FillPolygon(canvas, RoofTier(cx, eave, half, 9.0f), colour, 1.2f);
+        canvas.Fill([=](float x, float y)
+                    { return sdf::RoundRect(x, y, cx, eave - 11.0f, half * 0.32f, 5.0f, 0.0f); },
+                    Solid(colour), cx - half, eave - 24.0f, cx + half, eave);
+        eave -= 16.0f;
+    }
+    canvas.Fill(
+        [=](float x, float y) {
+            return sdf::Capsule(x, y, {cx, eave + 8.0f}, {cx, eave - 8.0f}, 3.0f);
+        },
+        Solid(colour), cx - 4.0f, eave - 10.0f, cx + 4.0f, eave + 10.0f);
+}
+
+// A two-roofed pavilion on a plinth whose floor is at floor, lit from within, with a lantern at either eave.
+void Pavilion(CCanvas& canvas, float cx, float floor, const SColour& colour)
+{
+    // The glow goes down first, so that the pillars stand dark against it.
+    Glow(canvas, cx, floor - 34.0f, 0.0f, 80.0f, Hex("#FFB45E"), 0.8f);
+    canvas.Fill([=](float x, float y) { return sdf::RoundRect(x, y, cx, floor + 4.0f, 82.0f, 7.0f, 2.0f); },
+                Solid(colour), cx - 90.0f, floor - 5.0f, cx + 90.0f, floor + 14.0f);
+    for (const float px : {-64.0f, -22.0f, 22.0f, 64.0f})
+    {
+        canvas.Fill([=](float x, float y)
+                    { return sdf::RoundRect(x, y, cx + px, floor - 34.0f, 3.5f, 34.0f, 1.0f); },
+                    Solid(colour), cx + px - 5.0f, floor - 70.0f, cx + px + 5.0f, floor);
+    }
+    canvas.Fill([=](float x, float y) { return sdf::RoundRect(x, y, cx, floor - 16.0f, 66.0f, 2.0f, 1.0f); },
+                Solid(colour), cx - 70.0f, floor - 20.0f, cx + 70.0f, floor - 12.0f);
+    FillPolygon(canvas, RoofTier(cx, floor - 64.0f, 112.0f, 42.0f), colour, 1.2f);
+    canvas.Fill([=](float x, float y)
+                { return sdf::RoundRect(x, y, cx, floor - 110.0f, 42.0f, 14.0f, 0.0f); },
+                Solid(colour), cx - 45.0f, floor - 126.0f, cx + 45.0f, floor - 94.0f);
+    FillPolygon(canvas, RoofTier(cx, floor - 116.0f, 74.0f, 36.0f), colour, 1.2f);
+    canvas.Fill(
+        [=](float x, float y) {
+            return sdf::Capsule(x, y, {cx, floor - 150.0f}, {cx, floor - 172.0f}, 4.0f);
+        },
+        Solid(colour), cx - 5.0f, floor - 176.0f, cx + 5.0f, floor - 146.0f);
+    for (const float side : {-1.0f, 1.0f})
+    {
+        const SPoint hook = {cx + side * 96.0f, floor - 72.0f};
+        const SPoint lamp = {hook.x, hook.y + 18.0f};
+        canvas.Fill([=](float x, float y) { return sdf::Capsule(x, y, hook, lamp, 1.5f); }, Solid(colour),
+                    hook.x - 3.0f, hook.y, hook.x + 3.0f, lamp.y);
+        Glow(canvas, lamp.x, lamp.y + 4.0f, 4.0f, 22.0f, Hex("#FFC27A"), 0.9f);
+    }
+}
+
+// A pine rooted at root: a bent trunk and flat pads of needles on short branches.
+void Pine(CCanvas& canvas, SPoint root, const SColour& colour)
+{
+    const float rx = root.x;
+    const float ry = root.y;
+    const SPoint trunk[] = {
+        {rx, ry - 20.0f}, {rx - 12.0f, ry - 90.0f}, {rx + 4.0f, ry - 160.0f}, {rx - 14.0f, ry - 230.0f}};
+    for (int i = 0; i < 3; ++i)
+    {
+        const SPoint a = trunk[i];
+        const SPoint b = trunk[i + 1];
+        const float thickness = 14.0f - 3.0f * i;
+        canvas.Fill([=](float x, float y) { return sdf::Capsule(x, y, a, b, thickness); }, Solid(colour),
+                    std::min(a.x, b.x) - 10.0f, b.y - 10.0f, std::max(a.x, b.x) + 10.0f, a.y + 10.0f);
+    }
+    struct SPad
+    {
+        SPoint centre;
+        float radius;
+    };
+    for (const SPad& pad : {SPad{{rx + 58.0f, ry - 170.0f}, 58.0f}, SPad{{rx - 8.0f, ry - 236.0f}, 62.0f},
+                            SPad{{rx - 66.0f, ry - 188.0f}, 46.0f}, SPad{{rx + 36.0f, ry - 112.0f}, 40.0f},
+                            SPad{{rx + 104.0f, ry - 214.0f}, 36.0f}})
+    {
+        const SPoint c = pad.centre;
+        const float r = pad.radius;
+        // Domed above and flat below; the noise frays the edge into tufts of needles.
+        canvas.Fill(
+            [=](float x, float y)
+            {
+                const float body = Ellipse(x, y, c.x, c.y, r, r * (y < c.y ? 0.36f : 0.14f));
+                return (body + (Fbm(x / 14.0f, y / 9.0f, 231) - 0.5f) * 8.0f) / 1.5f;
+            },
+            Solid(colour), c.x - r - 8.0f, c.y - r * 0.36f - 8.0f, c.x + r + 8.0f, c.y + r * 0.14f + 8.0f);
+        const SPoint branch = {c.x - r * 0.3f, c.y + r * 0.2f};
+        const SPoint joint = c.x > rx - 2.0f ? SPoint{rx, c.y + 20.0f} : SPoint{rx - 8.0f, c.y + 14.0f};
+        canvas.Fill([=](float x, float y) { return sdf::Capsule(x, y, joint, branch, 5.0f); }, Solid(colour),
+                    std::min(joint.x, branch.x) - 6.0f, std::min(joint.y, branch.y) - 6.0f,
+                    std::max(joint.x, branch.x) + 6.0f, std::max(joint.y, branch.y) + 6.0f);
+    }
+}
+
+// The land's mirror image below the shore, swayed and smeared sideways by the ripples and fading into the
+// deep water. The smear also spares the JPEG the sharp edges of the pillars.
+void Mirror(CCanvas& canvas, const CCanvas& land, float shore)
+{
+    for (int y = static_cast<int>(shore); y < kScreenHeight; ++y)
+    {
+        const float depth = y + 0.5f - shore;
+        const float sway =
+            std::sin(depth / 3.2f + std::sin(depth / 17.0f) * 2.0f) * std::min(depth / 40.0f, 2.5f);
+        const float smear = 0.5f + depth / 60.0f;
+        const int mirror = static_cast<int>(2.0f * shore - y - 0.5f);
+        for (int x = 0; x < kScreenWidth; ++x)
+        {
+            // Averaged with premultiplied alpha, so that the clear sky round the land adds no black.
+            SColour sum{0.0f, 0.0f, 0.0f, 0.0f};
+            for (int k = -2; k <= 2; ++k)
+            {
+                const SColour s = land.Get(static_cast<int>(x + sway + k * smear), mirror);
+                sum = {sum.r + s.r * s.a, sum.g + s.g * s.a, sum.b + s.b * s.a, sum.a + s.a};
+            }
+            if (sum.a > 0.0f)
+            {
+                const SColour s = {sum.r / sum.a, sum.g / sum.a, sum.b / sum.a, sum.a / 5.0f};
+                canvas.Blend(x, y, s, 0.5f * std::exp(-depth / 220.0f));
+            }
+        }
+    }
+}
+
+// A paper lantern floating on the water, over its own long reflection.
+void FloatingLantern(CCanvas& canvas, SPoint at, float size)
+{
+    const float rx = 4.0f * size;
+    const float ry = 16.0f * size;
+    const SPoint streak = {at.x, at.y + 14.0f * size};
+    canvas.Fill([=](float x, float y) { return Ellipse(x, y, streak.x, streak.y, rx, ry); },
+                [=](float x, float y)
+                {
+                    const float d = std::hypot((x - streak.x) / rx, (y - streak.y) / ry);
+                    return WithAlpha(Hex("#E8A860"), 0.3f * (1.0f - d));
+                },
+                streak.x - rx - 1.0f, streak.y - ry - 1.0f, streak.x + rx + 1.0f, streak.y + ry + 1.0f);
+    Glow(canvas, at.x, at.y, 0.0f, 34.0f * size, Hex("#FFB45E"), 0.8f);
+    canvas.Fill([=](float x, float y)
+                { return sdf::RoundRect(x, y, at.x, at.y, 4.0f * size, 3.5f * size, 1.5f * size); },
+                Solid(Hex("#FFD9A0")), at.x - 6.0f * size, at.y - 6.0f * size, at.x + 6.0f * size,
+                at.y + 6.0f * size);
+}
+
+// A lotus leaf lying on the water, seen low so that it is a flat ellipse, with the notch towards the viewer
+// and its far rim catching the sky.
+void LotusLeaf(CCanvas& canvas, SPoint centre, float radius, float notch)
+{
+    const float ry = radius * 0.34f;
+    canvas.Fill(
+        [=](float x, float y)
+        {
+            const float leaf = Ellipse(x, y, centre.x, centre.y, radius, ry);
+            const float angle = std::atan2((y - centre.y) / ry, (x - centre.x) / radius) - notch;
+            const float cut = (std::fabs(std::remainder(angle, 2.0f * kPi)) - 0.3f) * ry;
+            return std::max(leaf, -cut) / 1.5f;
+        },
+        [=](float x, float y)
+        {
+            const float rim = Smoothstep(-0.2f, -1.0f, (y - centre.y) / ry) *
+                              (1.0f - Smoothstep(0.6f, 1.0f, std::fabs(x - centre.x) / radius));
+            return Mix(Hex("#16322C"), Hex("#3A6A56"), rim * 0.6f);
+        },
+        centre.x - radius, centre.y - ry, centre.x + radius, centre.y + ry);
+}
+
+// A lotus in bloom: rings of pointed petals opening upwards, the outer ones in the shade of the inner.
+void LotusFlower(CCanvas& canvas, SPoint base, float size)
+{
+    struct SRing
+    {
+        int petals;
+        float spread;
+        float length;
+        float shade;
+    };
+    for (const SRing& ring :
+         {SRing{4, 1.25f, 1.0f, 0.8f}, SRing{5, 0.95f, 0.95f, 0.92f}, SRing{3, 0.45f, 0.8f, 1.0f}})
+    {
+        for (int i = 0; i < ring.petals; ++i)
+        {
+            const float t = static_cast<float>(i) / (ring.petals - 1);
+            const float angle = -kPi * 0.5f + (t - 0.5f) * 2.0f * ring.spread;
+            const float length = size * ring.length * (1.0f - 0.25f * std::fabs(t - 0.5f));
+            const SPoint tip = {base.x + std::cos(angle) * length, base.y + std::sin(angle) * length};
+            const float shade = ring.shade;
+            canvas.Fill(
+                [=](float x, float y) { return sdf::Leaf(x, y, base, tip, length * 0.42f) / 1.2f; },
+                [=](float x, float y)
+                {
+                    // Paler towards the tip.
+                    const float along =
+                        std::clamp(((x - base.x) * (tip.x - base.x) + (y - base.y) * (tip.y - base.y)) /
+                                       (length * length),
+                                   0.0f, 1.0f);
+                    return Shade(Mix(Hex("#9C5E5A"), Hex("#E6B9A0"), along), shade);
+                },
+                base.x - size * 1.2f, base.y - size * 1.2f, base.x + size * 1.2f, base.y + size * 0.2f);
+        }
+    }
+}
+
+// A jade lake at dusk: a pavilion and a pine on the left shore, a far pagoda under the moon on the right and
+// lotus in both lower corners, all kept out of the menu's column. Dark at the top and the bottom of that
+// column, where light text sits.
+void JadeLake(CCanvas& canvas)
+{
+    const float shore = kScreenHeight * 0.61f;
+    const SPoint moon = {1120.0f, 150.0f};
+    // Sky and water both warm towards the horizon.
+    canvas.FillAll(
+        [&](float, float y)
+        {
+            if (y < shore)
+            {
+                const SColour c =
+                    Mix(Hex("#2C5552"), Hex("#0C2226"), Smoothstep(0.0f, 1.0f, 1.0f - y / shore));
+                return Mix(c, Hex("#8A6A48"), 0.35f * std::exp(-(shore - y) / 160.0f));
+            }
+            const float down = (y - shore) / (kScreenHeight - shore);
+            const SColour c = Mix(Hex("#224A46"), Hex("#0A1C1E"), Smoothstep(0.0f, 1.0f, down));
+            return Mix(c, Hex("#6A5A40"), 0.2f * std::exp(-(y - shore) / 80.0f));
+        });
+    Glow(canvas, moon.x, moon.y, 0.0f, 240.0f, Hex("#E8CF98"), 0.55f);
+    canvas.Fill([&](float x, float y) { return sdf::Circle(x, y, moon.x, moon.y, 34.0f) / 1.5f; },
+                [](float x, float y)
+                { return Shade(Hex("#F2E4C0"), 1.0f - 0.08f * Fbm(x / 16.0f, y / 16.0f, 207)); },
+                moon.x - 40.0f, moon.y - 40.0f, moon.x + 40.0f, moon.y + 40.0f);
+    // Long thin clouds, lit where they pass the moon.
+    canvas.FillAll(
+        [&](float x, float y)
+        {
+            const SColour c = canvas.Get(static_cast<int>(x), static_cast<int>(y));
+            if (y >= shore)
+            {
+                return c;
+            }
+            const float wisp = Smoothstep(0.52f, 0.78f, Fbm(x / 520.0f, y / 60.0f, 211));
+            const float lit = std::exp(-std::hypot(x - moon.x, (y - moon.y) * 1.6f) / 180.0f);
+            const SColour tint = Mix(Hex("#1A3A3A"), Hex("#C9B07E"), lit);
+            return Mix(c, tint, wisp * (0.15f + 0.35f * lit) * (1.0f - MenuColumn(x)));
+        });
+
+    // Whatever stands on the shore is drawn on a layer of its own for the lake to mirror. Far things are
+    // paler in the haze.
+    CCanvas land(kScreenWidth, kScreenHeight);
+    land.Fill(Hills({{130.0f, 120.0f, 150.0f},
+                     {400.0f, 70.0f, 120.0f},
+                     {1010.0f, 150.0f, 130.0f},
+                     {1250.0f, 90.0f, 130.0f},
+                     {1420.0f, 120.0f, 160.0f}},
+                    shore, 221),
+              Solid(Hex("#1C3B3A")), 0.0f, shore - 200.0f, kScreenWidth, shore);
+    Pagoda(land, 1010.0f, shore - 140.0f, Hex("#17302F"));
+    land.Fill(Hills({{1130.0f, 50.0f, 110.0f}, {1310.0f, 70.0f, 130.0f}}, shore, 223), Solid(Hex("#132C2B")),
+              700.0f, shore - 100.0f, kScreenWidth, shore);
+    const SColour near = Hex("#0A1A1A");
+    land.Fill(Hills({{320.0f, 30.0f, 240.0f}, {40.0f, 40.0f, 120.0f}}, shore, 227), Solid(near), 0.0f,
+              shore - 60.0f, 600.0f, shore);
+    Pavilion(land, 375.0f, shore - 34.0f, near);
+    Pine(land, {162.0f, shore}, near);
+    canvas.Draw(land, 0.0f, 0.0f);
+    Mirror(canvas, land, shore);
+
+    // Slow ripples, further apart as they come nearer, and the moon's broken path across them.
+    canvas.FillAll(
+        [&](float x, float y)
+        {
+            const SColour c = canvas.Get(static_cast<int>(x), static_cast<int>(y));
+            if (y < shore)
+            {
+                return c;
+            }
+            const float depth = y - shore;
+            const float phase = std::sqrt(depth) * 1.8f + (Fbm(x / 240.0f, y / 50.0f, 229) - 0.5f) * 3.0f;
+            const float ripple = std::pow(0.5f + 0.5f * std::sin(phase * 2.0f * kPi), 6.0f);
+            const float calm = Smoothstep(0.0f, 60.0f, depth) * (1.0f - MenuColumn(x));
+            const SColour water = Shade(c, 1.0f + ripple * calm * 0.035f);
+            const float width = 14.0f + depth * 0.35f;
+            const float path = std::exp(-std::pow((x - moon.x) / width, 2.0f)) * std::exp(-depth / 150.0f);
+            const float glint = Smoothstep(0.4f, 0.9f, Fbm(x / 22.0f, phase * 1.5f, 233)) * ripple;
+            return Mix(water, Hex("#E8CF98"), std::min(path * (0.12f + glint * 0.5f), 1.0f));
+        });
+    // Smaller with distance.
+    for (const SPoint& lantern : {SPoint{462.0f, 530.0f}, SPoint{232.0f, 598.0f}, SPoint{902.0f, 532.0f},
+                                  SPoint{968.0f, 574.0f}, SPoint{1030.0f, 616.0f}})
+    {
+        FloatingLantern(canvas, lantern, 0.5f + (lantern.y - shore) / 200.0f);
+    }
+    for (const SPoint& leaf :
+         {SPoint{60.0f, 742.0f}, SPoint{196.0f, 716.0f}, SPoint{330.0f, 690.0f}, SPoint{430.0f, 748.0f},
+          SPoint{1176.0f, 716.0f}, SPoint{1090.0f, 658.0f}, SPoint{1320.0f, 740.0f}})
+    {
+        const int seed = static_cast<int>(leaf.x);
+        LotusLeaf(canvas, leaf, 48.0f + Hash(seed, 1, 239) * 36.0f,
+                  kPi * 0.5f + (Hash(seed, 2, 239) - 0.5f) * 1.4f);
+    }
+    LotusFlower(canvas, {262.0f, 704.0f}, 46.0f);
+    LotusFlower(canvas, {1100.0f, 706.0f}, 54.0f);
+    // The edges fall into dusk, and so does the menu's column above and below the panel.
+    canvas.FillAll(
+        [&](float x, float y)
+        {
+            const SColour c = canvas.Get(static_cast<int>(x), static_cast<int>(y));
+            const float text = 1.0f - Smoothstep(150.0f, 240.0f, y) + Smoothstep(560.0f, 640.0f, y);
+            const float cloud = Cloud(x, y, 300.0f, 241);
+            const float grain = Grain(x, y, 251);
+            return Shade(c, (0.75f + 0.25f * Vignette(x, y)) * (1.0f - 0.15f * text * MenuColumn(x)) *
+                                (1.0f + cloud * 0.08f + grain * 0.02f));
+        });
+}
+
 } // namespace
 
 CCanvas PackBackground(int pack)
@@ -489,6 +892,13 @@ CCanvas PackBackground(int pack)
         DuskIndigo(canvas);
         break;
     }
+    return canvas;
+}
+
+CCanvas TitleBackground()
+{
+    CCanvas canvas(kScreenWidth, kScreenHeight);
+    JadeLake(canvas);
     return canvas;
 }
 
