@@ -1,0 +1,104 @@
+#pragma once
+
+// The game's application over the source tree's shipped resources, loaded as the game loads them, on a
+// device that draws nothing, with a data home of its own and the console silenced: where a benchmark of
+// the game's own screens starts.
+#include "AppEnvironment.h"
+#include "Application.h"
+#include "Log.h"
+#include "NullDevice.h"
+#include "PlayersManager.h"
+#include "Render.h"
+#include "StringUtils.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace ZEL::bench
+{
+
+// The game prints lines as it goes; the measurement must not include the terminal.
+class CNullConsole : public IConsoleSink
+{
+public:
+    void Write(int /*colour*/, const std::string& /*text*/) override {}
+};
+
+// A benchmark that leaves its game to the process end leaves no data home behind either.
+inline void RemoveAtExit(const std::filesystem::path& folder)
+{
+    static std::vector<std::filesystem::path> folders;
+    if (folders.empty())
+    {
+        std::atexit(
+            []
+            {
+                for (const std::filesystem::path& each : folders)
+                {
+                    std::error_code ignored;
+                    std::filesystem::remove_all(each, ignored);
+                }
+            });
+    }
+    folders.push_back(folder);
+}
+
+struct SShippedGame
+{
+    std::mutex engineMutex;
+    CNullConsole silence;
+    std::filesystem::path data;
+    std::unique_ptr<CGameApplication> app;
+    CNullDevice* device = nullptr;
+
+    // The name keeps the data homes of different benchmarks apart.
+    explicit SShippedGame(const std::string& name)
+    {
+        SetConsoleSink(&silence);
+        setenv("ALSOFT_DRIVERS", "null", 1);
+        data =
+            std::filesystem::temp_directory_path() / ("zel-" + name + "-bench-" + std::to_string(getpid()));
+        std::filesystem::create_directories(data);
+        RemoveAtExit(data);
+        // Before the engine loads: the profiles are read from, and written to, the data home.
+        setenv("XDG_DATA_HOME", data.c_str(), 1);
+
+        g_EngineMutex = &engineMutex;
+        app = std::make_unique<CGameApplication>();
+        g_Application = app.get();
+        // The build compiles by full paths, so the shipped resources are found beside this file.
+        const std::filesystem::path resources =
+            std::filesystem::path(__FILE__).parent_path().parent_path() / "Resources";
+        app->GetEnvironment().SetResourceDir(Utf8ToWide(resources.string() + "/"));
+        app->PreInit();
+        app->GetPlayersManager().InitMahjongPlayers();
+        Vector size(1366.0f, 768.0f, 0.0f);
+        app->GetEnvironment().FitScreen(size);
+        auto null = std::make_unique<CNullDevice>();
+        device = null.get();
+        app->GetRender().SetDevice(std::move(null));
+        app->GetRender().Create();
+        app->LoadEngine();
+    }
+
+    // Every widget that holds the application's resources must be gone first.
+    ~SShippedGame()
+    {
+        app.reset();
+        g_Application = nullptr;
+        g_EngineMutex = nullptr;
+        SetConsoleSink(nullptr);
+        std::error_code ignored;
+        std::filesystem::remove_all(data, ignored);
+    }
+
+    SShippedGame(const SShippedGame&) = delete;
+    SShippedGame& operator=(const SShippedGame&) = delete;
+};
+
+} // namespace ZEL::bench
