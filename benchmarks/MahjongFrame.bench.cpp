@@ -2,14 +2,10 @@
 // matched pair flies off with its two particle trails. The device draws nothing, so the figure is the
 // game's and the engine's CPU cost without a GL driver. Each iteration is one whole flight (30 frames at
 // 60 per second); the "frame" counter gives the time of one frame.
-#include "AppEnvironment.h"
 #include "Application.h"
-#include "Log.h"
-#include "NullDevice.h"
-#include "PlayersManager.h"
 #include "Render.h"
 #include "RenderState.h"
-#include "StringUtils.h"
+#include "ShippedGame.h"
 #include "mahjong/GameTile.h"
 #include "mahjong/MahjongWindows.h"
 #include "mahjong/PathBuilder.h"
@@ -18,59 +14,20 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <mutex>
-#include <string>
-#include <unistd.h>
-
 namespace
 {
 
 constexpr float FRAME = 1.0f / 60.0f;
 constexpr int FLIGHT_FRAMES = 30;
-constexpr int FULL_PACK = 2;
+constexpr int FULL_PACK = 6;
 constexpr int FULL_LEVEL = 20;
 
-// Every normal-mode deal prints three lines; the measurement must not include the terminal.
-class CNullConsole : public ZEL::IConsoleSink
+// Every normal-mode deal prints lines; the shipped game's set-up silences the console.
+struct SGame : ZEL::bench::SShippedGame
 {
-public:
-    void Write(int /*colour*/, const std::string& /*text*/) override {}
-};
-
-struct SGame
-{
-    std::mutex engineMutex;
-    CNullConsole silence;
-    std::filesystem::path data;
-    std::unique_ptr<ZEL::CGameApplication> app;
     CSceneMahjong* scene = nullptr;
 
-    SGame()
-    {
-        ZEL::SetConsoleSink(&silence);
-        setenv("ALSOFT_DRIVERS", "null", 1);
-        data = std::filesystem::temp_directory_path() / ("zel-mahjong-bench-" + std::to_string(getpid()));
-        std::filesystem::create_directories(data);
-        setenv("XDG_DATA_HOME", data.c_str(), 1);
-
-        ZEL::g_EngineMutex = &engineMutex;
-        app = std::make_unique<ZEL::CGameApplication>();
-        ZEL::g_Application = app.get();
-        // The build compiles this file by its full path, so the shipped resources are found beside it.
-        const std::filesystem::path resources =
-            std::filesystem::path(__FILE__).parent_path().parent_path() / "Resources";
-        app->GetEnvironment().SetResourceDir(ZEL::Utf8ToWide(resources.string() + "/"));
-        app->PreInit();
-        app->GetPlayersManager().InitMahjongPlayers();
-        ZEL::Vector size(1366.0f, 768.0f, 0.0f);
-        app->GetEnvironment().FitScreen(size);
-        app->GetRender().SetDevice(std::make_unique<ZEL::bench::CNullDevice>());
-        app->GetRender().Create();
-        app->LoadEngine();
-    }
+    SGame() : SShippedGame("mahjong") {}
 
     ~SGame()
     {
@@ -79,12 +36,6 @@ struct SGame
             scene->Destroy();
             ZEL::fulcrum::ui::GetWidgetRegistry()->DeletePending();
         }
-        app.reset();
-        ZEL::g_Application = nullptr;
-        ZEL::g_EngineMutex = nullptr;
-        ZEL::SetConsoleSink(nullptr);
-        std::error_code ignored;
-        std::filesystem::remove_all(data, ignored);
     }
 
     void Frame()
