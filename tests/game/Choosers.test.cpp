@@ -46,16 +46,7 @@ namespace
 constexpr float FRAME = 1.0f / 60.0f;
 constexpr int KEY_S = 83;
 
-Vector CentreOf(CBaseWidget* widget)
-{
-    widget->UpdateBounds();
-    Vector sum;
-    for (const Vector& corner : widget->GetWorldQuad())
-    {
-        sum = sum + corner;
-    }
-    return Vector(sum.x / 4.0f, sum.y / 4.0f, 0.0f);
-}
+using ZEL::test::CentreOf;
 
 std::wstring TextOf(CBaseWidget* widget)
 {

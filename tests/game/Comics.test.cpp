@@ -69,16 +69,7 @@ private:
     }
 };
 
-Vector CentreOf(ui::CBaseWidget* widget)
-{
-    widget->UpdateBounds();
-    Vector sum;
-    for (const Vector& corner : widget->GetWorldQuad())
-    {
-        sum = sum + corner;
-    }
-    return Vector(sum.x / 4.0f, sum.y / 4.0f, 0.0f);
-}
+using ZEL::test::CentreOf;
 
 class Comics : public ::testing::Test
 {

@@ -25,6 +25,8 @@
 #include "ui/TextWidget.h"
 #include "ui/WidgetRegistry.h"
 
+#include "SceneFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -102,16 +104,7 @@ void DeleteConfirmWindow()
     g_ConfirmWindow = nullptr;
 }
 
-Vector CentreOf(ui::CBaseWidget* widget)
-{
-    widget->UpdateBounds();
-    Vector sum;
-    for (const Vector& corner : widget->GetWorldQuad())
-    {
-        sum = sum + corner;
-    }
-    return Vector(sum.x / 4.0f, sum.y / 4.0f, 0.0f);
-}
+using ZEL::test::CentreOf;
 
 struct SCalls
 {

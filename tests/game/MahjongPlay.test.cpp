@@ -137,16 +137,7 @@ protected:
         test::SaveScreenshotIfAsked(name.c_str(), m_Pixels.data(), WINDOW_W, WINDOW_H);
     }
 
-    static Vector CentreOf(ui::CBaseWidget* widget)
-    {
-        widget->UpdateBounds();
-        Vector sum;
-        for (const Vector& corner : widget->GetWorldQuad())
-        {
-            sum = sum + corner;
-        }
-        return Vector(sum.x / 4.0f, sum.y / 4.0f, 0.0f);
-    }
+    static Vector CentreOf(ui::CBaseWidget* widget) { return test::CentreOf(widget); }
 
     // Down and up at a design point, through the application's pointer callbacks.
     void ClickAt(const Vector& point)

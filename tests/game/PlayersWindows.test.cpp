@@ -14,9 +14,9 @@
 #include "FakeWindow.h"
 #include "InputState.h"
 #include "Localization.h"
+#include "OggTone.h"
 #include "OperatingSystem.h"
 #include "PlayersManager.h"
-#include "OggTone.h"
 #include "SceneFixture.h"
 #include "SoundManager.h"
 #include "StringUtils.h"
@@ -46,16 +46,7 @@ constexpr float FRAME = 0.02f;
 constexpr int ESC = 27;
 constexpr int KEY_A = 65;
 
-Vector CentreOf(ui::CBaseWidget* widget)
-{
-    widget->UpdateBounds();
-    Vector sum;
-    for (const Vector& corner : widget->GetWorldQuad())
-    {
-        sum = sum + corner;
-    }
-    return Vector(sum.x / 4.0f, sum.y / 4.0f, 0.0f);
-}
+using ZEL::test::CentreOf;
 
 template <class T> void DeleteShared(T*& window)
 {
@@ -173,7 +164,8 @@ protected:
 
     std::wstring DialogTitle() const
     {
-        auto* title = dynamic_cast<ui::CTextWidget*>(g_ConfirmWindow->GetChildByTag(CConfirmWindow::TEXT_TITLE, true));
+        auto* title =
+            dynamic_cast<ui::CTextWidget*>(g_ConfirmWindow->GetChildByTag(CConfirmWindow::TEXT_TITLE, true));
         return title != nullptr ? title->GetShownText() : L"";
     }
 
@@ -192,8 +184,9 @@ TEST_F(PlayersWindows, ShippedScreens_GiveEveryWindowTheWidgetsItWires)
     CAddPlayerWindow* add = CreateAddPlayerWindow();
     CGameModeWindow* mode = CreateGameModeWindow();
     EXPECT_FALSE(console.Contains("ERROR")) << console.lines.front().second;
-    for (ui::CWindowWidget* window : {static_cast<ui::CWindowWidget*>(players), static_cast<ui::CWindowWidget*>(add),
-                                      static_cast<ui::CWindowWidget*>(mode)})
+    for (ui::CWindowWidget* window :
+         {static_cast<ui::CWindowWidget*>(players), static_cast<ui::CWindowWidget*>(add),
+          static_cast<ui::CWindowWidget*>(mode)})
     {
         EXPECT_TRUE(window->IsPersistent());
         EXPECT_TRUE(window->IsModal());
@@ -316,7 +309,12 @@ TEST_F(PlayersWindows, Names_AreComparedWithoutLetterCaseInLatinAndCyrillic)
         {"rename to itself in capitals", {L"Ann", L"Bob"}, 0, true, L"ANN", nullptr},
         {"rename Cyrillic in small letters", {L"ЖОРА", L"Bob"}, 0, true, L"жора", nullptr},
         {"rename to another's name", {L"Ann", L"Bob"}, 0, true, L"bOB", "dialog_duplicate_name_title"},
-        {"rename to another's Cyrillic name", {L"Ann", L"Юля"}, 0, true, L"юЛЯ", "dialog_duplicate_name_title"},
+        {"rename to another's Cyrillic name",
+         {L"Ann", L"Юля"},
+         0,
+         true,
+         L"юЛЯ",
+         "dialog_duplicate_name_title"},
         {"rename empty", {L"Ann"}, 0, true, L"", "dialog_empty_name_title"},
     };
     for (const SNameCase& c : cases)

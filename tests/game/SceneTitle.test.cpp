@@ -46,16 +46,7 @@ constexpr float FRAME = 1.0f / 60.0f;
 constexpr int KEY_ESCAPE = 27;
 constexpr const char* TITLE_SCREEN = "xml/screens/title/title.xml";
 
-Vector CentreOf(CBaseWidget* widget)
-{
-    widget->UpdateBounds();
-    Vector sum;
-    for (const Vector& corner : widget->GetWorldQuad())
-    {
-        sum = sum + corner;
-    }
-    return Vector(sum.x / 4.0f, sum.y / 4.0f, 0.0f);
-}
+using ZEL::test::CentreOf;
 
 struct SStart
 {

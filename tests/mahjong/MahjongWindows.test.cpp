@@ -51,16 +51,7 @@ constexpr float FRAME = 1.0f / 60.0f;
 constexpr int ESC = 27;
 constexpr const char* SOUNDS[] = {"level_1", "level_2", "level_3", "open_window"};
 
-Vector CentreOf(CBaseWidget* widget)
-{
-    widget->UpdateBounds();
-    Vector sum;
-    for (const Vector& corner : widget->GetWorldQuad())
-    {
-        sum = sum + corner;
-    }
-    return Vector(sum.x / 4.0f, sum.y / 4.0f, 0.0f);
-}
+using ZEL::test::CentreOf;
 
 // Every queue the scene runs of its own: the cover fades that lead to a reload or the title.
 int CountQueues(const CBaseWidget* scene)

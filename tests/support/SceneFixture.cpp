@@ -124,6 +124,17 @@ void StopSounds(std::span<const char* const> names)
     }
 }
 
+Vector CentreOf(ui::CBaseWidget* widget)
+{
+    widget->UpdateBounds();
+    Vector sum;
+    for (const Vector& corner : widget->GetWorldQuad())
+    {
+        sum = sum + corner;
+    }
+    return Vector(sum.x / 4.0f, sum.y / 4.0f, 0.0f);
+}
+
 bool StartFirstPlayer(CGameApplication& app)
 {
     CPlayersManager& players = app.GetPlayersManager();

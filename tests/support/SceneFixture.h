@@ -11,8 +11,16 @@
 #include <span>
 #include <string>
 
+namespace ZEL::fulcrum::ui
+{
+class CBaseWidget;
+}
+
 namespace ZEL::test
 {
+
+// The middle of the widget's quad on the design screen, where a pointer clicks it.
+Vector CentreOf(fulcrum::ui::CBaseWidget* widget);
 
 // The resource folder of the source tree, as the game ships it.
 std::filesystem::path ShippedResources();
