@@ -113,16 +113,7 @@ void CGameScene::InitGameScene()
     m_WindowLayer = GetChildByTag(TAG_WINDOW_LAYER, true);
     m_PauseLayer = GetChildByTag(TAG_PAUSE_LAYER, true);
 
-    // The choosers may still be listed in the scene they were last shown on.
-    for (CWindowWidget* chooser :
-         {static_cast<CWindowWidget*>(g_SelectLevelWindow), static_cast<CWindowWidget*>(g_SelectPackWindow)})
-    {
-        if (chooser != nullptr)
-        {
-            Detach(chooser);
-            chooser->SetColor(chooser->GetColor(), true);
-        }
-    }
+    DetachChoosers();
 }
 
 void CGameScene::OpenCover(std::function<void()> opened)

@@ -93,16 +93,6 @@ void SetComicsShown()
     }
 }
 
-// The chooser may still be listed in the scene that showed it last; it also drops the colour it took there.
-void CutLoose(CWindowWidget* chooser)
-{
-    if (chooser->GetParent() != nullptr)
-    {
-        chooser->GetParent()->RemoveChild(chooser);
-    }
-    chooser->SetColor(chooser->GetColor(), true);
-}
-
 } // namespace
 
 CSceneTitle::~CSceneTitle()
@@ -134,9 +124,9 @@ void CSceneTitle::Init()
     opening->AddAction(helpers::CreateCallbackAction([this]() { ShowCorruptedProfiles(); }));
     AddChild(opening);
 
-    CutLoose(GetSelectLevelWindow());
-    CutLoose(GetSelectPackWindow());
-    g_SelectLevelWindow->SetOpenedFromGame(false);
+    GetSelectLevelWindow()->SetOpenedFromGame(false);
+    GetSelectPackWindow();
+    DetachChoosers();
 
     WireButtons();
 

@@ -118,3 +118,21 @@ void CSelectPackWindow::UnlockAll()
         ShowPack(k, true);
     }
 }
+
+void DetachChoosers()
+{
+    for (ZEL::fulcrum::ui::CWindowWidget* chooser :
+         {static_cast<ZEL::fulcrum::ui::CWindowWidget*>(g_SelectLevelWindow),
+          static_cast<ZEL::fulcrum::ui::CWindowWidget*>(g_SelectPackWindow)})
+    {
+        if (chooser == nullptr)
+        {
+            continue;
+        }
+        if (CBaseWidget* parent = chooser->GetParent())
+        {
+            parent->RemoveChild(chooser);
+        }
+        chooser->SetColor(chooser->GetColor(), true);
+    }
+}

@@ -43,6 +43,10 @@ private:
 };
 
 extern CSelectPackWindow* g_SelectPackWindow;
+
+// Both choosers leave the scene that showed them last, which a new scene takes over from, and drop the
+// colour they took there. Nothing for a chooser not made yet.
+void DetachChoosers();
 // The Create idiom; the window becomes g_SelectPackWindow.
 inline constexpr auto& CreateSelectPackWindow = CSharedWindow<g_SelectPackWindow>::Create;
 // Creates the window on first use.
