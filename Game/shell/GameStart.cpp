@@ -32,13 +32,13 @@ bool CanStartGameLevels()
     return GameEntry() != nullptr;
 }
 
-void StartGameLevel(int pack, int level)
+bool StartGameLevel(int pack, int level)
 {
     ZEL::CGameApplication& app = *ZEL::g_Application;
     const SLevelStart* entry = GameEntry();
     if (entry == nullptr)
     {
-        return;
+        return false;
     }
     app.GetSoundManager().Stop(TITLE_MUSIC);
     ZEL::GetMusicPlaylist()->PlayNext(-1);
@@ -48,6 +48,7 @@ void StartGameLevel(int pack, int level)
         relaxed = static_cast<int>(player->GetCurrentMode()) == GAME_MODE_RELAXED;
     }
     entry->startLevel(pack, level, relaxed);
+    return true;
 }
 
 void GoToTitle()

@@ -6,8 +6,8 @@
 bool CanStartGameLevels();
 // Through the level-start entry of the configured "game_type": stops the title music, starts the in-game
 // playlist and makes the game's scene current at the level (both from 1), in the profile's current mode.
-// Nothing for a game type without an entry.
-void StartGameLevel(int pack, int level);
+// Nothing, and false, for a game type without an entry.
+bool StartGameLevel(int pack, int level);
 
 // Switches to the title scene through the scenes manager's registry.
 void GoToTitle();

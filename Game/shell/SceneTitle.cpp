@@ -37,7 +37,6 @@ using ZEL::fulcrum::ui::CBaseWidget;
 using ZEL::fulcrum::ui::CButtonWidget;
 using ZEL::fulcrum::ui::CTextButtonWidget;
 using ZEL::fulcrum::ui::CTextWidget;
-using ZEL::fulcrum::ui::CWindowWidget;
 namespace helpers = ZEL::fulcrum::helpers;
 
 CSceneTitle* g_SceneTitle = nullptr;
@@ -124,8 +123,9 @@ void CSceneTitle::Init()
     opening->AddAction(helpers::CreateCallbackAction([this]() { ShowCorruptedProfiles(); }));
     AddChild(opening);
 
-    GetSelectLevelWindow()->SetOpenedFromGame(false);
+    // Both are made when missing, then taken out of the scene that showed them last.
     GetSelectPackWindow();
+    GetSelectLevelWindow()->SetOpenedFromGame(false);
     DetachChoosers();
 
     WireButtons();
@@ -146,6 +146,13 @@ void CSceneTitle::Init()
     UpdatePlayerName();
 
     OnRenderChange(ZEL::RCT_AFTER_RESET);
+}
+
+template <class Window> void CSceneTitle::OpenWindow(Window* window)
+{
+    AddChild(window);
+    window->BringToFront();
+    window->Show();
 }
 
 void CSceneTitle::WireButtons()
@@ -193,18 +200,6 @@ void CSceneTitle::WireButtons()
                 OpenWindow(GetPlayersWindow());
             }
         });
-}
-
-void CSceneTitle::OpenWindow(CBaseWidget* window)
-{
-    auto* shown = dynamic_cast<CWindowWidget*>(window);
-    if (shown == nullptr)
-    {
-        return;
-    }
-    AddChild(shown);
-    shown->BringToFront();
-    shown->Show();
 }
 
 void CSceneTitle::OnReload()
@@ -339,12 +334,10 @@ void CSceneTitle::OnStartComicsFinished()
 
 void CSceneTitle::RunGameStart()
 {
-    if (!CanStartGameLevels())
+    if (!StartGameLevel(m_PackToStart, m_LevelToStart))
     {
         ZEL::LogError("Title: the game type has no level start - " + GameType());
-        return;
     }
-    StartGameLevel(m_PackToStart, m_LevelToStart);
 }
 
 void CSceneTitle::UpdatePlayerName()

@@ -49,8 +49,9 @@ public:
 
 private:
     void WireButtons();
-    // Adds the window to the scene and shows it.
-    void OpenWindow(ZEL::fulcrum::ui::CBaseWidget* window);
+    // Adds the window to the scene, in front, and shows it through its own class, so a window still to
+    // come keeps its stand-in.
+    template <class Window> void OpenWindow(Window* window);
     void StartGame();
     void OnStartComicsFinished();
     void RunGameStart();

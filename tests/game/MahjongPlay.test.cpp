@@ -49,6 +49,8 @@ using namespace ZEL::fulcrum;
 namespace
 {
 
+using ZEL::test::CentreOf;
+
 constexpr int WINDOW_W = 1024;
 constexpr int WINDOW_H = 768;
 constexpr float DESIGN_W = 1024.0f;
@@ -136,8 +138,6 @@ protected:
         Frame();
         test::SaveScreenshotIfAsked(name.c_str(), m_Pixels.data(), WINDOW_W, WINDOW_H);
     }
-
-    static Vector CentreOf(ui::CBaseWidget* widget) { return test::CentreOf(widget); }
 
     // Down and up at a design point, through the application's pointer callbacks.
     void ClickAt(const Vector& point)
