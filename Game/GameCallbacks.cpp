@@ -4,14 +4,15 @@
 #include "Application.h"
 #include "BitmapFont.h"
 #include "Config.h"
-#include "GameSounds.h"
 #include "InputState.h"
 #include "RenderState.h"
 #include "mahjong/SceneMahjong.h"
 #include "managers/ScenesManager.h"
 #include "script/ScriptManager.h"
-#include "shell/SceneTitle.h"
 #include "shell/LevelStart.h"
+#include "shell/ScenePreloader.h"
+#include "shell/SceneSplash.h"
+#include "shell/SceneTitle.h"
 #include "ui/BaseWidget.h"
 #include "ui/CursorWidget.h"
 #include "ui/TextWidget.h"
@@ -71,6 +72,8 @@ void OnGameInit()
 
     // The scene creators, in this order: "splash", "preloader", "title", "mahjong", "editor", "nonograms".
     // Each is registered here when its scene class exists.
+    manager->RegisterScene("splash", []() -> CBaseWidget* { return CreateSceneSplash(); });
+    manager->RegisterScene("preloader", []() -> CBaseWidget* { return CreateScenePreloader(); });
     manager->RegisterScene("title", []() -> CBaseWidget* { return CreateSceneTitle(); });
     manager->RegisterScene("mahjong", []() -> CBaseWidget* { return CreateSceneMahjong(); });
     RegisterLevelStart("mahjong", MahjongLevelStart());
@@ -86,9 +89,6 @@ void OnGameInit()
         overlay->SetFont(FontNamed(OVERLAY_FONT));
     }
     ZEL::fulcrum::ui::GetWidgetFactory();
-
-    // Seam: the preloader scene loads the sounds on its thread; until it exists they are loaded here.
-    LoadGameSounds();
 
     std::string startScene;
     g_Application->GetConfig().GetString("start_scene", &startScene);

@@ -1,5 +1,5 @@
 #pragma once
 
 // Reads the game's sound list and gives the groups "music" and "sounds" the current player's volumes.
-// Seam: the preloader's loading thread does this once it exists, and this call leaves the game init.
+// The preloader's loading thread calls it.
 void LoadGameSounds();

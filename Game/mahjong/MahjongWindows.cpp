@@ -380,13 +380,9 @@ void CPauseWindow::Init()
             {
                 COptionsWindow* options = GetOptionsWindow();
                 AddChild(options);
+                options->BringToFront();
                 options->Show();
             });
-    if (auto* options = dynamic_cast<CButtonWidget*>(GetChildByTag(BUTTON_OPTIONS, true));
-        options != nullptr && !OPTIONS_WINDOW_READY)
-    {
-        options->SetDisabled(true);
-    }
 }
 
 void CPauseWindow::OnShow()

@@ -48,14 +48,6 @@ void ShowWidget(CBaseWidget* widget, bool shown)
     }
 }
 
-void DisableButton(CButtonWidget* button, bool disabled)
-{
-    if (button != nullptr)
-    {
-        button->SetDisabled(disabled);
-    }
-}
-
 } // namespace
 
 CChooserWindow::~CChooserWindow() = default;
@@ -74,24 +66,10 @@ void CChooserWindow::Build(const char* screenFile)
     m_Areas.clear();
     m_OpenPictures.clear();
     m_LockedPictures.clear();
-    m_Markers.clear();
-    m_Panels.clear();
-    m_CurrentPage = 0;
 
     if (auto* back = dynamic_cast<CButtonWidget*>(Find(BUTTON_BACK, "back button")))
     {
         SetClickAction(back, [this] { OnBack(); });
-    }
-    m_Previous = dynamic_cast<CButtonWidget*>(Find(BUTTON_PREVIOUS, "previous button"));
-    m_Next = dynamic_cast<CButtonWidget*>(Find(BUTTON_NEXT, "next button"));
-    for (auto [button, step] : {std::pair{m_Previous, -1}, std::pair{m_Next, 1}})
-    {
-        if (button == nullptr)
-        {
-            continue;
-        }
-        // A disabled arrow still reports its clicks; they do not turn the page.
-        SetClickAction(button, [this, step] { StepPage(step); });
     }
 
     for (int k = 0;; ++k)
@@ -130,26 +108,7 @@ void CChooserWindow::Build(const char* screenFile)
         m_LockedPictures.push_back(Find(FIRST_LOCKED_PICTURE + k, "locked picture"));
     }
 
-    int n = 0;
-    for (;; ++n)
-    {
-        auto* marker = dynamic_cast<CButtonWidget*>(GetChildByTag(FIRST_MARKER + n, true));
-        if (marker == nullptr)
-        {
-            break;
-        }
-        m_Panels.push_back(Find(FIRST_PANEL + n, "page panel"));
-        m_Markers.push_back(marker);
-        const int page = n;
-        // Event 100 is a click of an enabled marker; the current page's marker reports 101.
-        marker->AddEventListener(ZEL::fulcrum::ui::BUTTON_CLICK, 0,
-                                 [this, page](const CEvent&) { SetPage(page); });
-    }
-    m_PageCount = n;
-    if (m_PageCount == 0)
-    {
-        ZEL::LogError(std::string("Chooser: no page marker in ") + screenFile);
-    }
+    m_Pages.Collect(*this, screenFile);
 }
 
 CBaseWidget* CChooserWindow::Find(int tag, const char* kind) const
@@ -161,64 +120,6 @@ CBaseWidget* CChooserWindow::Find(int tag, const char* kind) const
                       m_ScreenFile);
     }
     return widget;
-}
-
-void CChooserWindow::SetPage(int index)
-{
-    if (index < 0 || index >= m_PageCount)
-    {
-        return;
-    }
-    if (m_CurrentPage >= 0 && m_CurrentPage < m_PageCount)
-    {
-        if (CBaseWidget* old = m_Panels[static_cast<size_t>(m_CurrentPage)])
-        {
-            old->SetVisible(false);
-            old->SetCatchTouch(false);
-        }
-        DisableButton(m_Markers[static_cast<size_t>(m_CurrentPage)], false);
-    }
-    if (CBaseWidget* panel = m_Panels[static_cast<size_t>(index)])
-    {
-        panel->SetVisible(true);
-        panel->SetCatchTouch(true);
-    }
-    DisableButton(m_Markers[static_cast<size_t>(index)], true);
-    m_CurrentPage = index;
-    if (index == 0)
-    {
-        SetArrows(false, m_PageCount > 1);
-    }
-    else if (index == m_PageCount - 1)
-    {
-        SetArrows(true, false);
-    }
-}
-
-void CChooserWindow::StepPage(int step)
-{
-    SetPage(m_CurrentPage + step);
-    SetArrows(m_CurrentPage > 0, m_CurrentPage < m_PageCount - 1);
-}
-
-void CChooserWindow::SetArrows(bool previousEnabled, bool nextEnabled)
-{
-    DisableButton(m_Previous, !previousEnabled);
-    DisableButton(m_Next, !nextEnabled);
-}
-
-void CChooserWindow::ResetPages()
-{
-    m_CurrentPage = 0;
-    for (int n = 0; n < m_PageCount; ++n)
-    {
-        if (CBaseWidget* panel = m_Panels[static_cast<size_t>(n)])
-        {
-            panel->SetVisible(n == 0);
-            panel->SetCatchTouch(n == 0);
-        }
-        DisableButton(m_Markers[static_cast<size_t>(n)], n == 0);
-    }
 }
 
 void CChooserWindow::ShowEntry(int entry, bool opened)

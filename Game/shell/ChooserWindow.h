@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/PageSwitcher.h"
 #include "ui/WidgetTypes.h"
 #include "ui/WindowWidget.h"
 
@@ -44,9 +45,9 @@ public:
 
     // The old page's panel hides and its marker is enabled, the new page's the reverse; the arrows follow
     // at the first and the last page. An index outside the pages is ignored.
-    void SetPage(int index);
-    int GetCurrentPage() const { return m_CurrentPage; }
-    int GetPageCount() const { return m_PageCount; }
+    void SetPage(int index) { m_Pages.SetPage(index); }
+    int GetCurrentPage() const { return m_Pages.GetCurrentPage(); }
+    int GetPageCount() const { return m_Pages.GetPageCount(); }
     int GetEntryCount() const { return static_cast<int>(m_Areas.size()); }
     // Into the other window's parent when listed elsewhere, so that the two choosers open over one host.
     void JoinParentOf(const ZEL::fulcrum::ui::CBaseWidget* other);
@@ -54,11 +55,10 @@ public:
 protected:
     // Rebuilds the window from the screen file and wires its buttons, entries and markers.
     void Build(const char* screenFile);
-    // Page 0's panel shown and its marker disabled, every other panel hidden and its marker enabled.
-    void ResetPages();
+    // Page 0 current, with the arrows set for it.
+    void ResetPages() { m_Pages.Reset(); }
     // Either picture of the entry, and whether its area takes clicks; the highlight is put out.
     void ShowEntry(int entry, bool opened);
-    void SetArrows(bool previousEnabled, bool nextEnabled);
     ZEL::fulcrum::ui::CBaseWidget* Find(int tag, const char* kind) const;
 
     virtual ZEL::fulcrum::ui::ReturnCodes OnEntryClick(int entry) = 0;
@@ -74,19 +74,11 @@ protected:
 
     bool m_InstantShow = false;
     bool m_InstantHide = false;
-    ZEL::fulcrum::ui::CButtonWidget* m_Previous = nullptr;
-    ZEL::fulcrum::ui::CButtonWidget* m_Next = nullptr;
-    int m_PageCount = 0;
     std::vector<ZEL::fulcrum::ui::CBaseWidget*> m_Areas;
     std::vector<ZEL::fulcrum::ui::CBaseWidget*> m_OpenPictures;
     std::vector<ZEL::fulcrum::ui::CBaseWidget*> m_LockedPictures;
-    std::vector<ZEL::fulcrum::ui::CButtonWidget*> m_Markers;
-    // Null where a marker has no panel.
-    std::vector<ZEL::fulcrum::ui::CBaseWidget*> m_Panels;
-    int m_CurrentPage = 0;
 
 private:
-    void StepPage(int step);
-
+    CPageSwitcher m_Pages;
     const char* m_ScreenFile = "";
 };

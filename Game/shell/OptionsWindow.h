@@ -1,26 +1,54 @@
 #pragma once
 
 #include "shell/SharedWindow.h"
+#include "ui/WidgetTypes.h"
 #include "ui/WindowWidget.h"
 
+#include <vector>
+
 // The options: music and sound volume, full screen, the software cursor and the mahjong tile set of the
-// current profile. A shared window, persistent and never deleted, hosted by the title scene and the pause
-// windows.
-// Seam: the screen, its sliders, check boxes and tile-set buttons, and the profile writes come with the
-// options. Until then showing it does nothing, so the host stays usable.
+// current profile, and the way to the credits, which it hosts. A shared window, persistent and never
+// deleted, hosted by the title scene and the pause windows. The tile set is saved at once, everything else
+// when the window closes.
 class COptionsWindow : public ZEL::fulcrum::ui::CWindowWidget
 {
 public:
+    static constexpr int BUTTON_CLOSE = 100;
+    static constexpr int BUTTON_CREDITS = 101;
+    static constexpr int SLIDER_MUSIC = 200;
+    static constexpr int SLIDER_SOUND = 201;
+    static constexpr int CHECK_CURSOR = 300;
+    static constexpr int CHECK_FULLSCREEN = 301;
+    // Its children are the tile-set buttons; each one's tag is its tile-set number.
+    static constexpr int TILE_SETS = 400;
+    static constexpr int ALPHA_CURRENT = 255;
+    static constexpr int ALPHA_OTHER = 120;
+
     ~COptionsWindow() override;
+    // May run on the loading thread: it wires the screen but plays nothing and leaves the cursor alone.
     void Init() override;
+    // After a device reset the full-screen box shows the mode the application is really in; nothing else.
+    void OnRenderChange(ZEL::RenderChangeType type) override;
+    // The controls show the profile, without telling their listeners.
+    void OnShow() override;
+    void OnHidden() override;
 
-    // Seam: stays closed (see the class comment).
-    void Show() {}
+    // The profile's flag, the system cursor and the software cursor together.
+    void SetCustomCursor(bool on);
+    // The current tile set opaque, the others faded.
+    void RefreshTileSets();
+    const std::vector<ZEL::fulcrum::ui::CBaseWidget*>& GetTileSetButtons() const { return m_TileSetButtons; }
+
+private:
+    ZEL::fulcrum::ui::ReturnCodes OnTileSetButton(ZEL::fulcrum::ui::CBaseWidget* button,
+                                                  ZEL::fulcrum::ui::CBaseWidget_EventType type);
+    void OpenCredits();
+    // The widget with the tag when it is a T; with report, a missing or mistyped one gives an error line.
+    template <class T> T* Find(int tag, const char* kind, bool report) const;
+    void WireControls();
+
+    std::vector<ZEL::fulcrum::ui::CBaseWidget*> m_TileSetButtons;
 };
-
-// Seam: false until the options window is built; its hosts show their Options buttons disabled meanwhile, so
-// that no button is silently dead.
-constexpr bool OPTIONS_WINDOW_READY = false;
 
 extern COptionsWindow* g_OptionsWindow;
 // The Create idiom; the window becomes g_OptionsWindow.

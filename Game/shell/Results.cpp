@@ -54,7 +54,8 @@ int LevelCount(const std::vector<int>& stars)
 }
 
 // While the popup is open, and also while it is still closing (attached until its hide animation ends),
-// a trophy must wait: showing it then would add the popup again and let the pending detach strand it.
+// a trophy must wait: showing it then would add the popup again and let the pending detach strand it. A
+// popup whose scene was switched away is still open until it reaches the new scene.
 bool IsPopupBusy(const CTrophyWindow& popup)
 {
     return popup.IsOpen() || popup.GetParent() != nullptr;
@@ -69,10 +70,7 @@ bool PresentTrophy(CTrophyWindow& popup, const STrophy& trophy)
         return false;
     }
     popup.SetTrophy(trophy.id);
-    scene->AddChild(&popup);
-    // Queued on the popup itself when the scene defers the addition.
-    popup.BringToFront();
-    popup.SetLayer(TROPHY_POPUP_LAYER);
+    popup.PlaceOn(scene);
     popup.Show();
     return true;
 }
@@ -89,7 +87,7 @@ bool HasDescription(const STrophy& trophy)
 
 template <class TPlayer> void ShowTrophy(TPlayer& player, const STrophy& trophy)
 {
-    CTrophyWindow* popup = CreateTrophyWindow();
+    CTrophyWindow* popup = GetTrophyWindow();
     if (IsPopupBusy(*popup))
     {
         player.m_TrophyQueue.push_back(trophy);
@@ -108,7 +106,7 @@ template <class TPlayer> void ShowNextTrophy(TPlayer& player)
     {
         return;
     }
-    CTrophyWindow* popup = CreateTrophyWindow();
+    CTrophyWindow* popup = GetTrophyWindow();
     if (IsPopupBusy(*popup))
     {
         // Its own closing shows the next one.

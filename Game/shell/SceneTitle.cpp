@@ -25,6 +25,7 @@
 #include "shell/PlayersWindow.h"
 #include "shell/SelectLevelWindow.h"
 #include "shell/SelectPackWindow.h"
+#include "shell/TrophiesWindow.h"
 #include "ui/ButtonWidget.h"
 #include "ui/TextButtonWidget.h"
 #include "ui/TextWidget.h"
@@ -50,9 +51,6 @@ constexpr const char* TITLE_MUSIC = "title";
 
 constexpr float COVER_FADE_TIME = 0.3f;
 constexpr float COVER_SLEEP_TIME = 0.1f;
-
-// Seam: the trophy list window comes with the trophies; until then its button is shown disabled.
-constexpr bool TROPHY_LIST_READY = false;
 
 std::string GameType()
 {
@@ -175,11 +173,10 @@ void CSceneTitle::WireButtons()
     if (CButtonWidget* options = button(BUTTON_OPTIONS, true))
     {
         SetClickAction(options, [this]() { OpenWindow(GetOptionsWindow()); });
-        options->SetDisabled(!OPTIONS_WINDOW_READY);
     }
     if (CButtonWidget* trophies = button(BUTTON_TROPHIES, false))
     {
-        trophies->SetDisabled(!TROPHY_LIST_READY);
+        SetClickAction(trophies, [this]() { OpenWindow(GetTrophiesWindow()); });
     }
     if (CButtonWidget* exit = button(BUTTON_EXIT, true))
     {
@@ -209,7 +206,7 @@ void CSceneTitle::OnReload()
     GetSelectLevelWindow()->Init();
     GetPlayersWindow()->Init();
     GetAddPlayerWindow()->Init();
-    // Seam: the trophy list window comes with the trophies; it is built again here once it exists.
+    GetTrophiesWindow()->Init();
 }
 
 void CSceneTitle::OnRenderChange(ZEL::RenderChangeType type)

@@ -86,7 +86,6 @@ void CSelectLevelWindow::OnShow()
             ShowStars(c, LevelStars(index + 1));
         }
     }
-    SetArrows(false, m_PageCount > 1);
     if (m_OpenedFromGame)
     {
         SetPage(PageOfCurrentLevel());
@@ -96,12 +95,13 @@ void CSelectLevelWindow::OnShow()
 int CSelectLevelWindow::PageOfCurrentLevel() const
 {
     const int slots = GetEntryCount();
-    if (m_PageCount <= 0 || slots < m_PageCount)
+    const int pages = GetPageCount();
+    if (pages <= 0 || slots < pages)
     {
         return 0;
     }
-    const int perPage = slots / m_PageCount;
-    return std::clamp((m_CurrentLevel - 1) / perPage, 0, m_PageCount - 1);
+    const int perPage = slots / pages;
+    return std::clamp((m_CurrentLevel - 1) / perPage, 0, pages - 1);
 }
 
 void CSelectLevelWindow::ShowStars(int slot, int stars)

@@ -63,7 +63,6 @@ void CSelectPackWindow::OnShow()
         return;
     }
     ResetPages();
-    SetPage(0);
 }
 
 void CSelectPackWindow::ShowPack(int pack, bool opened)

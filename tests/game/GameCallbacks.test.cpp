@@ -222,6 +222,11 @@ TEST_F(GameCallbacksTest, GameInit_BuildsTheHostsAndStartsTheConfiguredScene)
     ASSERT_NE(g_SceneTitle, nullptr);
     EXPECT_EQ(g_ScenesManager->GetCurrentScene(), g_SceneTitle);
     EXPECT_EQ(g_ScriptManager->GetPublishedScene(), g_SceneTitle);
+    // The shipped chain starts at "splash", which goes on to "preloader".
+    for (const char* name : {"splash", "preloader", "title", "mahjong"})
+    {
+        EXPECT_TRUE(g_ScenesManager->IsSceneRegistered(name)) << name;
+    }
     // Beside the mahjong scene's creator, its level-start entry for the shell.
     const SLevelStart* mahjong = FindLevelStart("mahjong");
     ASSERT_NE(mahjong, nullptr);

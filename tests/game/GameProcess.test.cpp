@@ -61,6 +61,32 @@ TEST_F(GameProcess, RunsItsFrameLoopAndQuitsOnSigtermWithCodeZero)
     EXPECT_TRUE(fs::is_directory(m_Home.Path() / "data" / "Tidewater Games" / "Mahjong"));
 }
 
+// The shipped start: the splash picture (4.3 s), the preloader (about 2 s), then the title. A quit while the
+// preloader's thread builds the windows stops it between two steps; either way the game ends with 0 and
+// without an error line.
+TEST_F(GameProcess, GoesFromTheSplashThroughThePreloaderToTheTitleAndQuitsCleanlyOnTheWay)
+{
+    struct SCase
+    {
+        const char* name;
+        std::chrono::milliseconds after;
+    };
+    for (const SCase& c : {SCase{"during the preload", 5000ms}, SCase{"at the title", 9000ms}})
+    {
+        CChildProcess game;
+        ASSERT_TRUE(game.Start(ZEL_GAME_BINARY, Env(), Out(std::string(c.name) + ".log"))) << c.name;
+        ASSERT_TRUE(game.WaitForOutput(READY, 30s)) << game.Output();
+        std::this_thread::sleep_for(c.after);
+        EXPECT_TRUE(game.IsRunning()) << c.name;
+        game.Signal(SIGTERM);
+        std::optional<int> code = game.Wait(30s);
+        ASSERT_TRUE(code.has_value()) << c.name << " did not end on SIGTERM";
+        EXPECT_EQ(*code, 0) << c.name << "\n" << game.Output();
+        EXPECT_NE(game.Output().find("Stopped"), std::string::npos) << c.name;
+        EXPECT_EQ(game.Output().find("ERROR"), std::string::npos) << c.name << "\n" << game.Output();
+    }
+}
+
 TEST_F(GameProcess, StartsWithoutSoundInOneLineAndWithoutErrorsForScenesToCome)
 {
     // ALSA pointed at a device that no machine has: the opening fails as it does without a sound card.

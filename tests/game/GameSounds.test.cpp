@@ -74,8 +74,8 @@ TEST(GameSounds, LoadGameSounds_GroupsTakeThePlayersVolumesAsFactors)
     }
 }
 
-// Game init stands where the preloader will: the first scene finds the sounds loaded and set.
-TEST(GameSounds, GameInit_LoadsTheSoundsBeforeTheFirstScene)
+// The preloader's thread reads the sound list; game init leaves it alone, so it is not read twice.
+TEST(GameSounds, GameInit_LeavesTheSoundListToThePreloader)
 {
     if (g_EngineMutex == nullptr)
     {
@@ -83,36 +83,25 @@ TEST(GameSounds, GameInit_LoadsTheSoundsBeforeTheFirstScene)
     }
     test::CTestApp app;
     app.WriteResource("xml/sounds.xml", LIST);
-    app.App().GetPlayersManager().GetCurrentPlayer()->m_MusicVolume = 40.0f;
     pugi::xml_document config;
     ASSERT_TRUE(config.load_string(
         R"(<elements><element id="start_scene" type="string" value="sound_probe"/></elements>)"));
     app.App().GetConfig().Parse(config.child("elements"));
-    bool known = false;
-    float music = -1.0f;
+    bool known = true;
     // A start scene of its own: game init registers the game's scenes over any of the same name.
     fulcrum::managers::GetScenesManager()->RegisterScene(
         "sound_probe",
         [&]()
         {
             known = g_Application->GetSoundManager().HasSound("click");
-            music = GroupVolumeOf("theme");
             return fulcrum::ui::CreateBaseWidget();
         });
 
     OnGameInit();
 
-    EXPECT_TRUE(known);
-    EXPECT_FLOAT_EQ(music, 0.4f);
+    EXPECT_FALSE(known);
+    EXPECT_FALSE(g_Application->GetSoundManager().HasSound("click"));
 
-    using fulcrum::managers::g_ScenesManager;
-    g_ScenesManager->SetScene(nullptr);
-    g_ScenesManager->GetRoot()->Destroy();
-    g_ScenesManager->GetCursorWidget()->Destroy();
-    fulcrum::ui::GetWidgetRegistry()->DeletePending();
-    delete g_ScenesManager;
-    g_ScenesManager = nullptr;
-    fulcrum::managers::g_ActiveScenesManager = nullptr;
     delete g_ScriptManager;
     g_ScriptManager = nullptr;
 }

@@ -26,18 +26,22 @@
 #include "shell/MahjongPlayer.h"
 #include "shell/PlayersWindow.h"
 #include "shell/Results.h"
+#include "shell/ScenePreloader.h"
+#include "shell/SceneSplash.h"
 #include "shell/SceneTitle.h"
 #include "shell/SelectLevelWindow.h"
 #include "shell/SelectPackWindow.h"
 #include "ui/BaseWidget.h"
 #include "ui/ButtonWidget.h"
 #include "ui/CursorWidget.h"
+#include "ui/ImageWidget.h"
 #include "ui/TextWidget.h"
 #include "ui/WidgetRegistry.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <ostream>
 #include <string>
@@ -175,12 +179,36 @@ protected:
         }
     }
 
-    // The engine loaded, and the start scene open once its cover has faded.
+    // The engine loaded, the splash and the preloader played through, and the title open once its cover has
+    // faded. The preloader's thread runs on the wall clock, so frames go on until it is done.
     void OpenTitle()
     {
         App().LoadEngine();
-        ASSERT_NE(g_SceneTitle, nullptr);
-        ASSERT_EQ(Manager().GetCurrentScene(), g_SceneTitle);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        bool splashShot = false;
+        bool preloaderShot = false;
+        while (g_SceneTitle == nullptr || Manager().GetCurrentScene() != g_SceneTitle)
+        {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the title never came";
+            auto* splash = dynamic_cast<CSceneSplash*>(Manager().GetCurrentScene());
+            auto* preloader = dynamic_cast<CScenePreloader*>(Manager().GetCurrentScene());
+            if (!splashShot && splash != nullptr && !splash->GetPictures().empty() &&
+                splash->GetPictures()[0]->GetColor().a == 255)
+            {
+                splashShot = true;
+                Screenshot("splash.png");
+            }
+            else if (!preloaderShot && preloader != nullptr && preloader->GetShownProgress() >= 0.5f)
+            {
+                preloaderShot = true;
+                Screenshot("preloader.png");
+            }
+            else
+            {
+                Frame();
+            }
+        }
+        EXPECT_TRUE(splashShot && preloaderShot) << "the start went round the splash or the preloader";
         ASSERT_TRUE(FramesUntil([]() { return !g_SceneTitle->GetCover()->IsCatchTouch(); }, 100));
     }
 
@@ -528,8 +556,8 @@ class MahjongPlayLevel : public MahjongPlay, public ::testing::WithParamInterfac
 TEST_P(MahjongPlayLevel, PlayedToTheResultWindowGivesStars)
 {
     const SPlayCase& c = GetParam();
-    App().LoadEngine();
-    Frames(2);
+    // The level's scene replaces the title only once the preloader has built the shell and loaded the sounds.
+    OpenTitle();
     const std::string name = "mahjong_" + std::to_string(c.pack) + "_" + std::to_string(c.level) +
                              (c.relaxed ? "_relaxed" : "_normal");
     ASSERT_TRUE(Play(c.pack, c.level, c.relaxed, name)) << name;

@@ -21,8 +21,10 @@
 #include "shell/GameModeWindow.h"
 #include "shell/LevelStart.h"
 #include "shell/MahjongPlayer.h"
+#include "shell/OptionsWindow.h"
 #include "shell/PlayersWindow.h"
 #include "shell/SelectPackWindow.h"
+#include "shell/TrophiesWindow.h"
 #include "ui/BaseWidget.h"
 #include "ui/ButtonWidget.h"
 #include "ui/TextWidget.h"
@@ -292,13 +294,24 @@ TEST_F(SceneTitleTest, Play_MahjongAsksTheModeWhichEscCannotSkipThenOpensThePack
     EXPECT_EQ(g_SelectPackWindow->GetParent(), title);
 }
 
-TEST_F(SceneTitleTest, Buttons_ThoseWaitingForAWindowOrAGameAreShownDisabled)
+TEST_F(SceneTitleTest, Buttons_OptionsAndTrophiesOpenTheirWindowsAndPlayWaitsForAGame)
 {
     CSceneTitle* title = OpenTitle();
-    EXPECT_FALSE(Disabled(title, CSceneTitle::BUTTON_PLAY));
-    EXPECT_FALSE(Disabled(title, CSceneTitle::BUTTON_EXIT));
-    EXPECT_TRUE(Disabled(title, CSceneTitle::BUTTON_OPTIONS));
-    EXPECT_TRUE(Disabled(title, CSceneTitle::BUTTON_TROPHIES));
+    for (const int tag : {CSceneTitle::BUTTON_PLAY, CSceneTitle::BUTTON_EXIT, CSceneTitle::BUTTON_OPTIONS,
+                          CSceneTitle::BUTTON_TROPHIES})
+    {
+        EXPECT_FALSE(Disabled(title, tag)) << tag;
+    }
+    Click(title, CSceneTitle::BUTTON_OPTIONS);
+    ASSERT_NE(g_OptionsWindow, nullptr);
+    EXPECT_TRUE(g_OptionsWindow->IsOpen());
+    EXPECT_EQ(g_OptionsWindow->GetParent(), title);
+    g_OptionsWindow->Hide();
+    Run(0.5f);
+    Click(title, CSceneTitle::BUTTON_TROPHIES);
+    ASSERT_NE(g_TrophiesWindow, nullptr);
+    EXPECT_TRUE(g_TrophiesWindow->IsOpen());
+    EXPECT_EQ(g_TrophiesWindow->GetParent(), title);
 
     // A game whose scene has not come yet registers no level start: nothing to play.
     SetGameType("nonograms");

@@ -545,7 +545,7 @@ TEST_F(MahjongWindowsTest, LevelChooser_FromAResultShowsTheRunningLevelsPageAndC
     unsetenv("XDG_DATA_HOME");
 }
 
-TEST_F(MahjongWindowsTest, Pause_OptionsOpenInsideThePauseWindowOrWaitDisabled)
+TEST_F(MahjongWindowsTest, Pause_OptionsOpenInsideThePauseWindow)
 {
     CSceneMahjong* scene = Start(2, 5, 10, 15);
     CPauseWindow* pause = GetPauseWindow();
@@ -554,18 +554,18 @@ TEST_F(MahjongWindowsTest, Pause_OptionsOpenInsideThePauseWindowOrWaitDisabled)
     Settle();
     auto* options = dynamic_cast<ui::CButtonWidget*>(pause->GetChildByTag(103, true));
     ASSERT_NE(options, nullptr);
-    // Until the options window is built, its button waits visibly instead of being silently dead.
-    EXPECT_EQ(options->IsShowingDisabled(), !OPTIONS_WINDOW_READY);
+    EXPECT_FALSE(options->IsShowingDisabled());
     Click(pause, 103);
-    if (OPTIONS_WINDOW_READY)
-    {
-        ASSERT_NE(g_OptionsWindow, nullptr);
-        EXPECT_EQ(g_OptionsWindow->GetParent(), pause);
-    }
-    else
-    {
-        EXPECT_TRUE(g_OptionsWindow == nullptr || g_OptionsWindow->GetParent() != pause);
-    }
+    ASSERT_NE(g_OptionsWindow, nullptr);
+    EXPECT_EQ(g_OptionsWindow->GetParent(), pause);
+    EXPECT_TRUE(g_OptionsWindow->IsOpen());
+    // Closed, the options leave the pause window open beneath them.
+    Settle();
+    Click(g_OptionsWindow, 100);
+    Settle();
+    EXPECT_FALSE(g_OptionsWindow->IsOpen());
+    EXPECT_EQ(g_OptionsWindow->GetParent(), nullptr);
+    EXPECT_TRUE(pause->IsOpen());
     // Resume closes the pause window without leaving the level.
     const int queues = CountQueues(scene);
     Click(pause, 101);

@@ -976,6 +976,35 @@ const STypedTag TYPED_TAGS[] = {
     {"xml/screens/title/window_add_player.xml", 101, "button"},
     {"xml/screens/title/game_mode.xml", 100, "button"},
     {"xml/screens/title/game_mode.xml", 101, "button"},
+    {"xml/screens/common/options.xml", 100, "button"},
+    {"xml/screens/common/options.xml", 101, "button"},
+    {"xml/screens/common/options.xml", 200, "slider"},
+    {"xml/screens/common/options.xml", 201, "slider"},
+    {"xml/screens/common/options.xml", 300, "checkbox"},
+    {"xml/screens/common/options.xml", 301, "checkbox"},
+    {"xml/screens/common/options.xml", 400, "container"},
+    {"xml/screens/nonograms/options.xml", 100, "button"},
+    {"xml/screens/nonograms/options.xml", 101, "button"},
+    {"xml/screens/nonograms/options.xml", 200, "slider"},
+    {"xml/screens/nonograms/options.xml", 201, "slider"},
+    {"xml/screens/nonograms/options.xml", 300, "checkbox"},
+    {"xml/screens/nonograms/options.xml", 301, "checkbox"},
+    {"xml/screens/nonograms/options.xml", 400, "container"},
+    {"xml/screens/common/credits.xml", 300, "container"},
+    {"xml/screens/common/credits.xml", 400, "button"},
+    {"xml/screens/title/trophies.xml", 100, "button"},
+    {"xml/screens/title/trophies.xml", 101, "button"},
+    {"xml/screens/title/trophies.xml", 102, "button"},
+    {"xml/screens/title/trophies.xml", 103, "button"},
+    {"xml/screens/title/trophies.xml", 104, "button"},
+    {"xml/screens/title/trophies.xml", 400, "text"},
+    {"xml/screens/common/trophy.xml", 100, "button"},
+    {"xml/screens/common/trophy.xml", 200, "image"},
+    {"xml/screens/common/trophy.xml", 400, "text"},
+    {"xml/screens/common/trophy.xml", 401, "text"},
+    {"xml/screens/preloader/preloader.xml", 100, "slider"},
+    {"xml/screens/preloader/preloader.xml", 101, "text"},
+    {"xml/screens/preloader/preloader.xml", 200, "image"},
     {"xml/screens/title/title.xml", 100, "button"},
     {"xml/screens/title/title.xml", 102, "button"},
     {"xml/screens/title/title.xml", 103, "button"},
@@ -989,7 +1018,9 @@ const STypedTag TYPED_TAGS[] = {
 const char* const WINDOW_SCREENS[] = {
     "xml/screens/common/dialog.xml",           "xml/screens/common/select_pack.xml",
     "xml/screens/common/select_level.xml",     "xml/screens/title/players.xml",
-    "xml/screens/title/window_add_player.xml", "xml/screens/title/game_mode.xml"};
+    "xml/screens/title/window_add_player.xml", "xml/screens/title/game_mode.xml",
+    "xml/screens/common/options.xml",          "xml/screens/common/credits.xml",
+    "xml/screens/nonograms/options.xml",       "xml/screens/title/trophies.xml"};
 
 TEST(ResourceCheck, EveryTagTheCodeTakesHasItsType)
 {
@@ -1214,6 +1245,47 @@ TEST(ResourceCheck, PlayerEntriesAreClickableWithANameText)
     }
 }
 
+// The splash tests its pictures with the file system, so they are files, never atlas images; ".jpeg" passes
+// that test but is no texture type.
+TEST(ResourceCheck, TheSplashPicturesAreScreenSizedFilesAndNoJpeg)
+{
+    int pictures = 0;
+    for (int n = 1; n <= 5; ++n)
+    {
+        const std::string stem = "Branch/" + std::to_string(n);
+        EXPECT_FALSE(fs::exists(RESOURCES / (stem + ".jpeg"))) << stem;
+        if (fs::is_regular_file(RESOURCES / (stem + ".jpg")))
+        {
+            ++pictures;
+        }
+        if (fs::is_regular_file(RESOURCES / (stem + ".png")))
+        {
+            const std::pair<uint32_t, uint32_t> size = PngSize(RESOURCES / (stem + ".png"));
+            EXPECT_TRUE(size == std::make_pair(1024u, 768u) || size == std::make_pair(1366u, 768u)) << stem;
+            ++pictures;
+        }
+    }
+    EXPECT_GE(pictures, 1) << "the studio's picture";
+}
+
+TEST(ResourceCheck, ThePreloaderBarHasNoKnobAndItsCoverStartsTransparent)
+{
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file((RESOURCES / "xml/screens/preloader/preloader.xml").c_str()));
+    const pugi::xml_node root = doc.document_element();
+    const pugi::xml_node bar = FindByTag(root, 100);
+    ASSERT_TRUE(bar);
+    EXPECT_FALSE(bar.attribute("button")) << "a knob would make the bar take the pointer";
+    const pugi::xml_node cover = DirectChild(root, 200);
+    ASSERT_TRUE(cover) << "the cover is looked up among the direct children";
+    EXPECT_EQ(std::string(cover.attribute("color").as_string()).substr(0, 3), "#00") << "faded in from 0";
+    const std::set<int> glyphs = FontGlyphs(FindByTag(root, 101).attribute("font").as_string());
+    for (const char c : std::string("0123456789%"))
+    {
+        EXPECT_TRUE(glyphs.count(c)) << c;
+    }
+}
+
 // The title takes its buttons from the root's own children, and its cover must lie over all of them.
 TEST(ResourceCheck, TheTitleButtonsAreDirectChildrenUnderTheCover)
 {
@@ -1360,6 +1432,55 @@ TEST(ResourceCheck, TheTrophyListIsContiguous)
     }
 }
 
+TEST(ResourceCheck, TheTrophyListHasItsOwnTagsFirstAndItemsOfItsShape)
+{
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file((RESOURCES / TROPHY_LIST_SCREEN).c_str()));
+    const pugi::xml_node root = doc.document_element();
+    // The items repeat 100 and 101: the window's own widgets must be the ones found first.
+    for (const int tag : {100, 101, 102, 103, 104, 400})
+    {
+        const pugi::xml_node found = FindByTag(root, tag);
+        ASSERT_TRUE(found) << tag;
+        EXPECT_EQ(found.parent(), root) << tag;
+    }
+    pugi::xml_document strings;
+    ASSERT_TRUE(strings.load_file((RESOURCES / "xml/strings.xml").c_str()));
+    const std::string headerKey = std::string(FindByTag(root, 400).attribute("text").as_string()).substr(1);
+    for (const auto& [language, texts] : ReadStrings(strings.document_element()))
+    {
+        const std::string header = Resolve(texts, headerKey);
+        EXPECT_NE(header.find("%s"), std::string::npos) << language;
+        EXPECT_NE(header.find("%v"), std::string::npos) << language;
+    }
+    const std::pair<int, const char*> parts[] = {
+        {100, "text"}, {101, "text"}, {1, "image"}, {2, "image"}, {3, "text"}};
+    for (int k = 0; const pugi::xml_node item = FindByTag(root, 1000 + k); ++k)
+    {
+        for (const auto& [tag, type] : parts)
+        {
+            EXPECT_STREQ(DirectChild(item, tag).attribute("type").as_string(), type)
+                << "item " << k << " tag " << tag;
+        }
+    }
+    const int pages = CountRun(root, 250);
+    EXPECT_GT(pages, 0);
+    for (int n = 0; n < pages; ++n)
+    {
+        EXPECT_TRUE(FindByTag(root, 300 + n)) << "panel " << n;
+    }
+}
+
+TEST(ResourceCheck, TheTrophyPopupLetsTheLevelGoOnBeneathIt)
+{
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file((RESOURCES / "xml/screens/common/trophy.xml").c_str()));
+    const pugi::xml_node root = doc.document_element();
+    EXPECT_FALSE(IsListFlag(root.attribute("is_modal").as_string()));
+    EXPECT_FALSE(root.attribute("color"));
+    EXPECT_FALSE(root.attribute("disable"));
+}
+
 TEST(ResourceCheck, TheTrophyWindowHasOneItemPerListedTrophy)
 {
     std::set<int> numbers;
@@ -1455,6 +1576,59 @@ TEST(ResourceCheck, EveryStringKeyAScreenShowsIsInTheStrings)
 
 // Both sets are needed: profiles start with set 1, the level editor draws with set 2.
 const int TILE_SETS[] = {1, 2};
+
+const char* const OPTIONS_SCREENS[] = {"xml/screens/common/options.xml", "xml/screens/nonograms/options.xml"};
+
+TEST(ResourceCheck, TheOptionsSlidersHaveKnobsAndTheTileSetsArePicturesOfShippedSets)
+{
+    for (const char* screen : OPTIONS_SCREENS)
+    {
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_file((RESOURCES / screen).c_str())) << screen;
+        for (const int tag : {200, 201})
+        {
+            // Without a knob a slider takes no input.
+            EXPECT_FALSE(
+                std::string(FindByTag(doc.document_element(), tag).attribute("button").as_string()).empty())
+                << screen << " " << tag;
+        }
+        const pugi::xml_node sets = FindByTag(doc.document_element(), 400);
+        ASSERT_TRUE(sets) << screen;
+        if (sets.child("object"))
+        {
+            EXPECT_TRUE(IsListFlag(sets.attribute("touch").as_string())) << screen;
+        }
+        for (pugi::xml_node set : sets.children("object"))
+        {
+            // Code gives each its own input handler, which would replace a button's.
+            EXPECT_STREQ(set.attribute("type").as_string(), "image") << screen;
+            const int number = set.attribute("tag").as_int(-1);
+            EXPECT_NE(std::find(std::begin(TILE_SETS), std::end(TILE_SETS), number), std::end(TILE_SETS))
+                << screen << " offers tile set " << number;
+        }
+    }
+    EXPECT_EQ(PathMap("nonograms")["xml/screens/common/options.xml"], "xml/screens/nonograms/options.xml");
+}
+
+TEST(ResourceCheck, TheCreditsScrollEveryLineAndKeepTheCloseButtonOutside)
+{
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file((RESOURCES / "xml/screens/common/credits.xml").c_str()));
+    const pugi::xml_node content = FindByTag(doc.document_element(), 300);
+    ASSERT_TRUE(content);
+    EXPECT_FALSE(FindByTag(content, 400)) << "the close button would scroll away";
+    int below = 0;
+    for (pugi::xml_node line : content.children("object"))
+    {
+        below += line.attribute("y").as_float() > 0.0f;
+        // Only a text that may wrap measures its height, which the scroll's length needs.
+        if (std::string(line.attribute("type").as_string()) == "text")
+        {
+            EXPECT_TRUE(line.attribute("max_width")) << line.attribute("name").as_string();
+        }
+    }
+    EXPECT_GT(below, 0);
+}
 // The pictures a tile stacks in one box: the bone kinds and every overlay drawn over a whole tile.
 const char* const TILE_BOXES[] = {"bone_gold", "bone_silver",  "bone_normal",
                                   "shadow",    "active_light", "hint"};

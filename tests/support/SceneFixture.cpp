@@ -22,6 +22,7 @@
 #include "shell/PlayersWindow.h"
 #include "shell/SelectLevelWindow.h"
 #include "shell/SelectPackWindow.h"
+#include "shell/TrophiesWindow.h"
 #include "shell/TrophyWindow.h"
 #include "ui/BaseWidget.h"
 #include "ui/CursorWidget.h"
@@ -161,6 +162,7 @@ void DestroyMahjongShared()
                                                    reinterpret_cast<ui::CBaseWidget**>(&g_GameModeWindow),
                                                    reinterpret_cast<ui::CBaseWidget**>(&g_OptionsWindow),
                                                    reinterpret_cast<ui::CBaseWidget**>(&g_CreditsWindow),
+                                                   reinterpret_cast<ui::CBaseWidget**>(&g_TrophiesWindow),
                                                    reinterpret_cast<ui::CBaseWidget**>(&g_TrophyWindow)};
     for (ui::CBaseWidget** widget : shared)
     {

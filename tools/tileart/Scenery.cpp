@@ -1,4 +1,5 @@
 #include "Scenery.h"
+#include "GlyphFont.h"
 #include "Noise.h"
 
 #include <algorithm>
@@ -906,5 +907,38 @@ CCanvas Cover()
 {
     CCanvas canvas(kScreenWidth, kScreenHeight);
     canvas.Clear(SColour{0, 0, 0, 1});
+    return canvas;
+}
+
+CCanvas StudioSplash(const CGlyphFont& font)
+{
+    constexpr int width = 1024;
+    constexpr int height = 768;
+    constexpr float cx = width * 0.5f;
+    constexpr float cy = 300.0f;
+    constexpr float radius = 120.0f;
+    CCanvas canvas(width, height);
+    const SColour top = Hex("#081726");
+    const SColour bottom = Hex("#12324A");
+    canvas.FillAll([&](float, float y) { return Mix(top, bottom, y / height); });
+
+    const auto disc = [=](float x, float y) { return sdf::Circle(x, y, cx, cy, radius); };
+    canvas.Fill(disc, Hex("#0F2C44"));
+    // Three swells rising from the emblem's floor, each lighter and calmer than the one behind it.
+    const SColour waves[] = {Hex("#1C5E7A"), Hex("#2E8FA6"), Hex("#7CD3D9")};
+    for (int i = 0; i < 3; ++i)
+    {
+        const float level = cy - 10.0f + i * 34.0f;
+        const float amplitude = 16.0f - i * 3.0f;
+        const float phase = i * 1.7f;
+        const auto swell = [=](float x, float y)
+        { return std::max(disc(x, y), level + amplitude * std::sin(x / 38.0f + phase) - y); };
+        const SColour colour = waves[i];
+        canvas.Fill(
+            swell, [=](float, float) { return colour; }, cx - radius, cy - radius, cx + radius, cy + radius);
+    }
+    canvas.Stroke(disc, Hex("#CFEFF2"), 6.0f);
+
+    font.DrawCentred(canvas, "Tidewater Games", cx, 500.0f, 64, Hex("#EAF6F8"));
     return canvas;
 }

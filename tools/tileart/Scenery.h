@@ -1,7 +1,10 @@
 #pragma once
 
-// The full-screen pictures: a calm background per pack, the title screen's background and the black cover.
+// The full-screen pictures: a calm background per pack, the title screen's background, the black cover and
+// the studio's splash picture.
 #include "Canvas.h"
+
+class CGlyphFont;
 
 constexpr int kScreenWidth = 1366;
 constexpr int kScreenHeight = 768;
@@ -13,3 +16,6 @@ CCanvas PackBackground(int pack);
 // A jade lake at dusk behind the title menu, its middle column left plain and dark for the panel and text.
 CCanvas TitleBackground();
 CCanvas Cover();
+// The studio's splash picture at the design size: its tide emblem and "Tidewater Games" in the font, on flat
+// colours and a vertical gradient so that the PNG stays small.
+CCanvas StudioSplash(const CGlyphFont& font);

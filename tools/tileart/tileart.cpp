@@ -1,12 +1,13 @@
-// tileart: draws the mahjong tile sets, the pack backgrounds, the title background and the cover.
+// tileart: draws the mahjong tile sets, the pack backgrounds, the title background, the cover and the
+// studio's splash picture.
 //
 //   tileart --staging <folder> --resources <Resources folder> --sheet <contact sheet .png>
 //           --cjk <font with the CJK characters> --digits <Latin font> --labels <Latin font>
 //
 // Writes <staging>/<set>/<name>.png for sets 1 and 2 (55 images each, to be packed into atlases),
 // <resources>/images/game/backgrounds/<pack>.jpg for packs 1 to 6, <resources>/images/title/background.jpg,
-// <resources>/images/game/cover.png and the contact sheet. The fonts are read at generation time only; the
-// images need nothing at run time.
+// <resources>/images/game/cover.png, <resources>/Branch/1.png and the contact sheet. The fonts are read at
+// generation time only; the images need nothing at run time.
 #include "ContactSheet.h"
 #include "GlyphFont.h"
 #include "Scenery.h"
@@ -142,6 +143,11 @@ int main(int argc, char** argv)
                     result = 1;
                 }
                 if (!Save(Cover(), resources / "images/game/cover.png"))
+                {
+                    result = 1;
+                }
+                if (!MakeFolder(resources / "Branch") ||
+                    !Save(StudioSplash(digits), resources / "Branch/1.png"))
                 {
                     result = 1;
                 }
