@@ -258,15 +258,16 @@ ReturnCodes COptionsWindow::OnTileSetButton(CBaseWidget* button, ZEL::fulcrum::u
     int* current = CurrentSet();
     switch (type)
     {
+    // The walk goes on past a hover change, so a pointer jumping from one set to the other reaches both.
     case ZEL::fulcrum::ui::WE_ENTER:
         button->SetOpacity(static_cast<float>(ALPHA_CURRENT));
-        return ZEL::fulcrum::ui::RC_STOP;
+        return ZEL::fulcrum::ui::RC_CONTINUE;
     case ZEL::fulcrum::ui::WE_LEAVE:
         if (current == nullptr || button->GetTag() != *current)
         {
             button->SetOpacity(static_cast<float>(ALPHA_OTHER));
         }
-        return ZEL::fulcrum::ui::RC_STOP;
+        return ZEL::fulcrum::ui::RC_CONTINUE;
     case ZEL::fulcrum::ui::WE_CLICK:
         if (current != nullptr)
         {

@@ -371,6 +371,11 @@ TEST_F(OptionsCredits, TileSets_HoverLightsThemAndAClickSavesAndSoundsEvenOnTheC
     m_Host->OnMouseMove(away);
     EXPECT_EQ(first->GetOwnColor().a, COptionsWindow::ALPHA_OTHER);
     EXPECT_EQ(second->GetOwnColor().a, COptionsWindow::ALPHA_CURRENT);
+    // Straight from the other set onto the current one: the one left goes out.
+    m_Host->OnMouseMove(CentreOf(first));
+    m_Host->OnMouseMove(CentreOf(second));
+    EXPECT_EQ(first->GetOwnColor().a, COptionsWindow::ALPHA_OTHER) << "left for the current set";
+    m_Host->OnMouseMove(away);
 
     // The current one again: kept, saved again (the music change rides along) and heard again.
     Player().m_MusicVolume = 10.0f;
