@@ -22,8 +22,10 @@
 #include "shell/ChooserWindow.h"
 #include "shell/Comics.h"
 #include "shell/ConfirmWindow.h"
+#include "shell/CreditsWindow.h"
 #include "shell/GameModeWindow.h"
 #include "shell/MahjongPlayer.h"
+#include "shell/OptionsWindow.h"
 #include "shell/PlayersWindow.h"
 #include "shell/Results.h"
 #include "shell/ScenePreloader.h"
@@ -31,6 +33,8 @@
 #include "shell/SceneTitle.h"
 #include "shell/SelectLevelWindow.h"
 #include "shell/SelectPackWindow.h"
+#include "shell/TrophiesWindow.h"
+#include "shell/TrophyWindow.h"
 #include "ui/BaseWidget.h"
 #include "ui/ButtonWidget.h"
 #include "ui/CursorWidget.h"
@@ -43,6 +47,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -533,6 +538,114 @@ TEST_F(MahjongPlay, FromTheTitle_ANewPlayerPlaysTwoLevelsAndReturns)
     EXPECT_EQ(again->m_Stars[GAME_MODE_NORMAL][1], stars);
     EXPECT_EQ(again->GetCurrentMode(), GAME_MODE_NORMAL);
     EXPECT_TRUE(again->GetFirstComicsShowed());
+}
+
+// The shell's settings and lists as a player reaches them, through the application's pointer and key
+// callbacks only: the options from the title (both volumes, the cursor, the tile set, the credits and back),
+// the trophy list in both modes, the options again from the pause window, and two trophies earned in one
+// level that pop up in turn.
+TEST_F(MahjongPlay, FromTheTitle_OptionsCreditsTrophiesAndTwoTrophiesInOneLevel)
+{
+    OpenTitle();
+    Frames(10);
+    const auto along = [](ui::CBaseWidget* widget, float fraction)
+    {
+        widget->UpdateBounds();
+        float left = 1e9f;
+        float right = -1e9f;
+        for (const Vector& corner : widget->GetWorldQuad())
+        {
+            left = std::min(left, corner.x);
+            right = std::max(right, corner.x);
+        }
+        const Vector centre = CentreOf(widget);
+        return Vector(left + (right - left) * fraction, centre.y, 0.0f);
+    };
+
+    ClickButton(g_SceneTitle, CSceneTitle::BUTTON_OPTIONS);
+    ASSERT_TRUE(FramesUntil([]() { return g_OptionsWindow != nullptr && g_OptionsWindow->IsOpen(); }, 60));
+    Frames(15);
+    ClickAt(along(g_OptionsWindow->GetChildByTag(COptionsWindow::SLIDER_MUSIC, true), 0.25f));
+    ClickAt(along(g_OptionsWindow->GetChildByTag(COptionsWindow::SLIDER_SOUND, true), 0.75f));
+    EXPECT_NEAR(Player().m_MusicVolume, 25.0f, 2.0f);
+    EXPECT_NEAR(Player().m_SoundVolume, 75.0f, 2.0f);
+    const bool cursor = Player().m_CustomCursor;
+    ClickButton(g_OptionsWindow, COptionsWindow::CHECK_CURSOR);
+    EXPECT_NE(Player().m_CustomCursor, cursor);
+    ClickButton(g_OptionsWindow->GetChildByTag(COptionsWindow::TILE_SETS, true), 2);
+    EXPECT_EQ(Player().GetCurrentSet(), 2);
+    Frames(5);
+    Screenshot("shell_options.png");
+
+    ClickButton(g_OptionsWindow, COptionsWindow::BUTTON_CREDITS);
+    ASSERT_TRUE(FramesUntil([]() { return g_CreditsWindow != nullptr && g_CreditsWindow->IsOpen(); }, 60));
+    Frames(120);
+    Screenshot("shell_credits.png");
+    ClickButton(g_CreditsWindow, CCreditsWindow::BUTTON_CLOSE);
+    ASSERT_TRUE(FramesUntil([]() { return !g_CreditsWindow->IsOpen(); }, 60));
+    EXPECT_TRUE(g_OptionsWindow->IsOpen()) << "the credits close back to the options";
+    ClickButton(g_OptionsWindow, COptionsWindow::BUTTON_CLOSE);
+    ASSERT_TRUE(FramesUntil([]() { return !g_OptionsWindow->IsOpen(); }, 60));
+
+    // The trophy list, one tab and the other: the tabs switch the profile's mode.
+    ClickButton(g_SceneTitle, CSceneTitle::BUTTON_TROPHIES);
+    ASSERT_TRUE(FramesUntil([]() { return g_TrophiesWindow != nullptr && g_TrophiesWindow->IsOpen(); }, 60));
+    Frames(15);
+    ClickButton(g_TrophiesWindow, CTrophiesWindow::TAB_RELAXED);
+    EXPECT_EQ(Player().GetCurrentMode(), GAME_MODE_RELAXED);
+    Screenshot("shell_trophies_relaxed.png");
+    ClickButton(g_TrophiesWindow, CTrophiesWindow::TAB_NORMAL);
+    EXPECT_EQ(Player().GetCurrentMode(), GAME_MODE_NORMAL);
+    ClickButton(g_TrophiesWindow, CTrophiesWindow::BUTTON_CLOSE);
+    ASSERT_TRUE(FramesUntil([]() { return !g_TrophiesWindow->IsOpen(); }, 60));
+
+    // One pair short of the pairs trophy, and 29 stars from other levels, one short of the first stars
+    // trophy, which counts the stars of the whole mode.
+    std::map<std::string, STrophy>& trophies = Player().m_Trophies[GAME_MODE_NORMAL];
+    trophies["trophy_10"].count = trophies["trophy_10"].need - 1;
+    ASSERT_EQ(trophies["trophy_1"].need, 30);
+    for (int level = 3; level <= 12; ++level)
+    {
+        Player().m_Stars[GAME_MODE_NORMAL][static_cast<size_t>(level)] = level < 12 ? 3 : 2;
+    }
+    StartFromTitle(1, 2);
+    ui::CWindowWidget* goals = GoalsWindow(false);
+    ASSERT_TRUE(FramesUntil([&]() { return goals->IsOpen(); }, 600));
+    Frames(15);
+    ClickButton(goals, 100);
+    ASSERT_TRUE(FramesUntil([&]() { return !goals->IsOpen(); }, 100));
+
+    // The options from the pause window, then back to the board.
+    PressKey(KEY_ESCAPE);
+    ASSERT_TRUE(FramesUntil([]() { return g_PauseWindow != nullptr && g_PauseWindow->IsOpen(); }, 60));
+    Frames(15);
+    ClickButton(g_PauseWindow, 103);
+    ASSERT_TRUE(FramesUntil([]() { return g_OptionsWindow->IsOpen(); }, 60));
+    Frames(15);
+    ClickButton(g_OptionsWindow, COptionsWindow::BUTTON_CLOSE);
+    ASSERT_TRUE(FramesUntil([]() { return !g_OptionsWindow->IsOpen(); }, 60));
+    EXPECT_TRUE(g_PauseWindow->IsOpen());
+    ClickButton(g_PauseWindow, 101);
+    ASSERT_TRUE(FramesUntil([]() { return !g_PauseWindow->IsOpen(); }, 60));
+
+    // The first pair completes the pairs trophy; its popup is closed by the player.
+    const std::pair<int, int> pair = GetPathBuilder().FindHintPair(Scene()->GetBoard());
+    ASSERT_GE(pair.first, 0);
+    ClickAt(CentreOf(Scene()->GetTiles()[static_cast<size_t>(pair.first)]));
+    ClickAt(CentreOf(Scene()->GetTiles()[static_cast<size_t>(pair.second)]));
+    ASSERT_TRUE(FramesUntil([]() { return g_TrophyWindow != nullptr && g_TrophyWindow->IsOpen(); }, 60));
+    EXPECT_EQ(g_TrophyWindow->GetTrophyId(), "trophy_10");
+    Frames(15);
+    Screenshot("shell_trophy_popup.png");
+    ClickButton(g_TrophyWindow, CTrophyWindow::BUTTON_CLOSE);
+    ASSERT_TRUE(FramesUntil([]() { return !g_TrophyWindow->IsOpen(); }, 60));
+
+    // The win's stars complete the other.
+    ASSERT_TRUE(PlayToResult("shell_level_2"));
+    ASSERT_TRUE(FramesUntil([]() { return g_TrophyWindow->IsOpen(); }, 120));
+    EXPECT_EQ(g_TrophyWindow->GetTrophyId(), "trophy_1");
+    EXPECT_TRUE(trophies["trophy_10"].done);
+    EXPECT_TRUE(trophies["trophy_1"].done);
 }
 
 struct SPlayCase
