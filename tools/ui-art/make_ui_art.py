@@ -254,6 +254,20 @@ BUTTONS = {
 BUTTON_STATES = ("normal", "over", "clicked", "disabled")
 
 
+def tab(state):
+    """A tab of a paged list: the code disables the selected tab, so the disabled look is the lit one, ringed
+    in gold, and the others rest in grey until the pointer lights them."""
+    width, height, face = BUTTONS["generic"]
+    if state == "normal":
+        return button(width, height, face, "disabled")
+    if state != "disabled":
+        return button(width, height, face, state)
+    c = button(width, height, face, "normal")
+    radius = min(12.0, (height - 6) / 2.0)
+    c.fill(ring(rounded_rect(3.5, 3.5, width - 3.5, height - 5.5, radius - 1.5), 2.5), GOLD, 0.95)
+    return c
+
+
 def close_button(state):
     size = 40
     c = Canvas(size, size)
@@ -683,6 +697,7 @@ def main():
             save(button(width, height, face, state), root, "buttons/%s/%s.png" % (name, state))
     for state in BUTTON_STATES:
         save(close_button(state), root, "buttons/close/%s.png" % state)
+        save(tab(state), root, "buttons/tab/%s.png" % state)
     for state in CHECKBOX_STATES:
         save(checkbox(state), root, "checkboxes/generic/%s.png" % state)
     for name, (face, icon) in HUD_BUTTONS.items():
