@@ -4,9 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdint>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace ZEL::test;
 using namespace std::chrono_literals;
@@ -85,6 +92,41 @@ TEST_F(GameProcess, GoesFromTheSplashThroughThePreloaderToTheTitleAndQuitsCleanl
         EXPECT_NE(game.Output().find("Stopped"), std::string::npos) << c.name;
         EXPECT_EQ(game.Output().find("ERROR"), std::string::npos) << c.name << "\n" << game.Output();
     }
+}
+
+// Nothing sounds before the title: its music is the first thing the mixer writes, once the splash and the
+// preloader have gone.
+TEST_F(GameProcess, AtTheTitleItsMusicPlaysThroughTheWaveDriver)
+{
+    const fs::path wave = Out("mix.wav");
+    const fs::path config =
+        m_Home.Write("wave.conf", "[general]\ndrivers=wave\nchannels=stereo\nsample-type=int16\n"
+                                  "frequency=44100\n[wave]\nfile=" +
+                                      wave.string() + "\n");
+    std::map<std::string, std::string> env = Env();
+    env["ALSOFT_CONF"] = config.string();
+    CChildProcess game;
+    ASSERT_TRUE(game.Start(ZEL_GAME_BINARY, env, Out("wave.log")));
+    ASSERT_TRUE(game.WaitForOutput(READY, 30s)) << game.Output();
+    std::this_thread::sleep_for(10s);
+    game.Signal(SIGTERM);
+    ASSERT_TRUE(game.Wait(30s).has_value());
+
+    std::ifstream in(wave, std::ios::binary);
+    ASSERT_TRUE(in) << "no mix was written";
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    constexpr size_t HEADER = 44;
+    constexpr size_t FRAME_BYTES = 4;
+    constexpr size_t RATE = 44100;
+    ASSERT_GT(bytes.size(), HEADER + 8 * RATE * FRAME_BYTES) << "the mixer did not run through the start";
+    int loudest = 0;
+    for (size_t at = HEADER; at + 1 < bytes.size(); at += 2)
+    {
+        const auto sample =
+            static_cast<int16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
+        loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
+    }
+    EXPECT_GT(loudest, 500) << "the title's music never reached the mix";
 }
 
 TEST_F(GameProcess, StartsWithoutSoundInOneLineAndWithoutErrorsForScenesToCome)
