@@ -9,7 +9,10 @@
 #include "NullDevice.h"
 #include "PlayersManager.h"
 #include "Render.h"
+#include "RenderState.h"
 #include "StringUtils.h"
+#include "managers/ScenesManager.h"
+#include "ui/WidgetRegistry.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -95,6 +98,30 @@ struct SShippedGame
         SetConsoleSink(nullptr);
         std::error_code ignored;
         std::filesystem::remove_all(data, ignored);
+    }
+
+    // One frame of the scenes manager as the game runs it: update, draw on the device that draws nothing,
+    // the post-frame step and the deferred deletions.
+    void Frame(float seconds)
+    {
+        fulcrum::managers::CScenesManager* manager = fulcrum::managers::GetScenesManager();
+        manager->Update(seconds);
+        CRenderState& state = app->GetRenderState();
+        state.Reset();
+        CRender& render = app->GetRender();
+        render.BeginFrame();
+        manager->Draw(state);
+        render.EndFrame();
+        manager->PostFrame();
+        fulcrum::ui::GetWidgetRegistry()->DeletePending();
+    }
+
+    void Frames(float seconds, int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            Frame(seconds);
+        }
     }
 
     SShippedGame(const SShippedGame&) = delete;

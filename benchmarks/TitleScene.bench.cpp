@@ -88,26 +88,8 @@ struct STitle
         ready = levels->IsOpen() && levels->GetColor().a == 255 && cover != nullptr && !cover->IsCatchTouch();
     }
 
-    void Frame()
-    {
-        manager->Update(FRAME);
-        ZEL::CRenderState& state = game.app->GetRenderState();
-        state.Reset();
-        ZEL::CRender& render = game.app->GetRender();
-        render.BeginFrame();
-        manager->Draw(state);
-        render.EndFrame();
-        manager->PostFrame();
-        ZEL::fulcrum::ui::GetWidgetRegistry()->DeletePending();
-    }
-
-    void Frames(int count)
-    {
-        for (int i = 0; i < count; ++i)
-        {
-            Frame();
-        }
-    }
+    void Frame() { game.Frame(FRAME); }
+    void Frames(int count) { game.Frames(FRAME, count); }
 
     CBaseWidget* Area(int slot) const
     {

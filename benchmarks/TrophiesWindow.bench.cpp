@@ -63,26 +63,8 @@ struct STrophies
         ready = list->IsOpen() && list->GetColor().a == 255 && list->GetItemCount() > 0;
     }
 
-    void Frame()
-    {
-        manager->Update(FRAME);
-        ZEL::CRenderState& state = game.app->GetRenderState();
-        state.Reset();
-        ZEL::CRender& render = game.app->GetRender();
-        render.BeginFrame();
-        manager->Draw(state);
-        render.EndFrame();
-        manager->PostFrame();
-        ZEL::fulcrum::ui::GetWidgetRegistry()->DeletePending();
-    }
-
-    void Frames(int count)
-    {
-        for (int i = 0; i < count; ++i)
-        {
-            Frame();
-        }
-    }
+    void Frame() { game.Frame(FRAME); }
+    void Frames(int count) { game.Frames(FRAME, count); }
 };
 
 // One title for every run: the shared windows live for the whole process, as in the game, and hold the
