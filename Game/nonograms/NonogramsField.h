@@ -16,8 +16,14 @@ namespace ZEL::fulcrum::particles
 {
 class CEmmiterWidget;
 }
+namespace ZEL::fulcrum::helpers
+{
+class CActionQueue;
+}
 
 class CNonogramsNumbers;
+struct SNonogramDecision;
+struct SNonogramGeometry;
 
 // One grid position of the board: the solution and the seven widgets that show it (children of the holder).
 struct SNonogramCell
@@ -121,6 +127,8 @@ public:
     ZEL::fulcrum::ui::CButtonWidget* GetHintButton() const { return m_HintButton; }
     ZEL::fulcrum::ui::CImageWidget* GetHolder() const { return m_Holder; }
     CNonogramsNumbers* GetNumbers() const { return m_Numbers; }
+    // The seven board keys as the accessors below hold them, with the section sizes.
+    SNonogramGeometry GetGeometry() const;
 
     virtual ZEL::fulcrum::ui::CImageWidget* GetSideStrip() const { return m_SideStrip; }
     virtual void SetSideStrip(ZEL::fulcrum::ui::CImageWidget* strip) { m_SideStrip = strip; }
@@ -146,8 +154,51 @@ public:
     virtual void SetOneSectionOffsetY(int offset) { m_OneSectionOffsetY = offset; }
 
 private:
+    ZEL::fulcrum::ui::CBaseWidget* SceneWidget(int tag) const;
+    bool TakesPointer() const;
+    // Pointer to the cell under it; null off the board.
+    SNonogramCell* CellUnder(const ZEL::Vector& position);
+    void CreateCellWidgets(const SNonogramGeometry& geometry);
+    void SizeAndScaleHolder(int pack, int level);
+    void SetUpTitle(int pack, int level, float scale);
+    void SetUpPalette();
+    void SetUpLives();
+    void SetUpHintMeter();
+    // The look and the sound of a decided cell, after the delay.
+    void PlayLook(SNonogramCell& cell, const SNonogramDecision& decision,
+                  ZEL::fulcrum::helpers::CActionQueue* queue);
+    void RefreshHintMeter();
+    void AddFillTrophies(bool hint);
+    void PlayWin();
+    // Highlights remember the cells they lit, so a pointer move clears only those.
+    void Light(ZEL::fulcrum::ui::CBaseWidget* widget);
+    ZEL::fulcrum::helpers::CActionQueue* StartQueue();
+
     INonogramsFieldOwner* m_Owner = nullptr;
-    // The board's members beyond the ones above are the implementer's (see NonogramsField.cpp).
+    ZEL::fulcrum::particles::CEmmiterWidget* m_Emitter = nullptr;
+    ZEL::fulcrum::ui::CBaseWidget* m_WinDecoration = nullptr;
+    ZEL::fulcrum::ui::CBaseWidget* m_WinDecorationSecond = nullptr;
+    ZEL::fulcrum::ui::CTextWidget* m_Title = nullptr;
+    ZEL::fulcrum::ui::CImageWidget* m_MeterBack = nullptr;
+    ZEL::fulcrum::ui::CImageWidget* m_MeterFill = nullptr;
+    std::vector<ZEL::fulcrum::ui::CBaseWidget*> m_Slots;
+    std::vector<ZEL::fulcrum::ui::CButtonWidget*> m_PaletteButtons;
+    std::vector<ZEL::Vector> m_SlotPositions;
+    std::vector<ZEL::Vector> m_SlotScales;
+    std::vector<ZEL::fulcrum::ui::CBaseWidget*> m_LifeIcons;
+    std::vector<ZEL::fulcrum::ui::CBaseWidget*> m_Lit;
+    SNonogramCell* m_Hovered = nullptr;
+    SNonogramCell* m_DragStart = nullptr;
+    bool m_Dragging = false;
+    // The next pointer move lights the lines again even on the same cell.
+    bool m_HighlightStale = false;
+    bool m_Loaded = false;
+    int m_LastButton = 0;
+    int m_Pack = 0;
+    int m_Level = 0;
+    int m_BackColor = -1;
+    float m_HolderRestY = 0.0f;
+    ZEL::Vector m_FillScale{1.05f, 1.05f, 1.05f};
     ZEL::fulcrum::ui::CImageWidget* m_Holder = nullptr;
     ZEL::fulcrum::ui::CImageWidget* m_SideStrip = nullptr;
     ZEL::fulcrum::ui::CImageWidget* m_TopStrip = nullptr;
