@@ -207,7 +207,7 @@ bool ParsePuzzleSource(const std::string& text, const std::string& file, int pac
             {
                 puzzle.height = static_cast<int>(rows.size());
                 puzzle.width = static_cast<int>(rows[0].size());
-                for (std::size_t r = 0; r < rows.size(); ++r)
+                for (std::size_t r = 0; r < rows.size() && !broken; ++r)
                 {
                     if (static_cast<int>(rows[r].size()) != puzzle.width)
                     {

@@ -271,8 +271,9 @@ int main(int argc, char** argv)
         else
         {
             std::vector<SPuzzle> read;
-            ParsePuzzleSource(text, path.filename().string(), pack, &read, &errors);
-            for (std::size_t i = 0; i < read.size(); ++i)
+            // A puzzle left out for a broken line would make every later level look out of order.
+            const bool parsed = ParsePuzzleSource(text, path.filename().string(), pack, &read, &errors);
+            for (std::size_t i = 0; parsed && i < read.size(); ++i)
             {
                 if (read[i].level != static_cast<int>(i) + 1)
                 {

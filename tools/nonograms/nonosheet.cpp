@@ -3,12 +3,13 @@
 // see at a glance that each picture reads as its name (tools/make-nonograms.sh writes
 // docs/nonograms-contact-sheet.png).
 //
-//   nonosheet --out <file.png> [--font <file.ttf>] <pack file>...
+//   nonosheet --out <file.png> [--font <file.ttf>] [--columns <n>] <pack file>...
 #include "Canvas.h"
 #include "GlyphFont.h"
 #include "PuzzleSource.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,7 +21,6 @@
 namespace
 {
 
-constexpr int COLUMNS = 10;
 constexpr int THUMB_WIDTH = 190;
 constexpr int THUMB_HEIGHT = 170;
 constexpr int LABEL_HEIGHT = 34;
@@ -102,7 +102,7 @@ bool ReadText(const std::filesystem::path& path, std::string* text)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: nonosheet --out <file.png> [--font <ttf>] <pack file>...\n");
+    std::fprintf(stderr, "usage: nonosheet --out <file.png> [--font <ttf>] [--columns <n>] <pack file>...\n");
     return 2;
 }
 
@@ -111,6 +111,8 @@ int Usage()
 int main(int argc, char** argv)
 {
     std::string out;
+    // Ten to a row, half a pack; fewer make a sheet to look at closely.
+    int columns = 10;
     std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     std::vector<std::filesystem::path> files;
     for (int i = 1; i < argc; ++i)
@@ -119,6 +121,15 @@ int main(int argc, char** argv)
         if (argument == "--out" && i + 1 < argc)
         {
             out = argv[++i];
+        }
+        else if (argument == "--columns" && i + 1 < argc)
+        {
+            const std::string value = argv[++i];
+            const auto [last, error] = std::from_chars(value.data(), value.data() + value.size(), columns);
+            if (error != std::errc() || last != value.data() + value.size() || columns < 1 || columns > 20)
+            {
+                return Usage();
+            }
         }
         else if (argument == "--font" && i + 1 < argc)
         {
@@ -180,14 +191,14 @@ int main(int argc, char** argv)
             std::map<int, int> rowsOfPack;
             for (const SPuzzle& puzzle : puzzles)
             {
-                rowsOfPack[puzzle.pack] = std::max(rowsOfPack[puzzle.pack], (puzzle.level - 1) / COLUMNS + 1);
+                rowsOfPack[puzzle.pack] = std::max(rowsOfPack[puzzle.pack], (puzzle.level - 1) / columns + 1);
             }
             int height = MARGIN;
             for (const auto& [pack, rows] : rowsOfPack)
             {
                 height += PACK_TITLE_HEIGHT + rows * THUMB_HEIGHT;
             }
-            CCanvas sheet(MARGIN * 2 + COLUMNS * THUMB_WIDTH, height + MARGIN);
+            CCanvas sheet(MARGIN * 2 + columns * THUMB_WIDTH, height + MARGIN);
             sheet.Clear(Hex("#2F3B45"));
             std::map<int, int> packTop;
             int top = MARGIN;
@@ -200,8 +211,8 @@ int main(int argc, char** argv)
             }
             for (const SPuzzle& puzzle : puzzles)
             {
-                const int column = (puzzle.level - 1) % COLUMNS;
-                const int row = (puzzle.level - 1) / COLUMNS;
+                const int column = (puzzle.level - 1) % columns;
+                const int row = (puzzle.level - 1) / columns;
                 const int left = MARGIN + column * THUMB_WIDTH;
                 const int cellTop = packTop[puzzle.pack] + row * THUMB_HEIGHT;
                 sheet.Fill(
