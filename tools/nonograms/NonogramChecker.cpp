@@ -4,8 +4,8 @@
 #include <utility>
 
 CNonogramChecker::CNonogramChecker(int width, int height, int colours,
-                                   std::vector<std::vector<SNonogramRun>> rows,
-                                   std::vector<std::vector<SNonogramRun>> columns)
+                                   std::vector<std::vector<SClueRun>> rows,
+                                   std::vector<std::vector<SClueRun>> columns)
     : m_Width(width), m_Height(height), m_Colours(colours), m_Rows(std::move(rows)),
       m_Columns(std::move(columns))
 {
@@ -14,8 +14,8 @@ CNonogramChecker::CNonogramChecker(int width, int height, int colours,
 CNonogramChecker CNonogramChecker::FromPicture(int width, int height, int colours,
                                                const std::vector<int>& cells)
 {
-    std::vector<std::vector<SNonogramRun>> rows;
-    std::vector<std::vector<SNonogramRun>> columns;
+    std::vector<std::vector<SClueRun>> rows;
+    std::vector<std::vector<SClueRun>> columns;
     for (int row = 0; row < height; ++row)
     {
         rows.push_back(RunsOfLine(cells, row * width, 1, width));
@@ -31,17 +31,17 @@ int CNonogramChecker::CountSolutions(int limit)
 {
     m_Solutions.clear();
     m_Guesses = 0;
-    const bool shapeOk = m_Width > 0 && m_Height > 0 && m_Colours > 0 && m_Colours <= NONOGRAM_MAX_COLOURS &&
+    const bool shapeOk = m_Width > 0 && m_Height > 0 && m_Colours > 0 && m_Colours <= CHECKER_MAX_COLOURS &&
                          static_cast<int>(m_Rows.size()) == m_Height &&
                          static_cast<int>(m_Columns.size()) == m_Width;
     if (!shapeOk || limit <= 0)
     {
         return 0;
     }
-    uint32_t all = NONOGRAM_EMPTY_BIT;
+    uint32_t all = CHECKER_EMPTY_BIT;
     for (int colour = 0; colour < m_Colours; ++colour)
     {
-        all |= NonogramColourBit(colour);
+        all |= CheckerColourBit(colour);
     }
     std::vector<uint32_t> grid(static_cast<std::size_t>(m_Width) * m_Height, all);
     std::vector<char> dirty(static_cast<std::size_t>(m_Width + m_Height), 1);

@@ -10,8 +10,8 @@ class CNonogramChecker
 {
 public:
     // Clues of every row (top to bottom) and every column (left to right).
-    CNonogramChecker(int width, int height, int colours, std::vector<std::vector<SNonogramRun>> rows,
-                     std::vector<std::vector<SNonogramRun>> columns);
+    CNonogramChecker(int width, int height, int colours, std::vector<std::vector<SClueRun>> rows,
+                     std::vector<std::vector<SClueRun>> columns);
     // The clues of a picture given row by row, a cell -1 when empty, otherwise its colour.
     static CNonogramChecker FromPicture(int width, int height, int colours, const std::vector<int>& cells);
 
@@ -29,8 +29,8 @@ private:
     int m_Width = 0;
     int m_Height = 0;
     int m_Colours = 0;
-    std::vector<std::vector<SNonogramRun>> m_Rows;
-    std::vector<std::vector<SNonogramRun>> m_Columns;
+    std::vector<std::vector<SClueRun>> m_Rows;
+    std::vector<std::vector<SClueRun>> m_Columns;
     std::vector<std::vector<int>> m_Solutions;
     int m_Guesses = 0;
 };

@@ -1,8 +1,8 @@
 #include "NonogramLine.h"
 
-std::vector<SNonogramRun> RunsOfLine(const std::vector<int>& cells, int start, int step, int count)
+std::vector<SClueRun> RunsOfLine(const std::vector<int>& cells, int start, int step, int count)
 {
-    std::vector<SNonogramRun> runs;
+    std::vector<SClueRun> runs;
     int previous = -1;
     for (int i = 0; i < count; ++i)
     {
@@ -23,7 +23,7 @@ std::vector<SNonogramRun> RunsOfLine(const std::vector<int>& cells, int start, i
     return runs;
 }
 
-bool NarrowLine(const std::vector<SNonogramRun>& runs, std::vector<uint32_t>& cells)
+bool NarrowLine(const std::vector<SClueRun>& runs, std::vector<uint32_t>& cells)
 {
     const int n = static_cast<int>(cells.size());
     const int m = static_cast<int>(runs.size());
@@ -35,10 +35,10 @@ bool NarrowLine(const std::vector<SNonogramRun>& runs, std::vector<uint32_t>& ce
     std::vector<int> next(static_cast<std::size_t>(m), 0);
     for (int j = 0; j < m; ++j)
     {
-        const SNonogramRun& run = runs[static_cast<std::size_t>(j)];
+        const SClueRun& run = runs[static_cast<std::size_t>(j)];
         const bool gap = j + 1 < m && runs[static_cast<std::size_t>(j + 1)].colour == run.colour;
         next[static_cast<std::size_t>(j)] = run.length + (gap ? 1 : 0);
-        const uint32_t bit = NonogramColourBit(run.colour);
+        const uint32_t bit = CheckerColourBit(run.colour);
         // reach: how many cells from s on may take the run's colour.
         int reach = 0;
         std::vector<int> reachFrom(static_cast<std::size_t>(n) + 1, 0);
@@ -53,14 +53,14 @@ bool NarrowLine(const std::vector<SNonogramRun>& runs, std::vector<uint32_t>& ce
             if (ok && gap)
             {
                 ok = s + run.length < n &&
-                     (cells[static_cast<std::size_t>(s + run.length)] & NONOGRAM_EMPTY_BIT) != 0;
+                     (cells[static_cast<std::size_t>(s + run.length)] & CHECKER_EMPTY_BIT) != 0;
             }
             fits[static_cast<std::size_t>(j) * (n + 1) + s] = ok ? 1 : 0;
         }
     }
     const auto fitsAt = [&](int j, int s) { return fits[static_cast<std::size_t>(j) * (n + 1) + s] != 0; };
     const auto canEmpty = [&](int i)
-    { return (cells[static_cast<std::size_t>(i)] & NONOGRAM_EMPTY_BIT) != 0; };
+    { return (cells[static_cast<std::size_t>(i)] & CHECKER_EMPTY_BIT) != 0; };
 
     // State (i, j): the first i cells hold exactly the first j runs. forward: reachable from (0, 0);
     // backward: (n, m) reachable from it.
@@ -115,18 +115,18 @@ bool NarrowLine(const std::vector<SNonogramRun>& runs, std::vector<uint32_t>& ce
             }
             if (canEmpty(i) && backward[at(i + 1, j)] != 0)
             {
-                possible[static_cast<std::size_t>(i)] |= NONOGRAM_EMPTY_BIT;
+                possible[static_cast<std::size_t>(i)] |= CHECKER_EMPTY_BIT;
             }
             if (j < m && fitsAt(j, i) && backward[at(i + next[static_cast<std::size_t>(j)], j + 1)] != 0)
             {
-                const SNonogramRun& run = runs[static_cast<std::size_t>(j)];
+                const SClueRun& run = runs[static_cast<std::size_t>(j)];
                 for (int k = i; k < i + run.length; ++k)
                 {
-                    possible[static_cast<std::size_t>(k)] |= NonogramColourBit(run.colour);
+                    possible[static_cast<std::size_t>(k)] |= CheckerColourBit(run.colour);
                 }
                 if (next[static_cast<std::size_t>(j)] > run.length)
                 {
-                    possible[static_cast<std::size_t>(i + run.length)] |= NONOGRAM_EMPTY_BIT;
+                    possible[static_cast<std::size_t>(i + run.length)] |= CHECKER_EMPTY_BIT;
                 }
             }
         }

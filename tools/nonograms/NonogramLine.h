@@ -7,26 +7,26 @@
 #include <vector>
 
 // A cell's possible states as bits: bit 0 is empty, bit k + 1 is colour k.
-constexpr uint32_t NONOGRAM_EMPTY_BIT = 1u;
-constexpr int NONOGRAM_MAX_COLOURS = 31;
-constexpr uint32_t NonogramColourBit(int colour)
+constexpr uint32_t CHECKER_EMPTY_BIT = 1u;
+constexpr int CHECKER_MAX_COLOURS = 31;
+constexpr uint32_t CheckerColourBit(int colour)
 {
     return 1u << (colour + 1);
 }
 
-struct SNonogramRun
+struct SClueRun
 {
     int colour = 0;
     int length = 0;
 
-    bool operator==(const SNonogramRun&) const = default;
+    bool operator==(const SClueRun&) const = default;
 };
 
 // The runs of count cells read from cells[start], cells[start + step], ...; a cell is -1 when empty,
 // otherwise its colour.
-std::vector<SNonogramRun> RunsOfLine(const std::vector<int>& cells, int start, int step, int count);
+std::vector<SClueRun> RunsOfLine(const std::vector<int>& cells, int start, int step, int count);
 
 // Keeps in each cell only the states that some placement of the runs agrees with. Runs of the same colour
 // need an empty cell between them; runs of different colours may touch. False when no placement fits, and
 // the cells are then left as they were.
-bool NarrowLine(const std::vector<SNonogramRun>& runs, std::vector<uint32_t>& cells);
+bool NarrowLine(const std::vector<SClueRun>& runs, std::vector<uint32_t>& cells);
