@@ -7,6 +7,7 @@
 #include "InputState.h"
 #include "RenderState.h"
 #include "mahjong/SceneMahjong.h"
+#include "nonograms/SceneNonograms.h"
 #include "managers/ScenesManager.h"
 #include "script/ScriptManager.h"
 #include "shell/LevelStart.h"
@@ -77,6 +78,8 @@ void OnGameInit()
     manager->RegisterScene("title", []() -> CBaseWidget* { return CreateSceneTitle(); });
     manager->RegisterScene("mahjong", []() -> CBaseWidget* { return CreateSceneMahjong(); });
     RegisterLevelStart("mahjong", MahjongLevelStart());
+    manager->RegisterScene("nonograms", []() -> CBaseWidget* { return CreateSceneNonograms(); });
+    RegisterLevelStart("nonograms", NonogramsLevelStart());
 
     manager->Init();
     if (ZEL::fulcrum::ui::CCursorWidget* cursor = manager->GetCursorWidget())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/GameWindows.h"
 #include "shell/SharedWindow.h"
 #include "ui/WindowWidget.h"
 
@@ -13,26 +14,12 @@ class CTextWidget;
 // The five shared windows of the mahjong scene. Each is created once on first use, persistent, and
 // re-attached to every new scene.
 
-// Closing codes, set by the buttons before the window hides and read when it has hidden.
-constexpr int WINDOW_CODE_NOTHING = 0;
-constexpr int WINDOW_CODE_NEXT_OR_RESTART = 1;
-constexpr int WINDOW_CODE_RESTART = 2;
-constexpr int WINDOW_CODE_TITLE = 3;
-
 // What the windows ask of the scene that hosts them.
-class IMahjongWindowsOwner
+class IMahjongWindowsOwner : public IGameWindowsOwner
 {
 public:
-    virtual ~IMahjongWindowsOwner() = default;
-    virtual int GetPack() const = 0;
-    virtual int GetLevel() const = 0;
     virtual int GetMinStepTask() const = 0;
     virtual int GetMaxStepTask() const = 0;
-    // Where the choosers open above the pause window.
-    virtual ZEL::fulcrum::ui::CBaseWidget* GetWindowLayer() const = 0;
-    virtual void NextLevel() = 0;
-    virtual void RestartLevel() = 0;
-    virtual void BackToTitle() = 0;
     // The pause window closed: the options may have changed the tile set.
     virtual void ApplyTileSetChange() = 0;
 };
@@ -54,12 +41,6 @@ public:
     void SetGoals(int goldTotal, int minSteps, int maxSteps);
 
 protected:
-    // The screen's texts keep their templates; each fill starts from a copy.
-    struct STemplateText
-    {
-        ZEL::fulcrum::ui::CTextWidget* widget = nullptr;
-        std::wstring text;
-    };
     // The common part of both goals windows' Init.
     void Build(const char* screenFile, bool withGoalLines);
     void FillTitle();
@@ -74,33 +55,21 @@ public:
     void Init() override;
 };
 
-class CNormalWinWindow : public ZEL::fulcrum::ui::CWindowWidget
+class CNormalWinWindow : public CGameResultWindow
 {
 public:
     ~CNormalWinWindow() override;
     void Init() override;
-    void OnShow() override;
-    void OnHidden() override;
     void SetResult(int goldRemoved, int steps, int stars);
-    static void OpenLevelChooser();
-    int GetClosingCode() const { return m_ClosingCode; }
-    void SetClosingCode(int code) { m_ClosingCode = code; }
 
 protected:
-    struct STemplateText
-    {
-        ZEL::fulcrum::ui::CTextWidget* widget = nullptr;
-        std::wstring text;
-    };
-    // The common part of both result windows' Init: the screen, the buttons, the texts and the stars.
-    void Build(const char* screenFile);
-    void InitButtons(const char* screenFile);
-    STemplateText m_Title;
+    // The common part of both result windows' Init: the screen, the buttons, the title, no lines or stars.
+    void BuildResult(const char* screenFile);
+    IGameWindowsOwner* Owner() const override;
     STemplateText m_Lines[3];
     // Kept from Init: the choosers, children of the window while it shows, reuse the small tags.
     ZEL::fulcrum::ui::CBaseWidget* m_LitStars[3] = {nullptr, nullptr, nullptr};
     ZEL::fulcrum::ui::CBaseWidget* m_UnlitStars[3] = {nullptr, nullptr, nullptr};
-    int m_ClosingCode = WINDOW_CODE_NOTHING;
 };
 
 class CRelaxedWinWindow : public CNormalWinWindow
@@ -110,22 +79,16 @@ public:
     void Init() override;
 };
 
-class CPauseWindow : public ZEL::fulcrum::ui::CWindowWidget
+class CPauseWindow : public CGamePauseWindow
 {
 public:
     ~CPauseWindow() override;
     void Init() override;
-    void OnShow() override;
-    void OnHidden() override;
-    void ConfirmLeaveLevel();
-    void ConfirmLeaveMenu();
-    void ConfirmRestartLevel();
-    void LeaveToLevelChooser();
-    int GetClosingCode() const { return m_ClosingCode; }
-    void SetClosingCode(int code) { m_ClosingCode = code; }
 
-private:
-    int m_ClosingCode = WINDOW_CODE_NOTHING;
+protected:
+    IGameWindowsOwner* Owner() const override;
+    // The options may have changed the tile set meanwhile.
+    void OnResumed() override;
 };
 
 extern CNormalGoalsWindow* g_NormalGoalsWindow;

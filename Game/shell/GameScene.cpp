@@ -46,6 +46,19 @@ constexpr float COVER_SLEEP_TIME = 0.1f;
 
 constexpr int KEY_ESCAPE = 27;
 
+// While the cover takes the pointer it swallows presses, releases and moves over it, so that nothing below
+// reacts through a fading cover; catching touch alone lets the walk go on.
+void BlockPointer(CBaseWidget* cover)
+{
+    cover->SetCatchTouch(true);
+    cover->SetInputHandler(
+        [](CBaseWidget*, ui::CBaseWidget_EventType type, const ui::CBaseWidget_EventData&)
+        {
+            const bool over = type == ui::WE_MOUSE_DOWN || type == ui::WE_CLICK || type == ui::WE_MOVE_INSIDE;
+            return over ? ui::RC_STOP : ui::RC_CONTINUE;
+        });
+}
+
 void Detach(CBaseWidget* widget)
 {
     if (widget != nullptr && widget->GetParent() != nullptr)
@@ -120,7 +133,7 @@ void CGameScene::OpenCover(std::function<void()> opened)
 {
     if (m_Cover != nullptr)
     {
-        m_Cover->SetCatchTouch(true);
+        BlockPointer(m_Cover);
     }
     helpers::CActionQueue* opening = helpers::CreateActionQueue();
     if (m_Cover != nullptr)
@@ -245,7 +258,7 @@ void CGameScene::CoverThen(bool* flag)
     helpers::CActionQueue* queue = helpers::CreateActionQueue();
     if (cover != nullptr)
     {
-        cover->SetCatchTouch(true);
+        BlockPointer(cover);
         queue->AddAction(helpers::CreateShowAction(cover, 0, COVER_SHOW_TIME, -1.0f));
     }
     queue->AddAction(helpers::CreateSleepAction(COVER_SLEEP_TIME));

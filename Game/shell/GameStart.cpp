@@ -20,8 +20,6 @@ constexpr const char* TITLE_MUSIC = "title";
 const SLevelStart* GameEntry()
 {
     const SLevelStart* entry = FindLevelStart(ZEL::g_Application->GetConfig().ReadString("game_type", ""));
-    // Seam: the nonograms game registers its entry with its scene, a later issue; until then it has no
-    // level to open.
     return entry != nullptr && entry->startLevel ? entry : nullptr;
 }
 

@@ -11,6 +11,7 @@
 #include "Vector.h"
 #include "mahjong/MahjongWindows.h"
 #include "mahjong/TilesAnimator.h"
+#include "nonograms/NonogramsWindows.h"
 #include "managers/ScenesManager.h"
 #include "particles/EmmiterWidget.h"
 #include "script/ScriptManager.h"
@@ -144,6 +145,21 @@ bool StartFirstPlayer(CGameApplication& app)
     return players.CreatePlayer(L"Ann") && players.SetCurrentIndex(0);
 }
 
+void LinkShippedEdition(const CTestApp& app, const std::string& edition)
+{
+    const std::filesystem::path target = app.ResourceDir();
+    std::filesystem::create_directories(target);
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(ShippedResources()))
+    {
+        if (entry.path().filename() != "edition.xml")
+        {
+            std::filesystem::create_symlink(entry.path(), target / entry.path().filename());
+        }
+    }
+    app.WriteResource("edition.xml", "<elements><element id=\"edition\" type=\"string\" value=\"" + edition +
+                                         "\"/></elements>");
+}
+
 void DestroyMahjongShared()
 {
     fulcrum::managers::GetScenesManager()->SetScene(nullptr);
@@ -154,6 +170,8 @@ void DestroyMahjongShared()
                                                    reinterpret_cast<ui::CBaseWidget**>(&g_NormalWinWindow),
                                                    reinterpret_cast<ui::CBaseWidget**>(&g_RelaxedWinWindow),
                                                    reinterpret_cast<ui::CBaseWidget**>(&g_PauseWindow),
+                                                   reinterpret_cast<ui::CBaseWidget**>(&g_NonogramsPauseWindow),
+                                                   reinterpret_cast<ui::CBaseWidget**>(&g_NonogramsWinWindow),
                                                    reinterpret_cast<ui::CBaseWidget**>(&g_ConfirmWindow),
                                                    reinterpret_cast<ui::CBaseWidget**>(&g_SelectLevelWindow),
                                                    reinterpret_cast<ui::CBaseWidget**>(&g_SelectPackWindow),

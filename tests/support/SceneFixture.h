@@ -31,6 +31,10 @@ std::string ReadBytes(const std::filesystem::path& path);
 void CopyShipped(const CTestApp& app, std::initializer_list<const char*> files,
                  std::initializer_list<const char*> folders = {});
 
+// The shipped resources linked into the test's resource folder, with an edition file naming the edition, as
+// the nonograms command of the README prepares its folder.
+void LinkShippedEdition(const CTestApp& app, const std::string& edition);
+
 // A fake window of the given size, the screen fitted to it and the renderer created on a recording device,
 // which the renderer owns.
 CRecordingDevice* OpenFakeScreen(CGameApplication& app, int width, int height);
