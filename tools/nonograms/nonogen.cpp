@@ -321,21 +321,18 @@ int main(int argc, char** argv)
             problems.push_back("the name \"" + puzzle.name + "\" is taken by " + seen->second);
         }
         std::string result = "unique";
-        int guesses = 0;
-        double milliseconds = 0.0;
         CNonogramChecker checker = CNonogramChecker::FromPicture(
             puzzle.width, puzzle.height, static_cast<int>(puzzle.colours.size()), puzzle.cells);
         const auto start = std::chrono::steady_clock::now();
         const int solutions = checker.CountSolutions(2);
-        milliseconds =
+        const double milliseconds =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         slowest = std::max(slowest, milliseconds);
-        guesses = checker.GetGuesses();
+        const int guesses = checker.GetGuesses();
         if (solutions == 0)
         {
             result = "UNSOLVABLE";
-            problems.push_back(
-                "no picture fits the clues (a fault of the checker: the drawing itself should)");
+            problems.push_back("no picture fits the clues, not even the drawing: a fault of the checker");
         }
         else if (solutions > 1)
         {
