@@ -324,7 +324,7 @@ void CNonogramsField::LoadLevel(int pack, int level, CImageWidget* holder)
     holder->AddChild(m_Numbers);
     m_Hovered = nullptr;
 
-    SizeAndScaleHolder(pack, level);
+    SetUpTitle(pack, level, ScaleHolder(pack, level));
     SetUpPalette();
     SetUpLives();
     SetUpHintMeter();
@@ -384,8 +384,8 @@ void CNonogramsField::CreateCellWidgets(const SNonogramGeometry& geometry)
                   static_cast<CBaseWidget*>(cell.counter), static_cast<CBaseWidget*>(cell.cross),
                   static_cast<CBaseWidget*>(cell.tutorialMark)})
             {
+                // Attaching takes the holder's colour and opacity into the widget's.
                 m_Holder->AddChild(widget);
-                widget->SetColor(widget->GetOwnColor(), true);
                 // Measured from the holder box's upper-left corner, whatever the holder's hot spot and size.
                 widget->SetAnchor(ui::HS_UL);
                 widget->SetHotSpot(ui::HS_UL);
@@ -409,7 +409,7 @@ void CNonogramsField::CreateCellWidgets(const SNonogramGeometry& geometry)
     m_Holder->UpdateTransform();
 }
 
-void CNonogramsField::SizeAndScaleHolder(int pack, int level)
+float CNonogramsField::ScaleHolder(int pack, int level)
 {
     const Vector holderSize = m_Holder->GetSize();
     const float sideWidth = m_SideStrip != nullptr ? m_SideStrip->GetSize().x : 0.0f;
@@ -432,8 +432,7 @@ void CNonogramsField::SizeAndScaleHolder(int pack, int level)
     }
     const Vector position = m_Holder->GetPosition();
     m_Holder->SetPosition(Vector(position.x, y, position.z));
-    m_HolderRestY = y;
-    SetUpTitle(pack, level, scale);
+    return scale;
 }
 
 void CNonogramsField::SetUpTitle(int pack, int level, float scale)

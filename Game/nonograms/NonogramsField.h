@@ -159,7 +159,8 @@ private:
     // Pointer to the cell under it; null off the board.
     SNonogramCell* CellUnder(const ZEL::Vector& position);
     void CreateCellWidgets(const SNonogramGeometry& geometry);
-    void SizeAndScaleHolder(int pack, int level);
+    // Fits the board and its clues to the screen; answers the scale.
+    float ScaleHolder(int pack, int level);
     void SetUpTitle(int pack, int level, float scale);
     void SetUpPalette();
     void SetUpLives();
@@ -197,7 +198,6 @@ private:
     int m_Pack = 0;
     int m_Level = 0;
     int m_BackColor = -1;
-    float m_HolderRestY = 0.0f;
     ZEL::Vector m_FillScale{1.05f, 1.05f, 1.05f};
     ZEL::fulcrum::ui::CImageWidget* m_Holder = nullptr;
     ZEL::fulcrum::ui::CImageWidget* m_SideStrip = nullptr;

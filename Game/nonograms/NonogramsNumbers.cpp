@@ -11,6 +11,7 @@
 #include "ui/WidgetRegistry.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 using ZEL::Vector;
