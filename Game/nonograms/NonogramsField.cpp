@@ -887,8 +887,15 @@ void CNonogramsField::OpenLine(int fromColumn, int fromRow, int toColumn, int to
     run.toColumn = toColumn;
     run.toRow = toRow;
     run.backwards = backwards;
+    const bool underLesson = m_TutorialMode;
     for (const SNonogramRunCell& step : NonogramRunCells(run))
     {
+        // A run begun under the lesson ends with it: past the step's last accepted cell the rest of the run
+        // would be played by the normal rules, mistakes and all.
+        if (underLesson && !m_TutorialMode)
+        {
+            break;
+        }
         if (SNonogramCell* cell = GetCell(step.column, step.row))
         {
             OpenCell(*cell, false, step.delay);

@@ -752,3 +752,28 @@ TEST_F(NonogramsFieldTest, TutorialTakesOnlyTheMarkedCellWithTheExpectedAction)
     EXPECT_FALSE(Cell(2, 2).tutorialMark->IsVisible());
     EXPECT_FALSE(Cell(1, 2).cursor->IsVisible());
 }
+
+TEST_F(NonogramsFieldTest, TutorialRun_CellsPastTheLessonsEndStayClosed)
+{
+    CNonogramsField* field = Load(1);
+    field->SetTutorialMode(true);
+    field->SetTutorialExpectFill(true);
+    Cell(0, 0).tutorialMark->SetVisible(true);
+    Cell(1, 0).tutorialMark->SetVisible(true);
+    // The lesson's last action step: its second accepted cell ends the lesson's hold on the board.
+    m_Scene.onTutorialAction = [&]()
+    {
+        if (m_Scene.tutorialActions == 2)
+        {
+            field->ClearTutorialMarks();
+        }
+    };
+    Drag(0, 0, 4, 0, LEFT);
+    EXPECT_TRUE(Cell(0, 0).opened);
+    EXPECT_TRUE(Cell(1, 0).opened);
+    for (int column = 2; column < 5; ++column)
+    {
+        EXPECT_FALSE(Cell(column, 0).opened) << column;
+    }
+    EXPECT_EQ(m_Scene.tutorialActions, 2);
+}

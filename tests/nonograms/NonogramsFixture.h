@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -162,7 +163,14 @@ public:
     {
         return root != nullptr ? root->GetChildByTag(tag, true) : nullptr;
     }
-    void OnTutorialAction() override { ++tutorialActions; }
+    void OnTutorialAction() override
+    {
+        ++tutorialActions;
+        if (onTutorialAction)
+        {
+            onTutorialAction();
+        }
+    }
 
     ui::CBaseWidget* root = nullptr;
     int pack = 1;
@@ -171,6 +179,8 @@ public:
     int deadlocks = 0;
     int winWindows = 0;
     int tutorialActions = 0;
+    // What the lesson does on an accepted action, such as ending its step.
+    std::function<void()> onTutorialAction;
 };
 
 class NonogramsTest : public ::testing::Test
