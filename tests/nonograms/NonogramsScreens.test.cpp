@@ -1222,7 +1222,19 @@ TEST_F(NonogramsOnScreen, Board_CluesAndCellsDrawOnTheirTiledStrips)
     {
         CellPicture("line_marker.png", c, 8, Color(), 11)->SetBlendMode(BLEND_ADD);
     }
-    CellPicture("cursor.png", 4, 8, PaletteColour('r'), 10);
+    // A run dragged along row 8: cursors and the counters numbering its cells.
+    for (int c = 2; c <= 5; ++c)
+    {
+        CellPicture("cursor.png", c, 8, PaletteColour('r'), 10);
+        auto* counter = ui::CreateTextWidget();
+        counter->LoadFromFile("xml/templates/nonogram_label.xml");
+        counter->SetText(std::to_wstring(c - 1));
+        counter->SetAnchor(ui::HS_UL);
+        counter->SetHotSpot(ui::HS_UL, Vector());
+        counter->SetLayer(12);
+        Holder()->AddChild(counter);
+        counter->SetPosition(Vector(CellOffset(c), CellOffset(8), 0.0f));
+    }
     m_Scene->UpdateTransform();
     Frame();
     test::SaveScreenshotIfAsked("nonograms_board.png", m_Pixels.data(), W, H);
