@@ -27,5 +27,9 @@ bake DejaVuSans.ttf 16 "$names" text
 bake DejaVuSans.ttf 22 "$names" main
 bake DejaVuSans-Bold.ttf 34 "$ascii" title
 bake DejaVuSans-Bold.ttf 24 "$ascii" numbers
+# The nonogram clues: digits ringed in dark ink, so a clue of any colour reads on the strips; the gap after
+# each number keeps the numbers of a row apart while the digits of one number stay together.
+"$baker" --font "$dejavu/DejaVuSans-Bold.ttf" --size 26 --chars "32,48-57" --out "$out/clues" --padding 1 \
+    --max-page 1024x512 --outline 2 --letter-spacing 8 --kern-within 48-57:-8
 
 cp /usr/share/doc/fonts-dejavu-core/copyright "$out/LICENSE-DejaVu.txt"

@@ -1012,6 +1012,46 @@ const STypedTag TYPED_TAGS[] = {
     {"xml/screens/title/title.xml", 105, "text_button"},
     {"xml/screens/title/title.xml", 200, "image"},
     {"xml/screens/title/title.xml", 400, "text"},
+    {"xml/screens/nonograms/title.xml", 100, "button"},
+    {"xml/screens/nonograms/title.xml", 102, "button"},
+    {"xml/screens/nonograms/title.xml", 103, "button"},
+    {"xml/screens/nonograms/title.xml", 104, "button"},
+    {"xml/screens/nonograms/title.xml", 105, "text_button"},
+    {"xml/screens/nonograms/title.xml", 200, "image"},
+    {"xml/screens/nonograms/title.xml", 400, "text"},
+    {"xml/screens/nonograms/nonograms.xml", 100, "button"},
+    {"xml/screens/nonograms/nonograms.xml", 101, "button"},
+    {"xml/screens/nonograms/nonograms.xml", 110, "button"},
+    {"xml/screens/nonograms/nonograms.xml", 111, "button"},
+    {"xml/screens/nonograms/nonograms.xml", 112, "button"},
+    {"xml/screens/nonograms/nonograms.xml", 200, "image"},
+    {"xml/screens/nonograms/nonograms.xml", 201, "image"},
+    {"xml/screens/nonograms/nonograms.xml", 202, "image"},
+    {"xml/screens/nonograms/nonograms.xml", 204, "image"},
+    {"xml/screens/nonograms/nonograms.xml", 205, "image"},
+    {"xml/screens/nonograms/nonograms.xml", 301, "container"},
+    {"xml/screens/nonograms/nonograms.xml", 302, "container"},
+    {"xml/screens/nonograms/nonograms.xml", 303, "container"},
+    {"xml/screens/nonograms/nonograms.xml", 310, "container"},
+    {"xml/screens/nonograms/nonograms.xml", 311, "container"},
+    {"xml/screens/nonograms/nonograms.xml", 312, "container"},
+    {"xml/screens/nonograms/nonograms.xml", 400, "image"},
+    {"xml/screens/nonograms/nonograms.xml", 401, "image"},
+    {"xml/screens/nonograms/nonograms.xml", 402, "image"},
+    {"xml/screens/nonograms/nonograms.xml", 403, "image"},
+    {"xml/screens/nonograms/nonograms.xml", 404, "image"},
+    {"xml/screens/nonograms/nonograms.xml", 405, "image"},
+    {"xml/screens/nonograms/nonograms.xml", 406, "text"},
+    {"xml/screens/nonograms/pause.xml", 100, "button"},
+    {"xml/screens/nonograms/pause.xml", 101, "button"},
+    {"xml/screens/nonograms/pause.xml", 102, "button"},
+    {"xml/screens/nonograms/pause.xml", 103, "button"},
+    {"xml/screens/nonograms/pause.xml", 104, "button"},
+    {"xml/screens/nonograms/win.xml", 100, "button"},
+    {"xml/screens/nonograms/win.xml", 101, "button"},
+    {"xml/screens/nonograms/win.xml", 102, "button"},
+    {"xml/screens/nonograms/win.xml", 450, "text"},
+    {"xml/screens/nonograms/win.xml", 999, "image"},
 };
 
 // Window screens: the root is read into a window that starts hidden and disabled.
@@ -1020,7 +1060,8 @@ const char* const WINDOW_SCREENS[] = {
     "xml/screens/common/select_level.xml",     "xml/screens/title/players.xml",
     "xml/screens/title/window_add_player.xml", "xml/screens/title/game_mode.xml",
     "xml/screens/common/options.xml",          "xml/screens/common/credits.xml",
-    "xml/screens/nonograms/options.xml",       "xml/screens/title/trophies.xml"};
+    "xml/screens/nonograms/options.xml",       "xml/screens/title/trophies.xml",
+    "xml/screens/nonograms/pause.xml",         "xml/screens/nonograms/win.xml"};
 
 TEST(ResourceCheck, EveryTagTheCodeTakesHasItsType)
 {
@@ -1375,15 +1416,15 @@ int TrophyNumber(const std::string& id)
     return result.ec == std::errc() && result.ptr == end && number > 0 ? number : 0;
 }
 
-// The numbers of the ids in the trophy list; false when it has not landed.
-bool ReadTrophyNumbers(std::set<int>& numbers)
+// The numbers of the ids in a trophy list; false when it has not landed.
+bool ReadTrophyNumbers(std::set<int>& numbers, const std::string& file = TROPHIES)
 {
     pugi::xml_document doc;
-    if (!fs::is_regular_file(RESOURCES / TROPHIES))
+    if (!fs::is_regular_file(RESOURCES / file))
     {
         return false;
     }
-    EXPECT_TRUE(doc.load_file((RESOURCES / TROPHIES).c_str())) << TROPHIES;
+    EXPECT_TRUE(doc.load_file((RESOURCES / file).c_str())) << file;
     for (pugi::xml_node trophy : doc.first_child().children("trophy"))
     {
         const std::string id = trophy.attribute("id").as_string();
@@ -1410,25 +1451,70 @@ int ListedTrophies(const std::set<int>& numbers)
     return listed;
 }
 
-TEST(ResourceCheck, TheTrophyListIsContiguous)
+// The file a path map reads for a resource path: its own when the edition maps it, else the shared one.
+std::string MappedPath(const std::string& edition, const std::string& path)
 {
-    std::set<int> numbers;
-    if (!ReadTrophyNumbers(numbers))
+    const std::map<std::string, std::string> map = PathMap(edition);
+    const auto mapped = map.find(path);
+    return mapped == map.end() ? path : mapped->second;
+}
+
+// The game an edition plays, from the configuration its path map reads.
+std::string EditionGame(const std::string& edition)
+{
+    return ConfigString(MappedPath(edition, "xml/config.xml"), "game_type");
+}
+
+// The trophies each game can complete: ids 16 to 18 count pairs with a marked tile, which only mahjong has.
+std::set<int> EarnableTrophies(const std::string& game)
+{
+    std::set<int> ids;
+    for (int id = 1; id <= (game == "mahjong" ? 18 : 15); ++id)
     {
-        GTEST_SKIP() << TROPHIES << " has not landed yet";
+        ids.insert(id);
     }
-    // The list window shows trophy_1 ... trophy_K by number; anything after a gap is never listed.
-    const int listed = ListedTrophies(numbers);
-    EXPECT_GT(listed, 0);
-    for (const int number : numbers)
+    return ids;
+}
+
+TEST(ResourceCheck, EveryEditionsTrophyListIsContiguousAndHoldsWhatItsGameCanEarn)
+{
+    for (const std::string& edition : Editions())
     {
-        EXPECT_TRUE(number <= listed || UNLISTED_TROPHIES.count(number) == 1)
-            << "trophy_" << number << " is past the gap after trophy_" << listed;
-    }
-    // An id the code drives but the list lacks is added with need 0, so it is done at once.
-    for (const int number : UNLISTED_TROPHIES)
-    {
-        EXPECT_EQ(numbers.count(number), 1u) << "trophy_" << number;
+        SCOPED_TRACE(edition);
+        const std::string file = MappedPath(edition, TROPHIES);
+        std::set<int> numbers;
+        if (!ReadTrophyNumbers(numbers, file))
+        {
+            GTEST_SKIP() << file << " has not landed yet";
+        }
+        // The list window shows trophy_1 ... trophy_K by number; anything after a gap is never listed.
+        const int listed = ListedTrophies(numbers);
+        EXPECT_GT(listed, 0);
+        for (const int number : numbers)
+        {
+            EXPECT_TRUE(number <= listed || UNLISTED_TROPHIES.count(number) == 1)
+                << "trophy_" << number << " is past the gap after trophy_" << listed;
+        }
+        // An id the code drives but the list lacks is added with need 0, so it is done at once.
+        for (const int number : UNLISTED_TROPHIES)
+        {
+            EXPECT_EQ(numbers.count(number), 1u) << "trophy_" << number;
+        }
+        // Listed trophies a game cannot earn would stand unwon in its window for ever.
+        const std::set<int> earnable = EarnableTrophies(EditionGame(edition));
+        for (int number = 1; number <= listed; ++number)
+        {
+            EXPECT_EQ(earnable.count(number), 1u) << "trophy_" << number << " cannot be won in this game";
+        }
+        // The window holds an item for each listed trophy; the code hides the items of ids a game lacks.
+        pugi::xml_document screen;
+        ASSERT_TRUE(screen.load_file((RESOURCES / MappedPath(edition, TROPHY_LIST_SCREEN)).c_str()));
+        int items = 0;
+        while (FindByTag(screen.document_element(), 1000 + items))
+        {
+            ++items;
+        }
+        EXPECT_GE(items, listed);
     }
 }
 
@@ -1506,7 +1592,13 @@ TEST(ResourceCheck, TheTrophyWindowHasOneItemPerListedTrophy)
 TEST(ResourceCheck, EveryTrophyHasItsTitleAndDescription)
 {
     std::set<int> numbers;
-    if (!ReadTrophyNumbers(numbers))
+    for (const std::string& edition : Editions())
+    {
+        std::set<int> own;
+        ReadTrophyNumbers(own, MappedPath(edition, TROPHIES));
+        numbers.insert(own.begin(), own.end());
+    }
+    if (numbers.empty())
     {
         GTEST_SKIP() << TROPHIES << " has not landed yet";
     }
@@ -1751,6 +1843,153 @@ TEST(ResourceCheck, TheCursorIsARealPicture)
     const std::pair<uint32_t, uint32_t> size = DecodedSize("images/cursor.png");
     EXPECT_GT(size.first, 0u) << "missing or undecodable";
     EXPECT_GT(size.second, 0u);
+}
+
+// ---- The nonograms game ----
+
+// Files the nonograms game reads by a fixed name.
+const char* const NONOGRAMS_FILES[] = {
+    "xml/screens/nonograms/nonograms.xml",
+    "xml/screens/nonograms/pause.xml",
+    "xml/screens/nonograms/win.xml",
+    "xml/screens/nonograms/tutorial_arrows.xml",
+    "xml/templates/nonogram_label.xml",
+    "xml/templates/nonogram_label_side.xml",
+    "xml/templates/nonogram_label_closer_v.xml",
+    "xml/templates/nonogram_label_closer_h.xml",
+    "xml/effects/nonograms_fly_emmiter.xml",
+};
+
+// Pictures the nonograms game sets by a fixed name; an atlas image or a file.
+const char* const NONOGRAMS_IMAGES[] = {
+    "images/nonograms/game/tiles/right.png",  "images/nonograms/game/tiles/line_marker.png",
+    "images/nonograms/game/tiles/cursor.png", "images/nonograms/game/tiles/wrong.png",
+    "images/nonograms/game/tiles/empty.png",  "images/nonograms/game/tiles/tutorial_cell.png",
+    "images/nonograms/tutorial_arrow.png",    "images/hud/stars_win_relaxed.png",
+    "images/hud/stars_win_relaxed_2.png",     "images/hud/stars_win_relaxed_1.png",
+};
+
+TEST(ResourceCheck, TheNonogramsFilesAndPicturesTheCodeNamesAreShipped)
+{
+    for (const char* file : NONOGRAMS_FILES)
+    {
+        ExpectShipped(file, "the nonograms game");
+        pugi::xml_document doc;
+        EXPECT_TRUE(doc.load_file((RESOURCES / file).c_str())) << file;
+    }
+    const std::set<std::string> atlasIds = AtlasIds();
+    for (const char* image : NONOGRAMS_IMAGES)
+    {
+        EXPECT_TRUE(atlasIds.count(image) == 1 || fs::is_regular_file(RESOURCES / image))
+            << image << " is neither an atlas image nor a file";
+    }
+    // Every particle shows the whole texture, which an atlas image is not.
+    pugi::xml_document effect;
+    ASSERT_TRUE(effect.load_file((RESOURCES / "xml/effects/nonograms_fly_emmiter.xml").c_str()));
+    const std::string texture = effect.document_element().attribute("texture").as_string();
+    EXPECT_TRUE(fs::is_regular_file(RESOURCES / texture)) << texture;
+    EXPECT_EQ(atlasIds.count(texture), 0u) << texture;
+    // The hint's burst takes half the pool.
+    EXPECT_GE(effect.document_element().attribute("count").as_int(), 2);
+}
+
+TEST(ResourceCheck, TheTutorialArrowsHaveAStepNumberAndAtMostFiveArrowsOfWholeNumbers)
+{
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file((RESOURCES / "xml/screens/nonograms/tutorial_arrows.xml").c_str()));
+    const pugi::xml_node list = doc.child("arrows_list");
+    ASSERT_TRUE(list) << "the reader takes the element arrows_list under the document";
+    const std::set<std::string> anchors = {"HS_UL", "HS_MU", "HS_UR", "HS_ML", "HS_MID",
+                                           "HS_MR", "HS_DL", "HS_MD", "HS_DR"};
+    std::set<int> steps;
+    for (pugi::xml_node step : list.children())
+    {
+        const int id = step.attribute("id").as_int(-1);
+        EXPECT_TRUE(id >= 0 && id <= 23) << "step " << step.attribute("id").as_string();
+        EXPECT_TRUE(steps.insert(id).second) << "step " << id << " twice: the first is read";
+        int arrows = 0;
+        for (pugi::xml_node arrow : step.children("arrow"))
+        {
+            ++arrows;
+            for (const char* name : {"x", "y"})
+            {
+                const std::string text = arrow.attribute(name).as_string();
+                int value = 0;
+                const std::from_chars_result parsed =
+                    std::from_chars(text.data(), text.data() + text.size(), value);
+                EXPECT_TRUE(parsed.ec == std::errc() && parsed.ptr == text.data() + text.size())
+                    << "step " << id << " " << name << "=\"" << text << "\" is read as an integer";
+            }
+            EXPECT_TRUE(arrow.attribute("angle")) << "step " << id;
+            if (arrow.attribute("anchor"))
+            {
+                EXPECT_EQ(anchors.count(arrow.attribute("anchor").as_string()), 1u) << "step " << id;
+            }
+        }
+        EXPECT_LE(arrows, 5) << "step " << id << ": the tutorial has five arrows";
+    }
+    EXPECT_FALSE(steps.empty());
+}
+
+// Every object's attributes in file order, each as "name=value", for comparing two screens.
+std::vector<std::vector<std::string>> ObjectAttributes(const pugi::xml_node& root)
+{
+    std::vector<pugi::xml_node> objects;
+    CollectObjects(root, objects);
+    std::vector<std::vector<std::string>> all;
+    for (const pugi::xml_node& object : objects)
+    {
+        std::vector<std::string> attributes;
+        for (pugi::xml_attribute attribute : object.attributes())
+        {
+            attributes.push_back(std::string(attribute.name()) + "=" + attribute.value());
+        }
+        all.push_back(attributes);
+    }
+    return all;
+}
+
+TEST(ResourceCheck, EachGamesTitleShowsItsOwnNameOnTheSameScreen)
+{
+    const std::string mahjongTitle = MappedPath("desktop_paid", "xml/screens/title/title.xml");
+    const std::string nonogramsTitle = MappedPath("nonograms", "xml/screens/title/title.xml");
+    ASSERT_NE(mahjongTitle, nonogramsTitle) << "the nonograms edition reads a title of its own";
+    pugi::xml_document mahjong;
+    pugi::xml_document nonograms;
+    ASSERT_TRUE(mahjong.load_file((RESOURCES / mahjongTitle).c_str()));
+    ASSERT_TRUE(nonograms.load_file((RESOURCES / nonogramsTitle).c_str()));
+    std::vector<std::vector<std::string>> shared = ObjectAttributes(mahjong.document_element());
+    std::vector<std::vector<std::string>> own = ObjectAttributes(nonograms.document_element());
+    ASSERT_EQ(shared.size(), own.size()) << "the two titles have drifted apart";
+    pugi::xml_document strings;
+    ASSERT_TRUE(strings.load_file((RESOURCES / "xml/strings.xml").c_str()));
+    const CStringTable table = ReadStrings(strings.document_element());
+    for (size_t i = 0; i < shared.size(); ++i)
+    {
+        if (shared[i] == own[i])
+        {
+            continue;
+        }
+        // Only the heading differs, and it names each game by its own window title.
+        EXPECT_NE(std::find(shared[i].begin(), shared[i].end(), "name=heading"), shared[i].end())
+            << "object " << i << " differs between the two titles";
+        auto key = [](const std::vector<std::string>& attributes)
+        {
+            for (const std::string& attribute : attributes)
+            {
+                if (attribute.rfind("text=#", 0) == 0)
+                {
+                    return attribute.substr(6);
+                }
+            }
+            return std::string();
+        };
+        for (const auto& [language, texts] : table)
+        {
+            EXPECT_EQ(Resolve(texts, key(shared[i])), Resolve(texts, "common_window_title")) << language;
+            EXPECT_EQ(Resolve(texts, key(own[i])), Resolve(texts, "common_window_title_se")) << language;
+        }
+    }
 }
 
 // ---- Comics ----

@@ -11,8 +11,10 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <sys/wait.h>
+#include <utility>
 #include <vector>
 
 namespace ZEL::test
@@ -228,11 +230,122 @@ TEST_F(FontBaker, Arguments_BadOnesFailWithoutOutput)
         font + " --size 20 --chars x" + out,
         font + " --size 20" + out,
         font + " --size 20 --chars 32-126" + out + " --max-page 16x16",
+        font + " --size 20 --chars 32-126" + out + " --outline 9",
+        font + " --size 20 --chars 32-126" + out + " --outline -1",
+        font + " --size 20 --chars 32-126" + out + " --kern-within 48-57",
+        font + " --size 20 --chars 32-126" + out + " --kern-within 48-57:x",
+        font + " --size 20 --chars 32-126" + out + " --kern-within 57-48:-4",
     };
     for (const std::string& arguments : cases)
     {
         EXPECT_NE(RunBaker(arguments), 0) << arguments;
         EXPECT_FALSE(std::filesystem::exists(dir.Path() / "f.xml")) << arguments;
+    }
+}
+
+// The glyphs of a baked font by code, as the engine reads them.
+std::map<int, SGlyph> GlyphsByCode(const CBitmapFont& font)
+{
+    std::map<int, SGlyph> glyphs;
+    for (const SGlyph& glyph : font.glyphs)
+    {
+        glyphs[static_cast<int>(glyph.code)] = glyph;
+    }
+    return glyphs;
+}
+
+TEST_F(FontBaker, Outline_RingsEveryGlyphInDarkAroundItsWhiteInkWithoutMovingIt)
+{
+    CTestApp app;
+    const std::filesystem::path fonts = app.ResourceDir() / "fonts";
+    std::filesystem::create_directories(fonts);
+    const std::string bold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    ASSERT_EQ(RunBaker("--font '" + bold + "' --size 26 --chars 32,48-57 --out '" +
+                       (fonts / "plain").string() + "'"),
+              0);
+    ASSERT_EQ(RunBaker("--font '" + bold + "' --size 26 --chars 32,48-57 --out '" +
+                       (fonts / "ringed").string() + "' --outline 2"),
+              0);
+    app.WriteResource(
+        "xml/fonts.xml",
+        "<fonts><font name=\"plain\" descPath=\"fonts/plain.xml\" texturePath=\"fonts/plain.png\"/>"
+        "<font name=\"ringed\" descPath=\"fonts/ringed.xml\" texturePath=\"fonts/ringed.png\"/></fonts>");
+    CConsoleCapture console;
+    app.App().LoadFonts("xml/fonts.xml");
+    EXPECT_TRUE(console.lines.empty()) << console.lines.front().second;
+    const std::map<int, SGlyph> plain = GlyphsByCode(app.App().GetFonts().at("plain"));
+    const std::map<int, SGlyph> ringed = GlyphsByCode(app.App().GetFonts().at("ringed"));
+    for (int code = '0'; code <= '9'; ++code)
+    {
+        // Two texels more on every side; the pen moves on past the ring, and the ink keeps its height on the
+        // line (the line itself grows by the ring above it).
+        EXPECT_FLOAT_EQ(ringed.at(code).size.x, plain.at(code).size.x + 4.0f) << code;
+        EXPECT_FLOAT_EQ(ringed.at(code).size.y, plain.at(code).size.y + 4.0f) << code;
+        EXPECT_EQ(ringed.at(code).xadvance, plain.at(code).xadvance + 4) << code;
+        EXPECT_EQ(ringed.at(code).yoffset, plain.at(code).yoffset) << code;
+    }
+    EXPECT_EQ(ringed.at(' ').xadvance, plain.at(' ').xadvance) << "a space has no ink to ring";
+
+    const std::string png = ReadBytes(fonts / "ringed.png");
+    SPngImage image;
+    ASSERT_TRUE(DecodePngFromMemory(reinterpret_cast<const uint8_t*>(png.data()), png.size(), image));
+    int white = 0;
+    int dark = 0;
+    for (size_t texel = 0; texel < static_cast<size_t>(image.width) * image.height; ++texel)
+    {
+        const uint8_t* bgra = &image.pixels[texel * 4];
+        white += bgra[3] == 255 && bgra[0] == 255 && bgra[1] == 255 && bgra[2] == 255 ? 1 : 0;
+        dark += bgra[3] >= 192 && bgra[0] < 64 && bgra[1] < 64 && bgra[2] < 64 ? 1 : 0;
+        // Outside the glyphs the ground is black, so filtering at the ring's edge stays dark.
+        if (bgra[3] == 0)
+        {
+            ASSERT_EQ(bgra[0] + bgra[1] + bgra[2], 0) << "texel " << texel;
+        }
+    }
+    EXPECT_GT(white, 500) << "the digits' own ink";
+    EXPECT_GT(dark, 500) << "the ring";
+}
+
+TEST_F(FontBaker, KernWithin_AddsItsAmountToPairsOfTheSetOnly)
+{
+    CTempDir dir;
+    ASSERT_EQ(RunBaker("--font '" + DEJAVU + "' --size 24 --chars 32-126 --out '" +
+                       (dir.Path() / "k").string() + "' --letter-spacing 8 --kern-within 48-57:-8"),
+              0);
+    ASSERT_EQ(Bake(dir.Path() / "p", 24, "32-126"), 0);
+    auto kernings = [](const std::filesystem::path& path)
+    {
+        pugi::xml_document document;
+        document.load_file(path.c_str());
+        std::map<std::pair<int, int>, int> pairs;
+        for (pugi::xml_node k : document.document_element().child("kernings").children("kerning"))
+        {
+            pairs[{k.attribute("first").as_int(), k.attribute("second").as_int()}] =
+                k.attribute("amount").as_int();
+        }
+        return std::make_pair(
+            pairs, document.document_element().child("common").attribute("letter_spacing").as_float());
+    };
+    const auto [tight, spacing] = kernings(dir.Path() / "k.xml");
+    const auto [plain, none] = kernings(dir.Path() / "p.xml");
+    EXPECT_FLOAT_EQ(spacing, 8.0f);
+    EXPECT_FLOAT_EQ(none, 0.0f);
+    for (int first = '0'; first <= '9'; ++first)
+    {
+        for (int second = '0'; second <= '9'; ++second)
+        {
+            const auto own = plain.find({first, second});
+            const int expected = (own == plain.end() ? 0 : own->second) - 8;
+            EXPECT_EQ(tight.at({first, second}), expected) << first << " " << second;
+        }
+    }
+    // Pairs with one character outside the set keep the font's own kerning.
+    for (const auto& [pair, amount] : plain)
+    {
+        if (pair.first < '0' || pair.first > '9' || pair.second < '0' || pair.second > '9')
+        {
+            EXPECT_EQ(tight.at(pair), amount) << pair.first << " " << pair.second;
+        }
     }
 }
 

@@ -3,8 +3,12 @@
 //
 //   fontbaker --font <file.ttf> --size <pixels> --chars <ranges> --out <path without extension>
 //             [--padding <pixels>] [--letter-spacing <pixels>] [--max-page <width>x<height>]
+//             [--outline <pixels>] [--kern-within <ranges>:<pixels>]
 //
 // <ranges> is a comma-separated list of codes and code ranges, decimal or 0x hexadecimal: "32-126,0x401".
+// --outline rings every glyph with a dark edge that a tint leaves dark, so a text reads in any colour on any
+// ground. --kern-within adds its amount to the kerning of every pair of the listed characters: with the
+// opposite letter spacing a number keeps its digits together while a gap follows each whole number.
 // The result is <out>.png and <out>.xml; the same arguments and FreeType give the same bytes.
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -45,6 +49,10 @@ struct SOptions
     // Free pixels on every side of a glyph, so that filtering never reaches a neighbour.
     int padding = 1;
     float letterSpacing = 0.0f;
+    // Width of the dark ring around each glyph; 0 for none.
+    int outline = 0;
+    std::set<long> kernWithin;
+    int kernWithinAmount = 0;
     int maxWidth = 1024;
     int maxHeight = 1024;
 };
@@ -60,6 +68,8 @@ struct SBakedGlyph
     // Where the coverage starts inside the glyph's picture (the left bearing).
     int inkLeft = 0;
     std::vector<uint8_t> coverage; // width x height
+    // With an outline: the glyph's own ink, white in the page; the coverage then holds ink and ring.
+    std::vector<uint8_t> fill;
     int x = 0;
     int y = 0;
 };
@@ -164,6 +174,22 @@ bool ParseOptions(int argc, char** argv, SOptions& options)
             }
             options.letterSpacing = spacing;
         }
+        else if (name == "--outline" && ParseInt(value, number) && number >= 0 && number <= 8)
+        {
+            options.outline = static_cast<int>(number);
+        }
+        else if (name == "--kern-within")
+        {
+            const size_t colon = value.rfind(':');
+            long amount = 0;
+            if (colon == std::string_view::npos || !ParseCodes(value.substr(0, colon), options.kernWithin) ||
+                !ParseInt(value.substr(colon + 1), amount) || amount < -64 || amount > 64)
+            {
+                std::fprintf(stderr, "fontbaker: bad kerning set \"%s\"\n", argv[i + 1]);
+                return false;
+            }
+            options.kernWithinAmount = static_cast<int>(amount);
+        }
         else if (name == "--max-page")
         {
             const size_t cross = value.find('x');
@@ -190,7 +216,8 @@ bool ParseOptions(int argc, char** argv, SOptions& options)
     {
         std::fprintf(stderr,
                      "usage: fontbaker --font <file.ttf> --size <pixels> --chars <ranges> --out <path> "
-                     "[--padding <pixels>] [--letter-spacing <pixels>] [--max-page <w>x<h>]\n");
+                     "[--padding <pixels>] [--letter-spacing <pixels>] [--max-page <w>x<h>] "
+                     "[--outline <pixels>] [--kern-within <ranges>:<pixels>]\n");
         return false;
     }
     return true;
@@ -249,6 +276,56 @@ bool RenderGlyph(FT_Face face, long code, int base, SBakedGlyph& glyph)
                     source, static_cast<size_t>(inkWidth));
     }
     return true;
+}
+
+// Grows the glyph by the ring on every side: the ring's coverage is the ink's, spread over a disc with a
+// soft rim. The pen still stands at the picture's left edge, so the advance takes the ring's width twice.
+void AddOutline(SBakedGlyph& glyph, int ring)
+{
+    if (glyph.width == 0 || glyph.height == 0)
+    {
+        return;
+    }
+    const int width = glyph.width + 2 * ring;
+    const int height = glyph.height + 2 * ring;
+    auto ink = [&glyph](int x, int y) -> float
+    {
+        if (x < 0 || y < 0 || x >= glyph.width || y >= glyph.height)
+        {
+            return 0.0f;
+        }
+        return glyph.coverage[static_cast<size_t>(y) * static_cast<size_t>(glyph.width) +
+                              static_cast<size_t>(x)] /
+               255.0f;
+    };
+    std::vector<uint8_t> coverage(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    std::vector<uint8_t> fill(coverage.size(), 0);
+    const float reach = static_cast<float>(ring) + 0.5f;
+    for (int y = 0; y < height; ++y)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            float spread = 0.0f;
+            for (int dy = -ring; dy <= ring; ++dy)
+            {
+                for (int dx = -ring; dx <= ring; ++dx)
+                {
+                    const float weight =
+                        std::clamp(reach - std::sqrt(static_cast<float>(dx * dx + dy * dy)), 0.0f, 1.0f);
+                    spread = std::max(spread, weight * ink(x - ring + dx, y - ring + dy));
+                }
+            }
+            const float own = ink(x - ring, y - ring);
+            const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+            coverage[at] = static_cast<uint8_t>(std::lround(std::max(spread, own) * 255.0f));
+            fill[at] = static_cast<uint8_t>(std::lround(own * 255.0f));
+        }
+    }
+    glyph.width = width;
+    glyph.height = height;
+    glyph.coverage = std::move(coverage);
+    glyph.fill = std::move(fill);
+    glyph.xadvance += 2 * ring;
 }
 
 // Shelves, tallest glyphs first; false when the page is too small.
@@ -336,7 +413,8 @@ std::string Descriptor(const SOptions& options, FT_Face face, int lineHeight, in
     xml += "  <info face=\"" + EscapeXml(face->family_name != nullptr ? face->family_name : "") +
            "\" size=\"" + std::to_string(options.size) + "\" bold=\"" + (bold ? "1" : "0") + "\" italic=\"" +
            (italic ? "1" : "0") + "\" charset=\"\" unicode=\"1\" stretchH=\"100\" smooth=\"1\" aa=\"1\" " +
-           "padding=\"0,0,0,0\" spacing=\"" + spacing + "," + spacing + "\" outline=\"0\"/>\n";
+           "padding=\"0,0,0,0\" spacing=\"" + spacing + "," + spacing + "\" outline=\"" +
+           std::to_string(options.outline) + "\"/>\n";
     xml += "  <common lineHeight=\"" + std::to_string(lineHeight) + "\" base=\"" + std::to_string(base) +
            "\" scaleW=\"" + std::to_string(pageWidth) + "\" scaleH=\"" + std::to_string(pageHeight) +
            "\" pages=\"1\" packed=\"0\" alphaChnl=\"0\" redChnl=\"4\" greenChnl=\"4\" blueChnl=\"4\"";
@@ -418,15 +496,21 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "fontbaker: the font has no size %d\n", options.size);
         return 1;
     }
-    const int base = Pixels(face->size->metrics.ascender);
-    const int lineHeight = Pixels(face->size->metrics.height);
+    const int ascender = Pixels(face->size->metrics.ascender);
+    // The ring adds to the line above and below the ink, so every glyph keeps its place on the line.
+    const int base = ascender + options.outline;
+    const int lineHeight = Pixels(face->size->metrics.height) + 2 * options.outline;
 
     std::vector<SBakedGlyph> glyphs;
     for (const long code : options.codes)
     {
         SBakedGlyph glyph;
-        if (RenderGlyph(face, code, base, glyph))
+        if (RenderGlyph(face, code, ascender, glyph))
         {
+            if (options.outline > 0)
+            {
+                AddOutline(glyph, options.outline);
+            }
             glyphs.push_back(std::move(glyph));
         }
     }
@@ -465,8 +549,10 @@ int main(int argc, char** argv)
         }
     }
 
-    // White everywhere, so that filtering at a glyph's edge blends towards white, never towards black.
-    std::vector<uint8_t> page(static_cast<size_t>(pageWidth) * static_cast<size_t>(pageHeight) * 4, 255);
+    // White everywhere, so that filtering at a glyph's edge blends towards white, never towards black; an
+    // outlined glyph's edge is its dark ring, so there the ground is black.
+    const uint8_t ground = options.outline > 0 ? 0 : 255;
+    std::vector<uint8_t> page(static_cast<size_t>(pageWidth) * static_cast<size_t>(pageHeight) * 4, ground);
     for (size_t i = 3; i < page.size(); i += 4)
     {
         page[i] = 0;
@@ -480,25 +566,43 @@ int main(int argc, char** argv)
                 const size_t texel = (static_cast<size_t>(glyph->y + row) * static_cast<size_t>(pageWidth) +
                                       static_cast<size_t>(glyph->x + column)) *
                                      4;
-                page[texel + 3] =
-                    glyph->coverage[static_cast<size_t>(row) * static_cast<size_t>(glyph->width) +
-                                    static_cast<size_t>(column)];
+                const size_t at = static_cast<size_t>(row) * static_cast<size_t>(glyph->width) +
+                                  static_cast<size_t>(column);
+                const uint8_t alpha = glyph->coverage[at];
+                page[texel + 3] = alpha;
+                if (!glyph->fill.empty() && alpha > 0)
+                {
+                    // Not premultiplied: the grey is the share of the ink in what covers the texel.
+                    const auto grey = static_cast<uint8_t>((glyph->fill[at] * 255 + alpha / 2) / alpha);
+                    page[texel] = grey;
+                    page[texel + 1] = grey;
+                    page[texel + 2] = grey;
+                }
             }
         }
     }
 
     std::vector<SKerning> kernings;
-    if (FT_HAS_KERNING(face))
+    if (FT_HAS_KERNING(face) || !options.kernWithin.empty())
     {
         for (const SBakedGlyph& first : glyphs)
         {
             for (const SBakedGlyph& second : glyphs)
             {
                 FT_Vector delta = {};
-                if (FT_Get_Kerning(face, first.index, second.index, FT_KERNING_DEFAULT, &delta) == 0 &&
-                    Pixels(delta.x) != 0)
+                int amount = 0;
+                if (FT_HAS_KERNING(face) &&
+                    FT_Get_Kerning(face, first.index, second.index, FT_KERNING_DEFAULT, &delta) == 0)
                 {
-                    kernings.push_back({first.code, second.code, Pixels(delta.x)});
+                    amount = Pixels(delta.x);
+                }
+                if (options.kernWithin.count(first.code) == 1 && options.kernWithin.count(second.code) == 1)
+                {
+                    amount += options.kernWithinAmount;
+                }
+                if (amount != 0)
+                {
+                    kernings.push_back({first.code, second.code, amount});
                 }
             }
         }
