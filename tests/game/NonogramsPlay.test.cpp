@@ -1,0 +1,606 @@
+// The nonograms edition played in a real offscreen window through the application's frame loop and pointer
+// callbacks: from the title through the choosers, the solution's cells clicked at their screen positions,
+// the lesson of the first three levels, a lost level restarted from its dialog, and the way out after the
+// last level.
+#include "AppEnvironment.h"
+#include "Application.h"
+#include "Config.h"
+#include "FakeWindow.h"
+#include "GameCallbacks.h"
+#include "InputState.h"
+#include "PlayersManager.h"
+#include "Render.h"
+#include "SceneFixture.h"
+#include "Screenshot.h"
+#include "StringUtils.h"
+#include "TestApp.h"
+#include "managers/ScenesManager.h"
+#include "nonograms/NonogramsField.h"
+#include "nonograms/NonogramsTutorial.h"
+#include "nonograms/NonogramsWindows.h"
+#include "nonograms/SceneNonograms.h"
+#include "shell/ChooserWindow.h"
+#include "shell/Comics.h"
+#include "shell/ConfirmWindow.h"
+#include "shell/CreditsWindow.h"
+#include "shell/NonogramsPlayer.h"
+#include "shell/SceneTitle.h"
+#include "shell/SelectLevelWindow.h"
+#include "shell/SelectPackWindow.h"
+#include "ui/BaseWidget.h"
+#include "ui/ImageWidget.h"
+#include "ui/TextWidget.h"
+#include "ui/WidgetRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace ZEL;
+using namespace ZEL::fulcrum;
+
+namespace
+{
+
+using ZEL::test::CentreOf;
+
+constexpr int WINDOW_W = 1024;
+constexpr int WINDOW_H = 768;
+constexpr float DESIGN_W = 1024.0f;
+constexpr float DESIGN_H = 768.0f;
+constexpr double FRAME_MS = 33.0;
+constexpr int KEY_ESCAPE = 27;
+constexpr int LEFT = 0;
+constexpr int RIGHT = 2;
+constexpr int TAG_PALETTE_BUTTON = 110;
+constexpr int TAG_TUTORIAL_PANEL = 206;
+constexpr int BUTTON_NEXT = 100;
+
+class NonogramsPlay : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        setenv("ALSOFT_DRIVERS", "null", 1);
+        setenv("XDG_DATA_HOME", (m_App.Root() / "data").c_str(), 1);
+        test::LinkShippedEdition(m_App, "nonograms");
+        CGameApplication& app = App();
+        app.GetEnvironment().SetResourceDir(Utf8ToWide(m_App.ResourceDir().string() + "/"));
+        app.m_DesignSize = Vector(DESIGN_W, DESIGN_H, 0.0f);
+        app.PreInit();
+        ASSERT_EQ(app.GetConfig().ReadString("game_type", ""), "nonograms");
+        app.GetPlayersManager().InitNonogramsPlayers();
+        auto clock = std::make_unique<test::CFakeClock>();
+        m_Clock = clock.get();
+        app.SetTimeManager(std::move(clock));
+        ASSERT_TRUE(test::OpenRealWindow(app, WINDOW_W, WINDOW_H));
+
+        SetGameCallbacks(app);
+        app.SetDrawCallback(
+            [this, &app](CRenderState& state)
+            {
+                OnGameDraw(state);
+                if (m_Capture)
+                {
+                    app.GetRender().Flush(true);
+                    app.GetRender().GetDevice()->ReadPixels(0, 0, WINDOW_W, WINDOW_H, m_Pixels.data());
+                    m_Capture = false;
+                }
+            });
+    }
+
+    void TearDown() override { test::TearDownGameInit(App()); }
+
+    CGameApplication& App() { return m_App.App(); }
+    managers::CScenesManager& Manager() { return *managers::GetScenesManager(); }
+    CSceneNonograms* Scene() { return dynamic_cast<CSceneNonograms*>(Manager().GetCurrentScene()); }
+    CNonogramsField& Board() { return *Scene()->GetField(); }
+    CNonogramsPlayer& Player()
+    {
+        return *dynamic_cast<CNonogramsPlayer*>(App().GetPlayersManager().GetCurrentPlayer());
+    }
+
+    void Frame()
+    {
+        m_Clock->now += FRAME_MS;
+        App().Update();
+        App().Draw();
+    }
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            Frame();
+        }
+    }
+    template <class Done> bool FramesUntil(Done done, int limit)
+    {
+        for (int i = 0; i < limit; ++i)
+        {
+            if (done())
+            {
+                return true;
+            }
+            Frame();
+        }
+        return done();
+    }
+
+    void Screenshot(const std::string& name)
+    {
+        m_Capture = true;
+        Frame();
+        test::SaveScreenshotIfAsked(name.c_str(), m_Pixels.data(), WINDOW_W, WINDOW_H);
+    }
+
+    void MoveTo(const Vector& point)
+    {
+        const float scale = static_cast<float>(WINDOW_W) / DESIGN_W;
+        App().GetInputState().SetMousePosition(point.x * scale + WINDOW_W / 2.0f,
+                                               point.y * scale + WINDOW_H / 2.0f, true);
+        App().OnMouseMove();
+    }
+    void ClickAt(const Vector& point, int button = LEFT)
+    {
+        MoveTo(point);
+        App().OnMouseDown(button);
+        App().OnMouseUp(button);
+    }
+    void ClickButton(ui::CBaseWidget* window, int tag)
+    {
+        ui::CBaseWidget* button = window->GetChildByTag(tag, true);
+        ASSERT_NE(button, nullptr) << tag;
+        ClickAt(CentreOf(button));
+    }
+
+    void PressKey(int key)
+    {
+        App().OnKeyDown(key);
+        App().OnKeyUp(key);
+    }
+
+    Vector CellPoint(int column, int row)
+    {
+        SNonogramCell* cell = Board().GetCell(column, row);
+        return cell != nullptr ? CentreOf(cell->fill) : Vector();
+    }
+    void ClickCell(int column, int row, int button = LEFT) { ClickAt(CellPoint(column, row), button); }
+
+    // Pressed on the first cell, moved over every cell of the run, released on the last.
+    void DragCells(int fromColumn, int fromRow, int toColumn, int toRow, bool release = true)
+    {
+        MoveTo(CellPoint(fromColumn, fromRow));
+        App().OnMouseDown(LEFT);
+        const int steps = std::max(std::abs(toColumn - fromColumn), std::abs(toRow - fromRow));
+        for (int i = 1; i <= steps; ++i)
+        {
+            MoveTo(CellPoint(fromColumn + (toColumn - fromColumn) * i / steps,
+                             fromRow + (toRow - fromRow) * i / steps));
+        }
+        if (release)
+        {
+            App().OnMouseUp(LEFT);
+        }
+    }
+
+    // A point of the scene away from the board and the HUD, where a click is nobody's.
+    static Vector QuietPoint() { return Vector(DESIGN_W / 2.0f - 20.0f, DESIGN_H / 2.0f - 20.0f, 0.0f); }
+
+    // The palette button of the level colour that paints the solution colour; false when none does.
+    bool SelectColourOf(int solution)
+    {
+        const std::vector<int>& colours = Board().GetLevelColors();
+        const auto it = std::find(colours.begin(), colours.end(), solution);
+        if (it == colours.end() || it - colours.begin() > 2)
+        {
+            return false;
+        }
+        const int index = static_cast<int>(it - colours.begin());
+        if (index != Board().GetCurrentColor())
+        {
+            ClickButton(Scene(), TAG_PALETTE_BUTTON + index);
+            // The slots swap places; the next click waits until they rest.
+            Frames(40);
+        }
+        return Board().GetCurrentColor() == index;
+    }
+
+    // Fills every closed coloured cell with its own colour, one click each, colour by colour.
+    void FillSolution()
+    {
+        for (int solution : std::vector<int>(Board().GetLevelColors()))
+        {
+            bool selected = false;
+            for (int column = 0; column < Board().GetWidth(); ++column)
+            {
+                for (int row = 0; row < Board().GetHeight(); ++row)
+                {
+                    const SNonogramCell* cell = Board().GetCell(column, row);
+                    if (cell->opened || cell->solution != solution)
+                    {
+                        continue;
+                    }
+                    if (!selected)
+                    {
+                        ASSERT_TRUE(SelectColourOf(solution));
+                        selected = true;
+                    }
+                    ClickCell(column, row);
+                    Frame();
+                }
+            }
+        }
+    }
+
+    // The finished picture's animation, then the click that opens the result window.
+    void OpenResult(const std::string& shot)
+    {
+        ASSERT_TRUE(Board().IsFinished());
+        Frames(60);
+        if (!shot.empty())
+        {
+            Screenshot(shot + "_won.png");
+        }
+        ClickAt(CentreOf(Scene()->GetBoardHolder()));
+        ASSERT_TRUE(FramesUntil([]() { return g_NonogramsWinWindow != nullptr && g_NonogramsWinWindow->IsOpen(); }, 60));
+        Frames(20);
+        if (!shot.empty())
+        {
+            Screenshot(shot + "_result.png");
+        }
+    }
+
+    // The engine loaded and the title open after the splash and the preloader.
+    void OpenTitle()
+    {
+        App().LoadEngine();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (g_SceneTitle == nullptr || Manager().GetCurrentScene() != g_SceneTitle)
+        {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the title never came";
+            Frame();
+        }
+        ASSERT_TRUE(FramesUntil([]() { return !g_SceneTitle->GetCover()->IsCatchTouch(); }, 100));
+    }
+
+    static CComics* ComicsOf(ui::CBaseWidget* scene)
+    {
+        if (scene == nullptr)
+        {
+            return nullptr;
+        }
+        for (ui::CBaseWidget* child : scene->GetChildren())
+        {
+            if (auto* comics = dynamic_cast<CComics*>(child))
+            {
+                return comics;
+            }
+        }
+        return nullptr;
+    }
+
+    // A scene at the level made current the way the title does, its cover faded.
+    void StartLevel(int pack, int level)
+    {
+        const SLevelStart* entry = FindLevelStart("nonograms");
+        ASSERT_NE(entry, nullptr);
+        entry->startLevel(pack, level, true);
+        ASSERT_NE(Scene(), nullptr);
+        Frames(15);
+    }
+
+    // The tutorial question of levels 1 to 3 of pack 1, answered.
+    void AnswerTutorial(bool yes)
+    {
+        ASSERT_TRUE(FramesUntil([]() { return g_ConfirmWindow != nullptr && g_ConfirmWindow->IsOpen(); }, 60));
+        Frames(15);
+        ClickButton(g_ConfirmWindow, yes ? CConfirmWindow::BUTTON_YES : CConfirmWindow::BUTTON_NO);
+        ASSERT_TRUE(FramesUntil([]() { return !g_ConfirmWindow->IsOpen(); }, 60));
+    }
+
+    // A first nonograms profile of its own, current.
+    void PlayerFromScratch()
+    {
+        CPlayersManager& players = App().GetPlayersManager();
+        players.SetSaveDirectory("Studio", "Game", "");
+        players.InitNonogramsPlayers();
+        ASSERT_TRUE(players.CreatePlayer(L"Ann") && players.SetCurrentIndex(0));
+    }
+
+    test::CTestApp m_App;
+    test::CFakeClock* m_Clock = nullptr;
+    bool m_Capture = false;
+    std::vector<uint8_t> m_Pixels = std::vector<uint8_t>(static_cast<size_t>(WINDOW_W * WINDOW_H * 4));
+};
+
+TEST_F(NonogramsPlay, FromTheTitle_APlayerSolvesTwoPuzzlesByPointerAndKeepsTheStars)
+{
+    OpenTitle();
+    Frames(10);
+    Screenshot("nonograms_title.png");
+
+    ClickButton(g_SceneTitle, CSceneTitle::BUTTON_PLAY);
+    ASSERT_TRUE(FramesUntil([]() { return g_SelectPackWindow != nullptr && g_SelectPackWindow->IsOpen(); }, 60));
+    Frames(15);
+    ClickButton(g_SelectPackWindow, CChooserWindow::FIRST_AREA);
+    ASSERT_TRUE(FramesUntil([]() { return g_SelectLevelWindow->IsOpen(); }, 60));
+    Frames(15);
+    ClickButton(g_SelectLevelWindow, CChooserWindow::FIRST_AREA);
+    ASSERT_TRUE(FramesUntil([&]() { return Scene() != nullptr || ComicsOf(g_SceneTitle) != nullptr; }, 100));
+    if (CComics* comics = ComicsOf(g_SceneTitle))
+    {
+        Frames(40);
+        ClickButton(comics, CComics::TAG_CLOSE);
+        ASSERT_TRUE(FramesUntil([&]() { return Scene() != nullptr; }, 100));
+    }
+    ASSERT_EQ(Scene()->GetPack(), 1);
+    ASSERT_EQ(Scene()->GetLevel(), 1);
+    AnswerTutorial(false);
+    Frames(10);
+    Screenshot("nonograms_1_1_fresh.png");
+
+    // Level 1-1 without a mistake: three stars.
+    FillSolution();
+    EXPECT_EQ(Board().GetMistakes(), 0);
+    OpenResult("nonograms_1_1");
+    EXPECT_EQ(Player().m_Stars[GAME_MODE_RELAXED][1], 3);
+    CSceneNonograms* first = Scene();
+
+    // Next: level 1-2 with one wrong fill of an empty cell, two stars of three lives.
+    ClickButton(g_NonogramsWinWindow, BUTTON_NEXT);
+    ASSERT_TRUE(FramesUntil([&]() { return Scene() != nullptr && Scene() != first; }, 100));
+    ASSERT_EQ(Scene()->GetLevel(), 2);
+    AnswerTutorial(false);
+    const int lives = Board().GetLives();
+    ASSERT_GE(lives, 3);
+    bool wrong = false;
+    for (int column = 0; column < Board().GetWidth() && !wrong; ++column)
+    {
+        for (int row = 0; row < Board().GetHeight() && !wrong; ++row)
+        {
+            if (!Board().GetCell(column, row)->opened && Board().GetCell(column, row)->solution < 0)
+            {
+                ClickCell(column, row);
+                wrong = true;
+            }
+        }
+    }
+    ASSERT_TRUE(wrong);
+    Frames(20);
+    EXPECT_EQ(Board().GetMistakes(), 1);
+    FillSolution();
+    OpenResult("nonograms_1_2");
+    EXPECT_EQ(Scene()->GetStars(), 2);
+    EXPECT_EQ(Player().m_Stars[GAME_MODE_RELAXED][2], 2);
+
+    // The profile as the next start reads it.
+    App().Quit();
+    CPlayersManager reloaded;
+    reloaded.InitNonogramsPlayers();
+    reloaded.SetSaveDirectory(App().GetConfig().ReadString("company_name", ""),
+                              App().GetConfig().ReadString("product_name", ""),
+                              App().GetConfig().ReadString("publisher_name", ""));
+    reloaded.LoadPlayers();
+    auto* again = dynamic_cast<CNonogramsPlayer*>(reloaded.GetCurrentPlayer());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->m_Stars[GAME_MODE_RELAXED][1], 3);
+    EXPECT_EQ(again->m_Stars[GAME_MODE_RELAXED][2], 2);
+}
+
+TEST_F(NonogramsPlay, Tutorial_LevelsOneToThreeTaughtToTheirEnd)
+{
+    App().LoadEngine();
+    Frames(2);
+    PlayerFromScratch();
+    for (int level = 1; level <= 3; ++level)
+    {
+        StartLevel(1, level);
+        AnswerTutorial(true);
+        CSceneNonograms* scene = Scene();
+        ASSERT_TRUE(FramesUntil([&]() { return scene->GetTutorial().IsActive(); }, 60));
+        const int first = FirstNonogramTutorialStep(level);
+        EXPECT_EQ(scene->GetTutorial().GetStep(), first);
+        bool shot = false;
+        for (int guard = 0; guard < 40 && scene->GetTutorial().IsActive(); ++guard)
+        {
+            const int step = scene->GetTutorial().GetStep();
+            const SNonogramTutorialStep& info = NonogramTutorialStep(step);
+            if (scene->GetTutorial().IsStepDone(step))
+            {
+                break;
+            }
+            Frames(5);
+            if (info.click)
+            {
+                // The board takes nothing on a click step; the click advances the lesson.
+                EXPECT_FALSE(Board().IsCatchTouch()) << step;
+                ClickAt(QuietPoint());
+            }
+            else if (step == 4)
+            {
+                if (!shot)
+                {
+                    Screenshot("nonograms_tutorial_step.png");
+                    shot = true;
+                }
+                // Only a left fill on a mark counts: a right click on one, and a fill beside them, do nothing.
+                ClickCell(0, 4, RIGHT);
+                ClickCell(0, 0);
+                Frames(5);
+                EXPECT_FALSE(Board().GetCell(0, 4)->opened);
+                EXPECT_EQ(Board().GetMistakes(), 0);
+                EXPECT_EQ(Board().GetTutorialActionCount(), 0);
+                // A drag across the five marks counts each of them.
+                DragCells(0, 4, 4, 4);
+            }
+            else if (step == 9)
+            {
+                // Only a right click on (1, 1).
+                ClickCell(1, 1, LEFT);
+                Frames(5);
+                EXPECT_FALSE(Board().GetCell(1, 1)->opened);
+                ClickCell(1, 1, RIGHT);
+            }
+            else
+            {
+                // The step's text asks for the colour of its cells.
+                if (info.expectFill)
+                {
+                    const SNonogramCell* target = Board().GetCell(info.targets[0].first, info.targets[0].second);
+                    ASSERT_TRUE(SelectColourOf(target->solution)) << step;
+                }
+                for (const auto& [column, row] : info.targets)
+                {
+                    ClickCell(column, row, info.expectFill ? LEFT : RIGHT);
+                    Frame();
+                }
+            }
+            Frames(5);
+            ASSERT_TRUE(scene->GetTutorial().IsStepDone(step)) << "step " << step;
+            if (info.lastOfLevel)
+            {
+                break;
+            }
+        }
+        EXPECT_EQ(Board().GetMistakes(), 0);
+        Frames(20);
+        // The panel has gone and the board plays on.
+        EXPECT_TRUE(Board().IsCatchTouch());
+        EXPECT_EQ(scene->GetChildByTag(TAG_TUTORIAL_PANEL, true)->GetColor().a, 0);
+        FillSolution();
+        OpenResult(level == 3 ? "nonograms_tutorial_3" : "");
+        EXPECT_EQ(Player().m_Stars[GAME_MODE_RELAXED][level], 3);
+        g_NonogramsWinWindow->Hide();
+        Frames(20);
+    }
+}
+
+TEST_F(NonogramsPlay, LostLevel_RestartsFromItsDialogWithFullLivesAndMeter)
+{
+    App().LoadEngine();
+    Frames(2);
+    PlayerFromScratch();
+    StartLevel(1, 4);
+    ASSERT_FALSE(g_ConfirmWindow != nullptr && g_ConfirmWindow->IsOpen()) << "no tutorial past level 3";
+    CSceneNonograms* lost = Scene();
+    const int lives = Board().GetLives();
+    int mistakes = 0;
+    for (int column = 0; column < Board().GetWidth() && mistakes <= lives; ++column)
+    {
+        for (int row = 0; row < Board().GetHeight() && mistakes <= lives; ++row)
+        {
+            if (!Board().GetCell(column, row)->opened && Board().GetCell(column, row)->solution < 0)
+            {
+                ClickCell(column, row);
+                Frames(2);
+                ++mistakes;
+            }
+        }
+    }
+    ASSERT_EQ(Board().GetMistakes(), lives + 1);
+    ASSERT_TRUE(FramesUntil([]() { return g_ConfirmWindow != nullptr && g_ConfirmWindow->IsOpen(); }, 30));
+    EXPECT_FALSE(Board().IsCatchTouch());
+    Frames(15);
+    Screenshot("nonograms_lost.png");
+    ClickButton(g_ConfirmWindow, CConfirmWindow::BUTTON_OK);
+    ASSERT_TRUE(FramesUntil([&]() { return Scene() != nullptr && Scene() != lost; }, 100));
+    EXPECT_EQ(Scene()->GetPack(), 1);
+    EXPECT_EQ(Scene()->GetLevel(), 4);
+    EXPECT_EQ(Board().GetMistakes(), 0);
+    EXPECT_EQ(Board().GetLives(), lives);
+    EXPECT_EQ(Board().GetHintProgress(), Board().GetHintThreshold());
+    EXPECT_TRUE(Board().IsCatchTouch());
+}
+
+TEST_F(NonogramsPlay, TutorialQuestion_OnlyOnTheFirstThreeLevelsOfPackOne)
+{
+    App().LoadEngine();
+    Frames(2);
+    PlayerFromScratch();
+    const struct
+    {
+        int pack;
+        int level;
+        bool asks;
+    } cases[] = {{1, 1, true}, {1, 3, true}, {1, 4, false}, {2, 1, false}};
+    for (const auto& c : cases)
+    {
+        StartLevel(c.pack, c.level);
+        const bool asked = g_ConfirmWindow != nullptr && g_ConfirmWindow->IsOpen();
+        EXPECT_EQ(asked, c.asks) << c.pack << "-" << c.level;
+        if (asked)
+        {
+            AnswerTutorial(false);
+            EXPECT_FALSE(Scene()->GetTutorial().IsActive());
+        }
+    }
+}
+
+TEST_F(NonogramsPlay, Pause_FocusLossWhilePausedKeepsTheOneWindowAndRestartRebuilds)
+{
+    App().LoadEngine();
+    Frames(2);
+    PlayerFromScratch();
+    StartLevel(2, 1);
+    CSceneNonograms* before = Scene();
+    // Spend a life and part of the meter, so that the restart has something to give back.
+    for (int column = 0; column < Board().GetWidth(); ++column)
+    {
+        if (!Board().GetCell(column, 0)->opened && Board().GetCell(column, 0)->solution < 0)
+        {
+            ClickCell(column, 0);
+            break;
+        }
+    }
+    Frames(10);
+    ASSERT_EQ(Board().GetMistakes(), 1);
+
+    PressKey(KEY_ESCAPE);
+    ASSERT_TRUE(FramesUntil([]() { return g_NonogramsPauseWindow != nullptr && g_NonogramsPauseWindow->IsOpen(); }, 60));
+    ui::CBaseWidget* layer = g_NonogramsPauseWindow->GetParent();
+    const size_t children = layer->GetChildren().size();
+    App().OnFocusChange(FCT_LOST);
+    Frames(15);
+    EXPECT_TRUE(g_NonogramsPauseWindow->IsOpen());
+    EXPECT_EQ(g_NonogramsPauseWindow->GetParent(), layer);
+    EXPECT_EQ(layer->GetChildren().size(), children);
+    Screenshot("nonograms_pause.png");
+
+    ClickButton(g_NonogramsPauseWindow, 102);
+    ASSERT_TRUE(FramesUntil([]() { return g_ConfirmWindow != nullptr && g_ConfirmWindow->IsOpen(); }, 60));
+    Frames(15);
+    ClickButton(g_ConfirmWindow, CConfirmWindow::BUTTON_YES);
+    ASSERT_TRUE(FramesUntil([&]() { return Scene() != nullptr && Scene() != before; }, 100));
+    EXPECT_EQ(Scene()->GetPack(), 2);
+    EXPECT_EQ(Scene()->GetLevel(), 1);
+    EXPECT_EQ(Board().GetMistakes(), 0);
+    EXPECT_EQ(Board().GetHintProgress(), Board().GetHintThreshold());
+}
+
+TEST_F(NonogramsPlay, AfterTheLastLevel_TheFinalComicsThenTheCreditsThenTheTitle)
+{
+    App().LoadEngine();
+    Frames(2);
+    PlayerFromScratch();
+    StartLevel(6, 20);
+    Board().OpenAllCells();
+    Frames(10);
+    OpenResult("");
+    CSceneNonograms* last = Scene();
+    ClickButton(g_NonogramsWinWindow, BUTTON_NEXT);
+    ASSERT_TRUE(FramesUntil([&]() { return ComicsOf(last) != nullptr; }, 100));
+    EXPECT_EQ(Scene(), last);
+    Frames(40);
+    ClickButton(ComicsOf(last), CComics::TAG_CLOSE);
+    ASSERT_TRUE(FramesUntil([]() { return g_CreditsWindow != nullptr && g_CreditsWindow->IsOpen(); }, 100));
+    Frames(20);
+    ClickButton(g_CreditsWindow, CCreditsWindow::BUTTON_CLOSE);
+    ASSERT_TRUE(FramesUntil([&]() { return g_SceneTitle != nullptr && Manager().GetCurrentScene() == g_SceneTitle; },
+                            200));
+}
+
+} // namespace
