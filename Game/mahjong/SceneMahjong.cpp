@@ -591,18 +591,7 @@ void CSceneMahjong::AskTutorial()
 {
     if (IsTutorialLevel())
     {
-        CConfirmWindow* confirm = GetConfirmWindow();
-        confirm->SetTexts("dialog_tutorial_title", "dialog_tutorial_text");
-        confirm->Setup(CConfirmWindow::MODE_YES_NO,
-                       []()
-                       {
-                           if (g_SceneMahjong != nullptr)
-                           {
-                               g_SceneMahjong->StartTutorial();
-                           }
-                       },
-                       {});
-        ShowOnWindowHost(confirm);
+        AskForTutorial();
     }
     CNormalGoalsWindow* goals = nullptr;
     if (m_Relaxed)

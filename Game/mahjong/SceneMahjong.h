@@ -97,7 +97,7 @@ public:
     // The middle of the shuffle: new faces for every remaining tile but the marks.
     void Redeal() override;
     void AskTutorial();
-    void StartTutorial();
+    void StartTutorial() override;
     // The pause window closed: re-skins the board when the profile's tile set changed.
     void ApplyTileSetChange() override;
     void ReskinTiles();

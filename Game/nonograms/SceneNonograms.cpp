@@ -139,7 +139,7 @@ void CSceneNonograms::LoadLevel(int pack, int level)
     OnRenderChange(ZEL::RCT_AFTER_RESET);
     if (pack == 1 && level >= 1 && level <= TUTORIAL_LEVELS)
     {
-        AskTutorial();
+        AskForTutorial();
     }
 }
 
@@ -215,23 +215,6 @@ bool CSceneNonograms::OnCheatKey(int key)
         return true;
     }
     return false;
-}
-
-void CSceneNonograms::AskTutorial()
-{
-    CConfirmWindow* confirm = GetConfirmWindow();
-    confirm->SetTexts("dialog_tutorial_title", "dialog_tutorial_text");
-    // The dialog outlives scenes: its answer goes to the scene current then.
-    confirm->Setup(CConfirmWindow::MODE_YES_NO,
-                   []()
-                   {
-                       if (g_SceneNonograms != nullptr)
-                       {
-                           g_SceneNonograms->StartTutorial();
-                       }
-                   },
-                   {});
-    ShowOnWindowHost(confirm);
 }
 
 void CSceneNonograms::StartTutorial()

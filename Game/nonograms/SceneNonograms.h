@@ -58,7 +58,7 @@ public:
     ZEL::fulcrum::ui::CBaseWidget* FindSceneWidget(int tag) override;
     void OnTutorialAction() override;
     // The panel fades in, then the lesson of the level starts.
-    void StartTutorial();
+    void StartTutorial() override;
     // The board and the hint button take the pointer again, once per lesson, and the panel fades out.
     void EndTutorial() override;
 
@@ -71,8 +71,6 @@ protected:
     ZEL::fulcrum::ui::ReturnCodes UpdateGame(float seconds, ZEL::fulcrum::ui::ReturnCodes walk) override;
 
 private:
-    void AskTutorial();
-
     bool m_KeepGlobal = false;
     int m_Stars = 0;
     bool m_TutorialEnded = false;

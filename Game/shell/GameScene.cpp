@@ -11,6 +11,7 @@
 #include "helpers/Actions.h"
 #include "managers/ScenesManager.h"
 #include "shell/Comics.h"
+#include "shell/ConfirmWindow.h"
 #include "shell/CreditsWindow.h"
 #include "shell/GameStart.h"
 #include "shell/MahjongPlayer.h"
@@ -165,6 +166,25 @@ void CGameScene::ShowOnWindowHost(CWindowWidget* window)
     WindowHost()->AddChild(window);
     window->BringToFront();
     window->Show();
+}
+
+void CGameScene::AskForTutorial()
+{
+    CConfirmWindow* confirm = GetConfirmWindow();
+    confirm->SetTexts("dialog_tutorial_title", "dialog_tutorial_text");
+    // The dialog outlives scenes.
+    confirm->Setup(CConfirmWindow::MODE_YES_NO,
+                   []()
+                   {
+                       auto* scene =
+                           dynamic_cast<CGameScene*>(ZEL::fulcrum::managers::GetScenesManager()->GetCurrentScene());
+                       if (scene != nullptr)
+                       {
+                           scene->StartTutorial();
+                       }
+                   },
+                   {});
+    ShowOnWindowHost(confirm);
 }
 
 void CGameScene::ShowPause()

@@ -46,6 +46,8 @@ public:
     void ShowCredits();
     // Opens the pause window on top of the pause layer.
     void ShowPause();
+    // The level's lesson, when the player said yes to it.
+    virtual void StartTutorial() {}
 
     ZEL::fulcrum::ui::CBaseWidget* GetWindowLayer() const { return m_WindowLayer; }
     ZEL::fulcrum::ui::CBaseWidget* GetPauseLayer() const { return m_PauseLayer; }
@@ -60,6 +62,8 @@ protected:
     ZEL::fulcrum::ui::CBaseWidget* WindowHost();
     // Added to the window host, in front, shown.
     void ShowOnWindowHost(ZEL::fulcrum::ui::CWindowWidget* window);
+    // Whether the player wants the lesson; yes starts it on the game scene current then.
+    void AskForTutorial();
     // Stars of the current level in the current profile; none for levels outside the packs (the editor's
     // scratch level is -1).
     void RecordStars(int stars);

@@ -6,6 +6,7 @@
 #include "Config.h"
 #include "FakeWindow.h"
 #include "GameCallbacks.h"
+#include "GamePlay.h"
 #include "InputState.h"
 #include "PlayersManager.h"
 #include "Render.h"
@@ -60,117 +61,19 @@ namespace
 
 using ZEL::test::CentreOf;
 
-constexpr int WINDOW_W = 1024;
-constexpr int WINDOW_H = 768;
-constexpr float DESIGN_W = 1024.0f;
-constexpr float DESIGN_H = 768.0f;
-constexpr double FRAME_MS = 33.0;
 constexpr int KEY_A = 65;
 constexpr int KEY_ESCAPE = 27;
 
-class MahjongPlay : public ::testing::Test
+class MahjongPlay : public test::CGamePlayTest
 {
 protected:
-    void SetUp() override
-    {
-        setenv("ALSOFT_DRIVERS", "null", 1);
-        setenv("XDG_DATA_HOME", (m_App.Root() / "data").c_str(), 1);
-        CGameApplication& app = App();
-        app.GetEnvironment().SetResourceDir(Utf8ToWide(std::string(ZEL_SOURCE_DIR) + "/Resources/"));
-        app.m_DesignSize = Vector(DESIGN_W, DESIGN_H, 0.0f);
-        app.PreInit();
-        app.GetPlayersManager().InitMahjongPlayers();
-        auto clock = std::make_unique<test::CFakeClock>();
-        m_Clock = clock.get();
-        app.SetTimeManager(std::move(clock));
-        ASSERT_TRUE(test::OpenRealWindow(app, WINDOW_W, WINDOW_H));
+    void SetUp() override { OpenGame(test::ShippedResources()); }
 
-        SetGameCallbacks(app);
-        app.SetDrawCallback(
-            [this, &app](CRenderState& state)
-            {
-                OnGameDraw(state);
-                // Reading the frame back is slow on a software renderer: only for a screenshot.
-                if (m_Capture)
-                {
-                    app.GetRender().Flush(true);
-                    app.GetRender().GetDevice()->ReadPixels(0, 0, WINDOW_W, WINDOW_H, m_Pixels.data());
-                    m_Capture = false;
-                }
-            });
-    }
-
-    void TearDown() override
-    {
-        // The next test starts before game init again, with its own application.
-        test::TearDownGameInit(App());
-    }
-
-    CGameApplication& App() { return m_App.App(); }
     managers::CScenesManager& Manager() { return *managers::GetScenesManager(); }
     CSceneMahjong* Scene() { return dynamic_cast<CSceneMahjong*>(Manager().GetCurrentScene()); }
     CMahjongPlayer& Player()
     {
         return *dynamic_cast<CMahjongPlayer*>(App().GetPlayersManager().GetCurrentPlayer());
-    }
-
-    void Frame()
-    {
-        m_Clock->now += FRAME_MS;
-        App().Update();
-        App().Draw();
-    }
-    void Frames(int count)
-    {
-        for (int i = 0; i < count; ++i)
-        {
-            Frame();
-        }
-    }
-    template <class Done> bool FramesUntil(Done done, int limit)
-    {
-        for (int i = 0; i < limit; ++i)
-        {
-            if (done())
-            {
-                return true;
-            }
-            Frame();
-        }
-        return done();
-    }
-
-    // Draws one more frame and saves it when ZEL_SCREENSHOT_DIR asks for it.
-    void Screenshot(const std::string& name)
-    {
-        m_Capture = true;
-        Frame();
-        test::SaveScreenshotIfAsked(name.c_str(), m_Pixels.data(), WINDOW_W, WINDOW_H);
-    }
-
-    // Down and up at a design point, through the application's pointer callbacks.
-    void ClickAt(const Vector& point)
-    {
-        const float scale = static_cast<float>(WINDOW_W) / DESIGN_W;
-        App().GetInputState().SetMousePosition(point.x * scale + WINDOW_W / 2.0f,
-                                               point.y * scale + WINDOW_H / 2.0f, true);
-        App().OnMouseMove();
-        App().OnMouseDown(0);
-        App().OnMouseUp(0);
-    }
-
-    void ClickButton(ui::CBaseWidget* window, int tag)
-    {
-        ui::CBaseWidget* button = window->GetChildByTag(tag, true);
-        ASSERT_NE(button, nullptr) << tag;
-        ClickAt(CentreOf(button));
-    }
-
-    // Down and up of a key, through the application's key callbacks.
-    void PressKey(int key)
-    {
-        App().OnKeyDown(key);
-        App().OnKeyUp(key);
     }
 
     // Each character as the window delivers it: stored as typed, then its key goes down.
@@ -343,10 +246,6 @@ protected:
         return shown;
     }
 
-    test::CTestApp m_App;
-    test::CFakeClock* m_Clock = nullptr;
-    bool m_Capture = false;
-    std::vector<uint8_t> m_Pixels = std::vector<uint8_t>(static_cast<size_t>(WINDOW_W * WINDOW_H * 4));
 };
 
 TEST_F(MahjongPlay, StartUp_OpensTheTitleThenLevelOneOneTeachesItsFirstLessonByPointer)

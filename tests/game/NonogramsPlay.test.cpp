@@ -7,6 +7,7 @@
 #include "Config.h"
 #include "FakeWindow.h"
 #include "GameCallbacks.h"
+#include "GamePlay.h"
 #include "InputState.h"
 #include "PlayersManager.h"
 #include "Render.h"
@@ -48,11 +49,6 @@ namespace
 
 using ZEL::test::CentreOf;
 
-constexpr int WINDOW_W = 1024;
-constexpr int WINDOW_H = 768;
-constexpr float DESIGN_W = 1024.0f;
-constexpr float DESIGN_H = 768.0f;
-constexpr double FRAME_MS = 33.0;
 constexpr int KEY_ESCAPE = 27;
 constexpr int LEFT = 0;
 constexpr int RIGHT = 2;
@@ -60,107 +56,22 @@ constexpr int TAG_PALETTE_BUTTON = 110;
 constexpr int TAG_TUTORIAL_PANEL = 206;
 constexpr int BUTTON_NEXT = 100;
 
-class NonogramsPlay : public ::testing::Test
+class NonogramsPlay : public test::CGamePlayTest
 {
 protected:
     void SetUp() override
     {
-        setenv("ALSOFT_DRIVERS", "null", 1);
-        setenv("XDG_DATA_HOME", (m_App.Root() / "data").c_str(), 1);
         test::LinkShippedEdition(m_App, "nonograms");
-        CGameApplication& app = App();
-        app.GetEnvironment().SetResourceDir(Utf8ToWide(m_App.ResourceDir().string() + "/"));
-        app.m_DesignSize = Vector(DESIGN_W, DESIGN_H, 0.0f);
-        app.PreInit();
-        ASSERT_EQ(app.GetConfig().ReadString("game_type", ""), "nonograms");
-        app.GetPlayersManager().InitNonogramsPlayers();
-        auto clock = std::make_unique<test::CFakeClock>();
-        m_Clock = clock.get();
-        app.SetTimeManager(std::move(clock));
-        ASSERT_TRUE(test::OpenRealWindow(app, WINDOW_W, WINDOW_H));
-
-        SetGameCallbacks(app);
-        app.SetDrawCallback(
-            [this, &app](CRenderState& state)
-            {
-                OnGameDraw(state);
-                if (m_Capture)
-                {
-                    app.GetRender().Flush(true);
-                    app.GetRender().GetDevice()->ReadPixels(0, 0, WINDOW_W, WINDOW_H, m_Pixels.data());
-                    m_Capture = false;
-                }
-            });
+        OpenGame(m_App.ResourceDir());
+        ASSERT_EQ(App().GetConfig().ReadString("game_type", ""), "nonograms");
     }
 
-    void TearDown() override { test::TearDownGameInit(App()); }
-
-    CGameApplication& App() { return m_App.App(); }
     managers::CScenesManager& Manager() { return *managers::GetScenesManager(); }
     CSceneNonograms* Scene() { return dynamic_cast<CSceneNonograms*>(Manager().GetCurrentScene()); }
     CNonogramsField& Board() { return *Scene()->GetField(); }
     CNonogramsPlayer& Player()
     {
         return *dynamic_cast<CNonogramsPlayer*>(App().GetPlayersManager().GetCurrentPlayer());
-    }
-
-    void Frame()
-    {
-        m_Clock->now += FRAME_MS;
-        App().Update();
-        App().Draw();
-    }
-    void Frames(int count)
-    {
-        for (int i = 0; i < count; ++i)
-        {
-            Frame();
-        }
-    }
-    template <class Done> bool FramesUntil(Done done, int limit)
-    {
-        for (int i = 0; i < limit; ++i)
-        {
-            if (done())
-            {
-                return true;
-            }
-            Frame();
-        }
-        return done();
-    }
-
-    void Screenshot(const std::string& name)
-    {
-        m_Capture = true;
-        Frame();
-        test::SaveScreenshotIfAsked(name.c_str(), m_Pixels.data(), WINDOW_W, WINDOW_H);
-    }
-
-    void MoveTo(const Vector& point)
-    {
-        const float scale = static_cast<float>(WINDOW_W) / DESIGN_W;
-        App().GetInputState().SetMousePosition(point.x * scale + WINDOW_W / 2.0f,
-                                               point.y * scale + WINDOW_H / 2.0f, true);
-        App().OnMouseMove();
-    }
-    void ClickAt(const Vector& point, int button = LEFT)
-    {
-        MoveTo(point);
-        App().OnMouseDown(button);
-        App().OnMouseUp(button);
-    }
-    void ClickButton(ui::CBaseWidget* window, int tag)
-    {
-        ui::CBaseWidget* button = window->GetChildByTag(tag, true);
-        ASSERT_NE(button, nullptr) << tag;
-        ClickAt(CentreOf(button));
-    }
-
-    void PressKey(int key)
-    {
-        App().OnKeyDown(key);
-        App().OnKeyUp(key);
     }
 
     Vector CellPoint(int column, int row)
@@ -311,10 +222,6 @@ protected:
         ASSERT_TRUE(players.CreatePlayer(L"Ann") && players.SetCurrentIndex(0));
     }
 
-    test::CTestApp m_App;
-    test::CFakeClock* m_Clock = nullptr;
-    bool m_Capture = false;
-    std::vector<uint8_t> m_Pixels = std::vector<uint8_t>(static_cast<size_t>(WINDOW_W * WINDOW_H * 4));
 };
 
 TEST_F(NonogramsPlay, FromTheTitle_APlayerSolvesTwoPuzzlesByPointerAndKeepsTheStars)
@@ -434,8 +341,11 @@ TEST_F(NonogramsPlay, Tutorial_LevelsOneToThreeTaughtToTheirEnd)
                 EXPECT_FALSE(Board().GetCell(0, 4)->opened);
                 EXPECT_EQ(Board().GetMistakes(), 0);
                 EXPECT_EQ(Board().GetTutorialActionCount(), 0);
-                // A drag across the five marks counts each of them.
-                DragCells(0, 4, 4, 4);
+                // A drag across the five marks counts each of them; held, the run shows its counters.
+                DragCells(0, 4, 4, 4, false);
+                EXPECT_TRUE(Board().GetCell(4, 4)->counter->IsVisible());
+                Screenshot("nonograms_dragged_run.png");
+                App().OnMouseUp(LEFT);
             }
             else if (step == 9)
             {
