@@ -3,6 +3,7 @@
 #include "AppEnvironment.h"
 #include "Application.h"
 #include "AppLog.h"
+#include "Log.h"
 #include "ResourceManager.h"
 #include "SoundManager.h"
 #include "helpers/ActionCreate.h"
@@ -10,6 +11,7 @@
 #include "helpers/Actions.h"
 #include "managers/ScenesManager.h"
 #include "shell/ConfirmWindow.h"
+#include "shell/Results.h"
 #include "ui/ButtonWidget.h"
 #include "ui/EventDispatcher.h"
 #include "ui/ImageWidget.h"
@@ -181,6 +183,30 @@ ReturnCodes CSceneNonograms::UpdateGame(float /*seconds*/, ReturnCodes walk)
         LoadLevel(1, 1);
     }
     return walk;
+}
+
+void CSceneNonograms::ChangeLevel(int pack, int level)
+{
+    ZEL::CLog& log = ZEL::g_Application->GetLog();
+    log.Message("1");
+    HideResultWindows();
+    log.Message("2");
+    m_Pack = pack;
+    m_Level = level;
+    log.Message("3");
+    log.Message("4");
+    log.Message("5");
+    CGameScene::ChangeLevel(pack, level);
+}
+
+void CSceneNonograms::NextLevel()
+{
+    int pack = m_Pack;
+    int level = m_Level;
+    NextLevelOf(GetLevelsInPack(), &pack, &level);
+    ZEL::g_Application->GetLog().Message("Pack: " + std::to_string(pack) + ", Level: " + std::to_string(level));
+    HideResultWindows();
+    ChangeLevel(pack, level);
 }
 
 CWindowWidget* CSceneNonograms::PauseWindow() const

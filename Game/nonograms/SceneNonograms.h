@@ -49,7 +49,9 @@ public:
     ZEL::fulcrum::ui::CImageWidget* GetBoardHolder() const { return m_BoardHolder; }
     CNonogramsTutorial& GetTutorial() { return m_Tutorial; }
 
-    void NextLevel() override { CGameScene::NextLevel(); }
+    // The developer console follows the change step by step.
+    void ChangeLevel(int pack, int level) override;
+    void NextLevel() override;
     void RestartLevel() override { CGameScene::RestartLevel(); }
     void BackToTitle() override { CGameScene::BackToTitle(); }
 

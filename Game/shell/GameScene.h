@@ -37,7 +37,7 @@ public:
     virtual void SetLevel(int level) { m_Level = level; }
 
     // The cover fades in, then the next update builds the successor at the level.
-    void ChangeLevel(int pack, int level);
+    virtual void ChangeLevel(int pack, int level);
     void NextLevel();
     // The result windows and the choosers close first.
     void RestartLevel();

@@ -258,8 +258,12 @@ TEST_F(NonogramsPlay, FromTheTitle_APlayerSolvesTwoPuzzlesByPointerAndKeepsTheSt
     CSceneNonograms* first = Scene();
 
     // Next: level 1-2 with one wrong fill of an empty cell, two stars of three lives.
-    ClickButton(g_NonogramsWinWindow, BUTTON_NEXT);
-    ASSERT_TRUE(FramesUntil([&]() { return Scene() != nullptr && Scene() != first; }, 100));
+    {
+        test::CConsoleCapture console;
+        ClickButton(g_NonogramsWinWindow, BUTTON_NEXT);
+        ASSERT_TRUE(FramesUntil([&]() { return Scene() != nullptr && Scene() != first; }, 100));
+        EXPECT_TRUE(console.Contains("Pack: 1, Level: 2"));
+    }
     ASSERT_EQ(Scene()->GetLevel(), 2);
     AnswerTutorial(false);
     const int lives = Board().GetLives();
