@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <fstream>
 #include <sstream>
 
 namespace
@@ -338,4 +339,17 @@ std::vector<std::string> PackRangeAdvice(const SPuzzle& puzzle)
         advice.push_back("the name has " + std::to_string(words) + " words (2 or 3 read best)");
     }
     return advice;
+}
+
+bool ReadTextFile(const std::filesystem::path& path, std::string* text)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+    {
+        return false;
+    }
+    std::ostringstream stream;
+    stream << in.rdbuf();
+    *text = stream.str();
+    return true;
 }

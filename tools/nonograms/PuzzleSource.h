@@ -12,8 +12,12 @@
 //   .....
 //   ..r..
 //   end
+#include <filesystem>
 #include <string>
 #include <vector>
+
+// The whole file; false when it cannot be read.
+bool ReadTextFile(const std::filesystem::path& path, std::string* text);
 
 struct SPaletteColour
 {

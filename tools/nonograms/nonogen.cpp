@@ -16,7 +16,6 @@
 #include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,19 +25,6 @@ namespace
 constexpr int LEVELS_IN_PACK = 20;
 const char* const NAMES_BEGIN = "Nonogram level names";
 const char* const NAMES_END = "end of nonogram level names";
-
-bool ReadText(const std::filesystem::path& path, std::string* text)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-    {
-        return false;
-    }
-    std::ostringstream stream;
-    stream << in.rdbuf();
-    *text = stream.str();
-    return true;
-}
 
 bool WriteText(const std::filesystem::path& path, const std::string& text)
 {
@@ -264,7 +250,7 @@ int main(int argc, char** argv)
         {
             errors.push_back(path.string() + ": pack " + std::to_string(pack) + " is given twice");
         }
-        else if (!ReadText(path, &text))
+        else if (!ReadTextFile(path, &text))
         {
             errors.push_back(path.string() + ": cannot be read");
         }
@@ -388,7 +374,7 @@ int main(int argc, char** argv)
     std::string strings;
     std::string replaced;
     const std::filesystem::path stringsPath = root / "xml" / "strings.xml";
-    if (!ReadText(stringsPath, &strings) || !ReplaceNames(strings, puzzles, &replaced))
+    if (!ReadTextFile(stringsPath, &strings) || !ReplaceNames(strings, puzzles, &replaced))
     {
         std::fprintf(stderr, "nonogen: %s lacks the comments \"%s\" and \"%s\"\n", stringsPath.c_str(),
                      NAMES_BEGIN, NAMES_END);

@@ -12,9 +12,7 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -87,19 +85,6 @@ void DrawPuzzle(CCanvas& sheet, const SPuzzle& puzzle, int left, int top)
     }
 }
 
-bool ReadText(const std::filesystem::path& path, std::string* text)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-    {
-        return false;
-    }
-    std::ostringstream stream;
-    stream << in.rdbuf();
-    *text = stream.str();
-    return true;
-}
-
 int Usage()
 {
     std::fprintf(stderr, "usage: nonosheet --out <file.png> [--font <ttf>] [--columns <n>] <pack file>...\n");
@@ -154,7 +139,7 @@ int main(int argc, char** argv)
         std::string text;
         std::vector<std::string> errors;
         const int pack = PackOfFileName(path.filename().string());
-        if (pack == 0 || !ReadText(path, &text))
+        if (pack == 0 || !ReadTextFile(path, &text))
         {
             std::fprintf(stderr, "nonosheet: cannot read %s as a pack file\n", path.c_str());
             return 1;
