@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Regenerates the comics pages (Resources/images/comics/start_1.jpg and final_1.jpg). No font or network needed.
+# Regenerates the comics pages (Resources/images/comics/start_1.jpg, final_1.jpg and the nonograms edition's
+# nonograms_start_1.jpg, nonograms_final_1.jpg). No font or network needed.
 # Usage: tools/make-comics-art.sh [build folder, default build-comicsart]
 set -euo pipefail
 

@@ -1,5 +1,6 @@
 #include "ComicsPainter.h"
 #include "Noise.h"
+#include "Stationery.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,8 +14,9 @@ constexpr float kW = static_cast<float>(kPageWidth);
 constexpr float kH = static_cast<float>(kPageHeight);
 // Where the far shore meets the water.
 constexpr float kHorizon = 380.0f;
-// The top of the pavilion's floor and table, in the foreground.
+// The top of the pavilion's table, in the foreground; a sheet of puzzle paper needs a deeper one than tiles.
 constexpr float kFloor = 560.0f;
+constexpr float kPaperFloor = 532.0f;
 
 // Smooth 1D noise in [0, 1], for ridge lines.
 float Noise1(float x, int seed)
@@ -56,6 +58,35 @@ SPalette Night()
     return {Hex("#0E1633"), Hex("#2B3563"), Hex("#3A4775"), Hex("#27305A"), Hex("#182043"),
             Hex("#1B2750"), Hex("#3B2A22"), Hex("#2A3252"), Hex("#FFD27A"), true};
 }
+
+// Full morning: the sun well up, the mist thinning on the water.
+SPalette Morning()
+{
+    return {Hex("#8DB4DA"), Hex("#F3E0C4"), Hex("#F4ECE2"), Hex("#A4AFC6"), Hex("#687F8E"),
+            Hex("#86A7C0"), Hex("#6B4631"), Hex("#3E4A52"), Hex("#FFF4D6"), false};
+}
+
+// Evening: the sun down behind the hills, the sky still warm at the horizon.
+SPalette Evening()
+{
+    return {Hex("#25395A"), Hex("#E59A62"), Hex("#C99A8A"), Hex("#7A6683"), Hex("#3C4260"),
+            Hex("#3F5272"), Hex("#4C3427"), Hex("#2B3346"), Hex("#FFC47A"), false};
+}
+
+using CPainter = void (*)(CCanvas& canvas, const SPalette& p);
+
+// What a page sets besides its colours: where the sun or the moon hangs, whether the lanterns burn, and what
+// hangs in the pavilion and lies on the table.
+struct SScene
+{
+    SPalette palette;
+    SPoint light;
+    float lightRadius = 0.0f;
+    bool lanternsLit = false;
+    float table = kFloor;
+    CPainter hung = nullptr;
+    CPainter onTable = nullptr;
+};
 
 void Sky(CCanvas& canvas, const SPalette& p)
 {
@@ -212,14 +243,14 @@ void Pavilion(CCanvas& canvas, const SPalette& p)
     }
 }
 
-void Lantern(CCanvas& canvas, const SPalette& p, float cx, float cy)
+void Lantern(CCanvas& canvas, const SPalette& p, bool lit, float cx, float cy)
 {
     canvas.Fill(
         [=](float x, float y) {
             return sdf::Capsule(x, y, {cx, cy - 40.0f}, {cx, cy - 18.0f}, 2.0f);
         },
         Shade(p.wood, 0.6f));
-    if (p.night)
+    if (lit)
     {
         const float glow = 70.0f;
         canvas.Fill([=](float x, float y) { return std::hypot(x - cx, y - cy) - glow; },
@@ -230,7 +261,7 @@ void Lantern(CCanvas& canvas, const SPalette& p, float cx, float cy)
                     },
                     cx - glow, cy - glow, cx + glow, cy + glow);
     }
-    const SColour paper = p.night ? Hex("#FFB34D") : Hex("#C8503C");
+    const SColour paper = lit ? Hex("#FFB34D") : Hex("#C8503C");
     canvas.Fill([=](float x, float y) { return sdf::RoundRect(x, y, cx, cy, 15.0f, 20.0f, 11.0f); }, paper);
     for (float dy : {-20.0f, 20.0f})
     {
@@ -239,20 +270,19 @@ void Lantern(CCanvas& canvas, const SPalette& p, float cx, float cy)
     }
 }
 
-// The table top the tiles lie on, seen from a little above.
-void Table(CCanvas& canvas, const SPalette& p)
+// The table top, seen from a little above, from top down to the page's foot.
+void Table(CCanvas& canvas, const SPalette& p, float top)
 {
-    canvas.Fill([](float x, float y) { return std::max(kFloor - y, -x - 1.0f); },
+    canvas.Fill([=](float x, float y) { return std::max(top - y, -x - 1.0f); },
                 [&](float x, float y)
                 {
                     const float grain = std::sin(y * 0.35f + std::sin(x / 90.0f) * 3.0f) * 0.5f + 0.5f;
-                    const float dark = Smoothstep(kFloor, kH, y);
+                    const float dark = Smoothstep(top, kH, y);
                     return Shade(p.wood, (1.05f - 0.35f * dark) * (0.95f + 0.08f * grain));
                 },
-                0.0f, kFloor, kW, kH);
+                0.0f, top, kW, kH);
     // The table's lit front edge.
-    canvas.Fill([](float x, float y)
-                { return sdf::RoundRect(x, y, kW / 2.0f, kFloor + 2.0f, kW, 3.0f, 1.0f); },
+    canvas.Fill([=](float x, float y) { return sdf::RoundRect(x, y, kW / 2.0f, top + 2.0f, kW, 3.0f, 1.0f); },
                 Shade(p.wood, 1.35f));
 }
 
@@ -306,26 +336,26 @@ void Tile(CCanvas& canvas, const SPalette& p, float cx, float cy, bool faceUp, i
     }
 }
 
-void Tiles(CCanvas& canvas, const SPalette& p)
+// A neat stack, face down, waiting for the first game.
+void StackedTiles(CCanvas& canvas, const SPalette& p)
 {
-    if (!p.night)
+    for (int row = 0; row < 2; ++row)
     {
-        // A neat stack, face down, waiting for the first game.
-        for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 7; ++column)
         {
-            for (int column = 0; column < 7; ++column)
-            {
-                Tile(canvas, p, 300.0f + 58.0f * static_cast<float>(column) - 14.0f * row,
-                     600.0f + 70.0f * static_cast<float>(row) - 6.0f * row, false, 0);
-            }
+            Tile(canvas, p, 300.0f + 58.0f * static_cast<float>(column) - 14.0f * row,
+                 600.0f + 70.0f * static_cast<float>(row) - 6.0f * row, false, 0);
         }
-        for (int column = 0; column < 3; ++column)
-        {
-            Tile(canvas, p, 360.0f + 58.0f * static_cast<float>(column), 585.0f, true, column);
-        }
-        return;
     }
-    // Matched pairs side by side.
+    for (int column = 0; column < 3; ++column)
+    {
+        Tile(canvas, p, 360.0f + 58.0f * static_cast<float>(column), 585.0f, true, column);
+    }
+}
+
+// Matched pairs side by side.
+void MatchedPairs(CCanvas& canvas, const SPalette& p)
+{
     for (int pair = 0; pair < 4; ++pair)
     {
         const float x = 190.0f + 170.0f * static_cast<float>(pair);
@@ -333,6 +363,96 @@ void Tiles(CCanvas& canvas, const SPalette& p)
         {
             Tile(canvas, p, x + 56.0f * static_cast<float>(side), 625.0f, true, pair);
         }
+    }
+}
+
+const SColour kPink = Hex("#E07896");
+const SColour kYellow = Hex("#F1C232");
+const SColour kGreen = Hex("#4F9A55");
+const SColour kBlue = Hex("#3F79B6");
+const SColour kRed = Hex("#D0483A");
+const SColour kBrown = Hex("#8A5A34");
+
+// The picture puzzle of the nonograms pages: a lotus on the lake.
+const SPicture& Lotus()
+{
+    static const SPicture lotus = {{"....pp....", "...pppp...", "p..pppp..p", "pp.pppp.pp", "ppppyypppp",
+                                    ".pppyyppp.", "..pppppp..", "gggggggggg", "bggbbbbggb", "bbbbbbbbbb"},
+                                   {{'p', kPink}, {'y', kYellow}, {'g', kGreen}, {'b', kBlue}}};
+    return lotus;
+}
+
+// One solved before it, left on the stack.
+const SPicture& Sailboat()
+{
+    static const SPicture boat = {{"........yy", "....r...yy", "....rr....", "....rrr...", "....rrrr..",
+                                   "....rrrrr.", "....n.....", "nnnnnnnnnn", ".nnnnnnnn.", "bbbbbbbbbb"},
+                                  {{'r', kRed}, {'y', kYellow}, {'n', kBrown}, {'b', kBlue}}};
+    return boat;
+}
+
+// Morning: the lotus half solved, the bottom rows and the left columns settled, the pencils beside it.
+void PuzzleInProgress(CCanvas& canvas, const SPalette&)
+{
+    SSheet sheet;
+    sheet.picture = &Lotus();
+    sheet.corner = {312.0f, 542.0f};
+    sheet.cellWidth = 13.0f;
+    sheet.cellHeight = 9.6f;
+    sheet.angle = -0.025f;
+    sheet.settled = [](int column, int row) { return row == 0 || row >= 7 || column <= 2 || column == 9; };
+    DrawSheet(canvas, sheet);
+    DrawPencil(canvas, {572.0f, 574.0f}, {722.0f, 556.0f}, 11.0f, kYellow, 1.0f);
+    DrawPencil(canvas, {566.0f, 606.0f}, {734.0f, 618.0f}, 11.0f, kGreen, 1.0f);
+    DrawPencil(canvas, {580.0f, 646.0f}, {738.0f, 660.0f}, 11.0f, kBlue, 1.0f);
+    // The one in use lies across the sheet, its point at the next cell.
+    DrawPencil(canvas, {586.0f, 694.0f}, {458.0f, 627.0f}, 11.0f, kPink, 1.0f);
+}
+
+// Evening: the finished lotus pinned to the middle post between the lanterns.
+void FinishedPuzzle(CCanvas& canvas, const SPalette&)
+{
+    SSheet sheet;
+    sheet.picture = &Lotus();
+    sheet.corner = {727.0f, 254.0f};
+    sheet.cellWidth = 7.8f;
+    sheet.cellHeight = 7.8f;
+    sheet.angle = 0.03f;
+    sheet.crossEmpty = false;
+    sheet.light = 0.9f;
+    DrawSheet(canvas, sheet);
+    const SPoint pin = {790.0f, 260.0f};
+    canvas.Fill([=](float x, float y) { return sdf::Circle(x, y, pin.x + 1.0f, pin.y + 2.0f, 3.2f); },
+                WithAlpha(Hex("#000000"), 0.35f));
+    canvas.Fill([=](float x, float y) { return sdf::Circle(x, y, pin.x, pin.y, 3.2f); }, Hex("#B8412E"));
+}
+
+// Evening: the solved sheets stacked, the pencils worn down and laid side by side.
+void PuzzlesPutAway(CCanvas& canvas, const SPalette&)
+{
+    const float light = 0.85f;
+    SSheet sheet;
+    sheet.cellWidth = 11.0f;
+    sheet.cellHeight = 8.0f;
+    sheet.crossEmpty = false;
+    sheet.light = light;
+    sheet.picture = &Lotus();
+    sheet.corner = {272.0f, 560.0f};
+    sheet.angle = 0.05f;
+    DrawSheet(canvas, sheet);
+    sheet.corner = {258.0f, 552.0f};
+    sheet.angle = -0.04f;
+    DrawSheet(canvas, sheet);
+    sheet.picture = &Sailboat();
+    sheet.corner = {265.0f, 548.0f};
+    sheet.angle = 0.0f;
+    DrawSheet(canvas, sheet);
+    const SColour pencils[] = {kPink, kRed, kYellow, kGreen, kBlue};
+    for (int i = 0; i < 5; ++i)
+    {
+        const float y = 590.0f + 20.0f * static_cast<float>(i);
+        const float worn = 36.0f * Hash(i, 1, 71);
+        DrawPencil(canvas, {580.0f, y}, {730.0f - worn, y - 5.0f}, 11.0f, pencils[i], light);
     }
 }
 
@@ -349,33 +469,34 @@ void Vignette(CCanvas& canvas)
         });
 }
 
-CCanvas Page(const SPalette& p)
+CCanvas Page(const SScene& scene)
 {
+    const SPalette& p = scene.palette;
     CCanvas canvas(kPageWidth, kPageHeight);
     Sky(canvas, p);
-    const float lightX = p.night ? 300.0f : 250.0f;
     if (p.night)
     {
         Stars(canvas);
-        Sun(canvas, p, lightX, 120.0f, 34.0f);
     }
-    else
-    {
-        Sun(canvas, p, lightX, 300.0f, 40.0f);
-    }
+    Sun(canvas, p, scene.light.x, scene.light.y, scene.lightRadius);
     Range(canvas, p, p.farHills, 170.0f, 330.0f, 260.0f, 7);
     Range(canvas, p, p.nearHills, 250.0f, 370.0f, 170.0f, 13);
     MistBands(canvas, p);
-    Lake(canvas, p, lightX);
+    Lake(canvas, p, scene.light.x);
     Reeds(canvas, Shade(p.nearHills, 0.6f), 70.0f, 560.0f, 21);
     Reeds(canvas, Shade(p.nearHills, 0.55f), 560.0f, 560.0f, 22);
     Pavilion(canvas, p);
+    if (scene.hung != nullptr)
+    {
+        // Before the lanterns, so their glow falls on it.
+        scene.hung(canvas, p);
+    }
     for (float x : {705.0f, 875.0f})
     {
-        Lantern(canvas, p, x, 210.0f);
+        Lantern(canvas, p, scene.lanternsLit, x, 210.0f);
     }
-    Table(canvas, p);
-    Tiles(canvas, p);
+    Table(canvas, p, scene.table);
+    scene.onTable(canvas, p);
     Vignette(canvas);
     return canvas;
 }
@@ -384,10 +505,20 @@ CCanvas Page(const SPalette& p)
 
 CCanvas StartPage()
 {
-    return Page(Dawn());
+    return Page({Dawn(), {250.0f, 300.0f}, 40.0f, false, kFloor, nullptr, StackedTiles});
 }
 
 CCanvas FinalPage()
 {
-    return Page(Night());
+    return Page({Night(), {300.0f, 120.0f}, 34.0f, true, kFloor, nullptr, MatchedPairs});
+}
+
+CCanvas NonogramsStartPage()
+{
+    return Page({Morning(), {330.0f, 215.0f}, 38.0f, false, kPaperFloor, nullptr, PuzzleInProgress});
+}
+
+CCanvas NonogramsFinalPage()
+{
+    return Page({Evening(), {420.0f, 335.0f}, 36.0f, true, kPaperFloor, FinishedPuzzle, PuzzlesPutAway});
 }

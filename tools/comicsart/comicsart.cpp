@@ -2,7 +2,8 @@
 //
 //   comicsart --resources <Resources folder>
 //
-// Writes <resources>/images/comics/start_1.jpg and final_1.jpg. Needs no font and no network.
+// Writes <resources>/images/comics/start_1.jpg, final_1.jpg and the nonograms edition's nonograms_start_1.jpg
+// and nonograms_final_1.jpg. Needs no font and no network.
 #include "ComicsPainter.h"
 
 #include <cstdio>
@@ -38,7 +39,10 @@ int main(int argc, char** argv)
     {
         const char* name;
         CCanvas (*paint)();
-    } pages[] = {{"start_1.jpg", StartPage}, {"final_1.jpg", FinalPage}};
+    } pages[] = {{"start_1.jpg", StartPage},
+                 {"final_1.jpg", FinalPage},
+                 {"nonograms_start_1.jpg", NonogramsStartPage},
+                 {"nonograms_final_1.jpg", NonogramsFinalPage}};
     for (const auto& page : pages)
     {
         const std::filesystem::path path = folder / page.name;
