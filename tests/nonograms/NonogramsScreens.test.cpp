@@ -721,7 +721,9 @@ TEST_F(NonogramsScreens, ShippedLevels_FitTheBoardAndEveryClueLiesOnItsStrip)
                 {
                     continue;
                 }
-                const float reach = 20.0f + 33.0f * static_cast<float>(runs.size() - 1) + size(runs.back()).y;
+                // A one-line text reports no height of its own; the font's line stands for the number.
+                const float reach = 20.0f + 33.0f * static_cast<float>(runs.size() - 1) +
+                                    std::max(size(runs.back()).y, static_cast<float>(measure->GetLineHeight()));
                 EXPECT_LE(reach, columnRoom) << "column " << column << " has more clues than its strip holds";
             }
         }
