@@ -1998,13 +1998,28 @@ const char* const COMICS_FILES[] = {"xml/comics/start.xml", "xml/comics/final.xm
 // Pages are drawn at this scale inside a 1024 x 768 screen that also holds the subtitle and the close button.
 constexpr float COMICS_PAGE_SCALE = 0.76f;
 
+// The comics files the editions read: the shared ones and those a path map puts in their place.
+std::set<std::string> ComicsFiles()
+{
+    std::set<std::string> files;
+    for (const char* file : COMICS_FILES)
+    {
+        files.insert(file);
+        for (const std::string& edition : Editions())
+        {
+            files.insert(MappedPath(edition, file));
+        }
+    }
+    return files;
+}
+
 TEST(ResourceCheck, EveryComicsFileShowsAPictureWithItsSoundAndSubtitle)
 {
     const std::map<std::string, SListedSound> sounds = ReadSoundList();
     pugi::xml_document stringsDoc;
     ASSERT_TRUE(stringsDoc.load_file((RESOURCES / "xml/strings.xml").c_str()));
     const CStringTable table = ReadStrings(stringsDoc.document_element());
-    for (const char* file : COMICS_FILES)
+    for (const std::string& file : ComicsFiles())
     {
         // Two top-level elements and no common root, read as the game reads them.
         pugi::xml_document doc;
@@ -2034,6 +2049,27 @@ TEST(ResourceCheck, EveryComicsFileShowsAPictureWithItsSoundAndSubtitle)
             EXPECT_FALSE(Resolve(texts, subtitle.attribute("id").as_string()).empty())
                 << file << ": " << subtitle.attribute("id").as_string() << " (" << language << ")";
         }
+    }
+}
+
+TEST(ResourceCheck, TheNonogramsEditionTellsItsOwnStory)
+{
+    for (const char* file : COMICS_FILES)
+    {
+        const std::string mahjong = MappedPath("desktop_paid", file);
+        const std::string nonograms = MappedPath("nonograms", file);
+        ASSERT_NE(mahjong, nonograms) << file << ": the nonograms edition would show the mahjong story";
+        pugi::xml_document shared;
+        pugi::xml_document own;
+        ASSERT_TRUE(shared.load_file((RESOURCES / mahjong).c_str())) << mahjong;
+        ASSERT_TRUE(own.load_file((RESOURCES / nonograms).c_str())) << nonograms;
+        // A copy of the shared file under a new name would still show tiles.
+        EXPECT_STRNE(own.child("images").child("image").attribute("path").as_string(),
+                     shared.child("images").child("image").attribute("path").as_string())
+            << nonograms;
+        EXPECT_STRNE(own.child("subtitles").child("subtitle").attribute("id").as_string(),
+                     shared.child("subtitles").child("subtitle").attribute("id").as_string())
+            << nonograms;
     }
 }
 
