@@ -119,14 +119,7 @@ protected:
 
     ui::CBaseWidget* Load(const std::string& file, bool window)
     {
-        ui::CBaseWidget* root =
-            window ? static_cast<ui::CBaseWidget*>(ui::CreateWindowWidget()) : ui::CreateBaseWidget();
-        test::CConsoleCapture capture;
-        root->LoadFromFile(file);
-        for (const auto& line : capture.lines)
-        {
-            ADD_FAILURE() << file << ": " << line.second;
-        }
+        ui::CBaseWidget* root = test::LoadScreenQuietly(file, window);
         m_Loaded.push_back(root);
         return root;
     }

@@ -28,6 +28,7 @@
 #include "ui/BaseWidget.h"
 #include "ui/CursorWidget.h"
 #include "ui/WidgetRegistry.h"
+#include "ui/WindowWidget.h"
 
 #include <gtest/gtest.h>
 
@@ -158,6 +159,18 @@ void LinkShippedEdition(const CTestApp& app, const std::string& edition)
     }
     app.WriteResource("edition.xml", "<elements><element id=\"edition\" type=\"string\" value=\"" + edition +
                                          "\"/></elements>");
+}
+
+ui::CBaseWidget* LoadScreenQuietly(const std::string& file, bool window)
+{
+    ui::CBaseWidget* root = window ? static_cast<ui::CBaseWidget*>(ui::CreateWindowWidget()) : ui::CreateBaseWidget();
+    CConsoleCapture capture;
+    root->LoadFromFile(file);
+    for (const auto& line : capture.lines)
+    {
+        ADD_FAILURE() << file << ": " << line.second;
+    }
+    return root;
 }
 
 void DestroyMahjongShared()

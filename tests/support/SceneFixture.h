@@ -35,6 +35,10 @@ void CopyShipped(const CTestApp& app, std::initializer_list<const char*> files,
 // the nonograms command of the README prepares its folder.
 void LinkShippedEdition(const CTestApp& app, const std::string& edition);
 
+// The screen file loaded into a window or a plain widget, as the game does; every console line the load
+// prints fails the test.
+fulcrum::ui::CBaseWidget* LoadScreenQuietly(const std::string& file, bool window);
+
 // A fake window of the given size, the screen fitted to it and the renderer created on a recording device,
 // which the renderer owns.
 CRecordingDevice* OpenFakeScreen(CGameApplication& app, int width, int height);
