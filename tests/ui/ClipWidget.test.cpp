@@ -397,6 +397,35 @@ TEST_F(ClipWidgetTest, BackwardTypes_RunFromTheEndDown)
     }
 }
 
+TEST_F(ClipWidgetTest, Step_CascadesTheClipColourOverThePartsAlpha)
+{
+    CClipWidget* clip = Load("move");
+    CClipWidget* body = clip->GetParts().at(0);
+    CClipWidget* nested = body->GetParts().at(0);
+    clip->SetColor(Color(128, 255, 0, 0), true);
+    clip->Play(true);
+    Run(clip, 2);
+    // The body set its own alpha 255 in the step; the clip's colour is laid over it again.
+    EXPECT_EQ(body->GetColor().a, 128);
+    EXPECT_EQ(body->GetColor().g, 0);
+    EXPECT_EQ(nested->GetColor().a, 63);
+    EXPECT_EQ(nested->GetColor().g, 0);
+    EXPECT_EQ(nested->GetColor().r, 255);
+}
+
+TEST_F(ClipWidgetTest, Clock_NegativeSpeedHoldsWithoutDebt)
+{
+    m_App.WriteResource("clips/long.xml", ClipFile(10.0f));
+    CClipWidget* clip = Load("move", "clips/long.xml");
+    clip->Play(true);
+    clip->SetSpeed(-1.0f);
+    Run(clip, 100);
+    EXPECT_FLOAT_EQ(clip->GetClipPosition(), 0.0f);
+    clip->SetSpeed(1.0f);
+    const std::vector<float> positions = Run(clip, 3);
+    EXPECT_NEAR(positions.back(), 2 * STEP, 1e-6f);
+}
+
 TEST_F(ClipWidgetTest, Clock_AHugeFrameIsBounded)
 {
     CClipWidget* clip = Load("move");

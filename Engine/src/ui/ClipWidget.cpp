@@ -230,7 +230,12 @@ ReturnCodes CClipWidget::Update(float seconds)
     }
 
     m_Accumulator += m_Speed * seconds;
-    if (m_Accumulator > m_FrameStep * MAX_STEPS_PER_UPDATE)
+    if (!(m_Accumulator > 0.0f))
+    {
+        // A negative or undefined speed holds the clip without running up a debt it would pay back later.
+        m_Accumulator = 0.0f;
+    }
+    else if (m_Accumulator > m_FrameStep * MAX_STEPS_PER_UPDATE)
     {
         m_Accumulator = m_FrameStep * MAX_STEPS_PER_UPDATE;
     }
