@@ -452,6 +452,7 @@ TEST_F(ClipWidgetTest, ScreenFile_ClipTypeReadsItsAttributes)
 TEST_F(ClipWidgetTest, BadInput_LeavesAnEmptyClip)
 {
     m_App.WriteResource("clips/broken.xml", "<clips><move time=\"1\"><body");
+    m_App.WriteResource("clips/textonly.xml", "<clips>no animation here</clips>");
     m_App.WriteResource("clips/negative.xml",
                         "<clips><move time=\"-3\"><p><k alpha=\"1\"/></p></move></clips>");
     struct Case
@@ -467,6 +468,7 @@ TEST_F(ClipWidgetTest, BadInput_LeavesAnEmptyClip)
         {"missing file", "clips/missing.xml", "", "No such file"},
         {"broken XML", "clips/broken.xml", "", "Clip animation not found"},
         {"unknown animation", "clips/test.xml", "walk", "Clip animation not found"},
+        {"text but no animation", "clips/textonly.xml", "", "Clip animation not found"},
         {"negative duration", "clips/negative.xml", "", "Clip duration out of range"},
     };
     for (const Case& c : cases)
@@ -502,4 +504,11 @@ TEST_F(ClipWidgetTest, BadInput_DeepNestingIsCut)
         ++depth;
     }
     EXPECT_EQ(depth, 32);
+}
+
+TEST_F(ClipWidgetTest, LoadFromXML_NoNameTakesTheFirstAnimationPastText)
+{
+    m_App.WriteResource("clips/text.xml", "<clips>intro<first time=\"2\"/><second time=\"3\"/></clips>");
+    EXPECT_FLOAT_EQ(Load("", "clips/text.xml")->GetDuration(), 2.0f);
+    EXPECT_FLOAT_EQ(Load("second", "clips/text.xml")->GetDuration(), 3.0f);
 }

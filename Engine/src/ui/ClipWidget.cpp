@@ -113,12 +113,10 @@ void CClipWidget::LoadFromXML(const std::string& path, const std::string& animat
     if (resource != nullptr)
     {
         const pugi::xml_node root = resource->GetDocument().document_element();
-        animation = animationName.empty() ? root.first_child() : root.child(animationName.c_str());
-        // Text or a comment is no animation.
-        if (animation.type() != pugi::node_element)
-        {
-            animation = pugi::xml_node();
-        }
+        // Text before the first animation is no animation.
+        animation = animationName.empty() ? root.find_child([](pugi::xml_node node)
+                                                            { return node.type() == pugi::node_element; })
+                                          : root.child(animationName.c_str());
     }
     if (!animation)
     {
