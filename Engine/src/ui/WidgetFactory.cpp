@@ -5,6 +5,7 @@
 #include "ui/BaseWidget.h"
 #include "ui/ButtonWidget.h"
 #include "ui/CheckboxWidget.h"
+#include "ui/ClipWidget.h"
 #include "ui/ImageWidget.h"
 #include "ui/InputTextWidget.h"
 #include "ui/ListViewWidget.h"
@@ -25,7 +26,7 @@ CWidgetFactory::CWidgetFactory()
     Register("container", [] { return CreateBaseWidget(); });
     Register("area", []() -> CBaseWidget* { return CreateAreaWidget(); });
     Register("button", []() -> CBaseWidget* { return CreateButtonWidget(); });
-    // "clip"             CreateClipWidget
+    Register("clip", []() -> CBaseWidget* { return CreateClipWidget(); });
     Register("checkbox", []() -> CBaseWidget* { return CreateCheckboxWidget(); });
     Register("image", []() -> CBaseWidget* { return CreateImageWidget(); });
     Register("list", []() -> CBaseWidget* { return CreateListViewWidget(); });
