@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 namespace ZEL::fulcrum::ui
 {
@@ -478,7 +479,11 @@ std::string CSpriteAnimationWidget::GetFramePath(int index) const
     {
         return std::string();
     }
-    return m_Folder + "/" + ToString(m_Frames[static_cast<size_t>(index)]) + m_Extension;
+    std::string path = m_Folder;
+    path += '/';
+    path += ToString(m_Frames[static_cast<size_t>(index)]);
+    path += m_Extension;
+    return path;
 }
 
 int CSpriteAnimationWidget::PlayingCount() const
@@ -493,7 +498,10 @@ int CSpriteAnimationWidget::FirstIndex() const
 
 void CSpriteAnimationWidget::SetPathParts(const std::string& texture)
 {
-    m_Extension = "." + ZEL::GetExtension(texture);
+    // Built in place: GCC 12 warns of a false overlap when a literal is joined to a string in Release builds.
+    std::string extension = ZEL::GetExtension(texture);
+    extension.insert(extension.begin(), '.');
+    m_Extension = std::move(extension);
     m_Folder = RemoveExtension(texture);
 }
 
