@@ -10,6 +10,7 @@
 #include "ui/InputTextWidget.h"
 #include "ui/ListViewWidget.h"
 #include "ui/SliderWidget.h"
+#include "ui/SpriteAnimationWidget.h"
 #include "ui/TextButtonWidget.h"
 #include "ui/TextWidget.h"
 
@@ -33,7 +34,7 @@ CWidgetFactory::CWidgetFactory()
     Register("input_text", []() -> CBaseWidget* { return CreateInputTextWidget(); });
     Register("particle", []() -> CBaseWidget* { return particles::CreateEmmiterWidget(); });
     Register("slider", []() -> CBaseWidget* { return CreateSliderWidget(); });
-    // "sprite_animation" CreateSpriteAnimationWidget
+    Register("sprite_animation", []() -> CBaseWidget* { return CreateSpriteAnimationWidget(); });
     Register("text_button", []() -> CBaseWidget* { return CreateTextButtonWidget(); });
     Register("text", []() -> CBaseWidget* { return CreateTextWidget(); });
     // "video"            CreateVideoWidget
