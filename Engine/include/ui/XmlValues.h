@@ -11,6 +11,13 @@ namespace ZEL::fulcrum::ui
 // How screen files spell values. Pure functions: the same text reads the same in every locale and on
 // every thread.
 
+// Spaces and tabs cut from both ends.
+std::string_view TrimBlanks(std::string_view text);
+// A piece of a list ("3, 1, 2", "0 0 1 1") that must be one whole number, blanks around it allowed; false
+// and the value untouched otherwise (also for a float that is not finite).
+bool ParseWholeInt(std::string_view text, int& value);
+bool ParseWholeFloat(std::string_view text, float& value);
+
 // True when the first character is one of "1tTyY"; the empty text is false.
 bool ReadXmlBool(std::string_view text);
 // The longest decimal prefix after leading blanks: sign, digits, fraction, exponent. No hex, inf or nan;

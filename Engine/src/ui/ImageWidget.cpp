@@ -13,6 +13,7 @@
 #include "TextureAtlases.h"
 #include "TextureManager.h"
 #include "ui/WidgetRegistry.h"
+#include "ui/XmlValues.h"
 
 #include <algorithm>
 #include <charconv>
@@ -30,37 +31,6 @@ namespace
 bool IsCounted(const CTextureResource* resource)
 {
     return resource != nullptr && resource != g_PlaceholderTextureResource;
-}
-
-std::string_view Trim(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-    {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-    {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-// The whole piece must be a number; C locale whatever the process locale.
-bool ParseFloat(std::string_view text, float& value)
-{
-    text = Trim(text);
-    if (!text.empty() && text.front() == '+')
-    {
-        text.remove_prefix(1);
-    }
-    float parsed = 0.0f;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(parsed))
-    {
-        return false;
-    }
-    value = parsed;
-    return true;
 }
 
 // Only texture files: any other registered type would be a resource of another class.
@@ -288,7 +258,7 @@ void CImageWidget::ReadXmlAttributes(pugi::xml_node node)
             float x = 0.0f;
             float y = 0.0f;
             // A coordinate that is not a number leaves its corner as it was, like a malformed item.
-            if (ParseFloat(numbers[0], x) && ParseFloat(numbers[1], y))
+            if (ParseWholeFloat(numbers[0], x) && ParseWholeFloat(numbers[1], y))
             {
                 SetCornerOffset(static_cast<int>(corner), Vector(x, y, 0.0f));
             }

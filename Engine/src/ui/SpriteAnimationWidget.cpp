@@ -26,54 +26,6 @@ namespace
 // A long stall (a window in the background, a breakpoint) would otherwise replay every frame it missed.
 constexpr int MAX_STEPS_PER_UPDATE = 1000;
 
-std::string_view Trim(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-    {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-    {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-// The whole piece must be the number.
-bool ParseWholeInt(std::string_view text, int& value)
-{
-    text = Trim(text);
-    if (!text.empty() && text.front() == '+')
-    {
-        text.remove_prefix(1);
-    }
-    int parsed = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
-    {
-        return false;
-    }
-    value = parsed;
-    return true;
-}
-
-bool ParseWholeFloat(std::string_view text, float& value)
-{
-    text = Trim(text);
-    if (!text.empty() && text.front() == '+')
-    {
-        text.remove_prefix(1);
-    }
-    float parsed = 0.0f;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(parsed))
-    {
-        return false;
-    }
-    value = parsed;
-    return true;
-}
-
 bool IsBackward(EAnimationType type)
 {
     return type == ANIMATION_BACKWARD_ONCE || type == ANIMATION_BACKWARD_LOOP;
@@ -173,7 +125,7 @@ std::vector<int> ParseFramesMap(std::string_view text, bool& malformed)
         {
             frames.push_back(frame);
         }
-        else if (!Trim(piece).empty())
+        else if (!TrimBlanks(piece).empty())
         {
             malformed = true;
         }

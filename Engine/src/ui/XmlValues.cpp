@@ -3,6 +3,7 @@
 #include "StringUtils.h"
 
 #include <cfloat>
+#include <cmath>
 #include <charconv>
 #include <climits>
 #include <cstddef>
@@ -249,6 +250,58 @@ EBlendMode ReadXmlBlend(std::string_view text, EBlendMode current)
         return BLEND_SCREEN;
     }
     return current;
+}
+
+std::string_view TrimBlanks(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+    {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+    {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+namespace
+{
+
+// The whole text, less one leading "+", must be the number.
+template <class T> bool ParseWhole(std::string_view text, T& value)
+{
+    text = TrimBlanks(text);
+    if (!text.empty() && text.front() == '+')
+    {
+        text.remove_prefix(1);
+    }
+    T parsed{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+    {
+        return false;
+    }
+    value = parsed;
+    return true;
+}
+
+} // namespace
+
+bool ParseWholeInt(std::string_view text, int& value)
+{
+    return ParseWhole(text, value);
+}
+
+bool ParseWholeFloat(std::string_view text, float& value)
+{
+    float parsed = 0.0f;
+    if (!ParseWhole(text, parsed) || !std::isfinite(parsed))
+    {
+        return false;
+    }
+    value = parsed;
+    return true;
 }
 
 } // namespace ZEL::fulcrum::ui
