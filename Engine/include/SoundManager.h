@@ -38,6 +38,11 @@ public:
     // Opens the default device, fills the source pool and starts the focus thread. Without a device the
     // game runs silently.
     void Init();
+    // Like Init on a 16-bit stereo loopback device at the rate, without the focus thread: the sources
+    // advance only as far as RenderLoopback mixes, so tests can tell exactly what has played.
+    void InitLoopback(int rate);
+    // Mixes frames stereo frames into out (2 x frames values); false without a loopback device.
+    bool RenderLoopback(int16_t* out, int frames);
     // Reads a sound list; every named sound is kept, also when its file did not load.
     void LoadSounds(const std::string& path);
     // Refills streamed sounds and hands back the sources of finished ones; once per update step.

@@ -42,6 +42,11 @@ public:
 
     // False when there is no default device or it gives no context.
     bool Open();
+    // A device that mixes only when RenderSamples asks, 16-bit at the rate: sources advance exactly as far
+    // as a test renders. False when the library has no loopback or refuses the format.
+    bool OpenLoopback(int rate, bool stereo);
+    // Mixes frames sample frames into out (frames x channels values); only on a loopback device.
+    bool RenderSamples(int16_t* out, int frames);
     // Releases the context, destroys it and closes the device. Buffers and sources must be gone by then.
     void Close();
     bool IsOpen() const;

@@ -1,5 +1,6 @@
 #include "SoundManager.h"
 
+#include "AppLog.h"
 #include "Application.h"
 #include "Log.h"
 #include "OperatingSystem.h"
@@ -57,6 +58,30 @@ void CSoundManager::Init()
         m_IsForeground = [app]() { return app == nullptr || app->GetOS().IsForeground(); };
     }
     m_FocusThread = std::thread(&CSoundManager::FocusThread, this);
+}
+
+void CSoundManager::InitLoopback(int rate)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    if (m_Initialised || m_ShutDown)
+    {
+        return;
+    }
+    m_Initialised = true;
+    if (!m_Device.OpenLoopback(rate, true))
+    {
+        LogError("Loopback sound device not opened - " + platform::LastAudioError());
+        return;
+    }
+    m_Pool.Fill(CSoundSourcePool::MAX_SOURCES);
+    m_Loaded.store(false);
+    m_Stop = false;
+}
+
+bool CSoundManager::RenderLoopback(int16_t* out, int frames)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Device.RenderSamples(out, frames);
 }
 
 void CSoundManager::FocusThread()

@@ -2,6 +2,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <climits>
 #include <cstdlib>
@@ -175,6 +176,33 @@ private:
     int (*m_SetAlsaHandler)(AlsaErrorHandler) = nullptr;
 };
 
+// Closes the device when it gives no current context; the listener sits at the origin looking down -z.
+ALCcontext* CreateCurrentContext(ALCdevice* device, const ALCint* attributes)
+{
+    ALCcontext* context = alcCreateContext(device, attributes);
+    if (context == nullptr)
+    {
+        t_LastError = std::string("alcCreateContext: ") + AlcErrorName(alcGetError(device));
+        alcCloseDevice(device);
+        return nullptr;
+    }
+    if (alcMakeContextCurrent(context) == ALC_FALSE)
+    {
+        t_LastError = std::string("alcMakeContextCurrent: ") + AlcErrorName(alcGetError(device));
+        alcDestroyContext(context);
+        alcCloseDevice(device);
+        return nullptr;
+    }
+    ClearError();
+    const ALfloat orientation[6] = {0.0f, 0.0f, -1.0f, 0.0f, 1.0f, 0.0f};
+    alListener3f(AL_POSITION, 0.0f, 0.0f, 0.0f);
+    alListener3f(AL_VELOCITY, 0.0f, 0.0f, 0.0f);
+    alListenerfv(AL_ORIENTATION, orientation);
+    // A listener that cannot be placed still hears everything at its default place, which is this one.
+    Check("alListener");
+    return context;
+}
+
 } // namespace
 
 std::string LastAudioError()
@@ -188,6 +216,8 @@ struct CAudioDevice::SHandles
 {
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
+    // Set only while a loopback device is open.
+    LPALCRENDERSAMPLESSOFT render = nullptr;
 };
 
 CAudioDevice::CAudioDevice() : m_Handles(std::make_unique<SHandles>()) {}
@@ -207,30 +237,87 @@ bool CAudioDevice::Open()
         t_LastError = "alcOpenDevice: no default device";
         return false;
     }
-    ALCcontext* context = alcCreateContext(device, nullptr);
+    ALCcontext* context = CreateCurrentContext(device, nullptr);
     if (context == nullptr)
     {
-        t_LastError = std::string("alcCreateContext: ") + AlcErrorName(alcGetError(device));
-        alcCloseDevice(device);
-        return false;
-    }
-    if (alcMakeContextCurrent(context) == ALC_FALSE)
-    {
-        t_LastError = std::string("alcMakeContextCurrent: ") + AlcErrorName(alcGetError(device));
-        alcDestroyContext(context);
-        alcCloseDevice(device);
         return false;
     }
     m_Handles->device = device;
     m_Handles->context = context;
+    return true;
+}
 
-    ClearError();
-    const ALfloat orientation[6] = {0.0f, 0.0f, -1.0f, 0.0f, 1.0f, 0.0f};
-    alListener3f(AL_POSITION, 0.0f, 0.0f, 0.0f);
-    alListener3f(AL_VELOCITY, 0.0f, 0.0f, 0.0f);
-    alListenerfv(AL_ORIENTATION, orientation);
-    // A listener that cannot be placed still hears everything at its default place, which is this one.
-    Check("alListener");
+bool CAudioDevice::OpenLoopback(int rate, bool stereo)
+{
+    Close();
+    if (rate <= 0)
+    {
+        t_LastError = "alcLoopbackOpenDeviceSOFT: no rate";
+        return false;
+    }
+    if (alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") == ALC_FALSE)
+    {
+        t_LastError = "alcLoopbackOpenDeviceSOFT: no ALC_SOFT_loopback";
+        return false;
+    }
+    auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto isFormatSupported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
+        alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
+    auto render =
+        reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    if (openLoopback == nullptr || isFormatSupported == nullptr || render == nullptr)
+    {
+        t_LastError = "alcGetProcAddress: ALC_SOFT_loopback functions missing";
+        return false;
+    }
+    ALCdevice* device = openLoopback(nullptr);
+    if (device == nullptr)
+    {
+        t_LastError = "alcLoopbackOpenDeviceSOFT: refused";
+        return false;
+    }
+    const ALCint channels = stereo ? ALC_STEREO_SOFT : ALC_MONO_SOFT;
+    if (isFormatSupported(device, rate, channels, ALC_SHORT_SOFT) == ALC_FALSE)
+    {
+        t_LastError = "alcIsRenderFormatSupportedSOFT: format refused";
+        alcCloseDevice(device);
+        return false;
+    }
+    const ALCint attributes[] = {
+        ALC_FORMAT_CHANNELS_SOFT, channels, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT, ALC_FREQUENCY, rate, 0};
+    ALCcontext* context = CreateCurrentContext(device, attributes);
+    if (context == nullptr)
+    {
+        return false;
+    }
+    m_Handles->device = device;
+    m_Handles->context = context;
+    m_Handles->render = render;
+    return true;
+}
+
+bool CAudioDevice::RenderSamples(int16_t* out, int frames)
+{
+    if (m_Handles->render == nullptr || m_Handles->device == nullptr)
+    {
+        t_LastError = "alcRenderSamplesSOFT: no loopback device";
+        return false;
+    }
+    if (out == nullptr || frames <= 0)
+    {
+        t_LastError = "alcRenderSamplesSOFT: nothing to render into";
+        return false;
+    }
+    // The device's error state is sticky: what an earlier call left is not this call's.
+    alcGetError(m_Handles->device);
+    m_Handles->render(m_Handles->device, out, frames);
+    const ALCenum error = alcGetError(m_Handles->device);
+    if (error != ALC_NO_ERROR)
+    {
+        t_LastError = std::string("alcRenderSamplesSOFT: ") + AlcErrorName(error);
+        return false;
+    }
     return true;
 }
 
@@ -247,6 +334,7 @@ void CAudioDevice::Close()
         alcCloseDevice(m_Handles->device);
         m_Handles->device = nullptr;
     }
+    m_Handles->render = nullptr;
 }
 
 bool CAudioDevice::IsOpen() const
