@@ -301,6 +301,19 @@ TEST_F(VideoAudioTest, Pause_BeforeAnySoundKeepsTheSourceStill)
     EXPECT_EQ(audio->GetPlayedSamples(), TENTH);
 }
 
+TEST_F(VideoAudioTest, Play_AfterTheSoundRanOutDoesNotPlayItAgain)
+{
+    auto audio = Make(1, DEVICE_RATE);
+    Insert(*audio, TENTH);
+    Render(TENTH * 2);
+    audio->Pause();
+    audio->Play();
+    EXPECT_NE(State(*audio), ESourceState::PLAYING);
+    audio->Update(0.0f);
+    EXPECT_EQ(audio->GetPlayedSamples(), TENTH);
+    EXPECT_NEAR(audio->GetTime(), 0.1f, TIME_TOLERANCE);
+}
+
 TEST_F(VideoAudioTest, NoFreeSource_ClockRunsOnTheStepsAndSoundIsDropped)
 {
     std::vector<uint32_t> taken;

@@ -183,13 +183,25 @@ bool OpenAL_AudioInterface::ReclaimPlayed(int keepNewest)
 
 void OpenAL_AudioInterface::StartSource()
 {
-    if (m_Source == 0 || m_Buffers.empty() ||
-        platform::SourceGetState(m_Source) == platform::ESourceState::PLAYING)
+    if (m_Source == 0)
     {
-        // Playing a playing source would start it again from the oldest buffer.
         return;
     }
-    Audio(platform::SourcePlay(m_Source));
+    const platform::ESourceState state = platform::SourceGetState(m_Source);
+    // Playing a playing source would start it again from the oldest buffer, and a stopped one would play
+    // again what it has played.
+    if (state == platform::ESourceState::PLAYING)
+    {
+        return;
+    }
+    if (state == platform::ESourceState::STOPPED)
+    {
+        ReclaimPlayed(0);
+    }
+    if (!m_Buffers.empty())
+    {
+        Audio(platform::SourcePlay(m_Source));
+    }
 }
 
 void OpenAL_AudioInterface::ClearSource()
