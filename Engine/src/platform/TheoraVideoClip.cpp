@@ -20,6 +20,7 @@ constexpr float DUE_EPSILON = 1e-4f;
 constexpr int64_t HEADER_PACKETS = 3;
 // The end of the file where the last Theora page is looked for first.
 constexpr uint64_t DURATION_TAIL_BYTES = 64 * 1024;
+constexpr long MAX_SOUND_RATE = 768000;
 
 bool IsPixelFormatKnown(th_pixel_fmt format)
 {
@@ -292,6 +293,13 @@ void CTheoraVideoClip::CreateAudio(TheoraAudioInterfaceFactory* factory, const L
 {
     if (!m_HasVorbis || factory == nullptr)
     {
+        return;
+    }
+    // The header allows rates no interface could take, nor an int hold.
+    if (m_VorbisInfo.rate < 1 || m_VorbisInfo.rate > MAX_SOUND_RATE || m_VorbisInfo.channels < 1)
+    {
+        log("Video '" + m_Name + "': sound at " + std::to_string(m_VorbisInfo.rate) + " Hz is not supported, " +
+            "the clip plays silent");
         return;
     }
     if (vorbis_synthesis_init(&m_VorbisDsp, &m_VorbisInfo) != 0)
