@@ -177,8 +177,15 @@ bool CTheoraVideoClip::ReadHeaders(const LogFunction& log)
         if (serial == m_TheoraSerial && theoraHeaders < HEADER_PACKETS)
         {
             ogg_stream_pagein(&theoraStream, &page);
-            while (theoraHeaders < HEADER_PACKETS && ogg_stream_packetout(&theoraStream, &packet) == 1)
+            int result = 0;
+            while (theoraHeaders < HEADER_PACKETS &&
+                   (result = ogg_stream_packetout(&theoraStream, &packet)) != 0)
             {
+                // Negative: a gap before the packet, which the header check below judges.
+                if (result < 0)
+                {
+                    continue;
+                }
                 if (th_decode_headerin(&m_TheoraInfo, &m_TheoraComment, &m_Setup, &packet) <= 0)
                 {
                     failure = "broken Theora header";
@@ -190,8 +197,14 @@ bool CTheoraVideoClip::ReadHeaders(const LogFunction& log)
         else if (m_HasVorbis && serial == m_VorbisSerial && vorbisHeaders < HEADER_PACKETS)
         {
             ogg_stream_pagein(&vorbisStream, &page);
-            while (vorbisHeaders < HEADER_PACKETS && ogg_stream_packetout(&vorbisStream, &packet) == 1)
+            int result = 0;
+            while (vorbisHeaders < HEADER_PACKETS &&
+                   (result = ogg_stream_packetout(&vorbisStream, &packet)) != 0)
             {
+                if (result < 0)
+                {
+                    continue;
+                }
                 if (vorbis_synthesis_headerin(&m_VorbisInfo, &m_VorbisComment, &packet) != 0)
                 {
                     log(prefix + "broken Vorbis header, the clip plays silent");
@@ -298,8 +311,8 @@ void CTheoraVideoClip::CreateAudio(TheoraAudioInterfaceFactory* factory, const L
     // The header allows rates no interface could take, nor an int hold.
     if (m_VorbisInfo.rate < 1 || m_VorbisInfo.rate > MAX_SOUND_RATE || m_VorbisInfo.channels < 1)
     {
-        log("Video '" + m_Name + "': sound at " + std::to_string(m_VorbisInfo.rate) + " Hz is not supported, " +
-            "the clip plays silent");
+        log("Video '" + m_Name + "': sound at " + std::to_string(m_VorbisInfo.rate) +
+            " Hz is not supported, " + "the clip plays silent");
         return;
     }
     if (vorbis_synthesis_init(&m_VorbisDsp, &m_VorbisInfo) != 0)
@@ -460,9 +473,10 @@ void CTheoraVideoClip::DecodeFrame()
         {
             continue;
         }
+        // A frame decoded only to reach a seek's time is one step, so that no step is longer than a frame.
         if (static_cast<double>(number + 1) / m_Fps <= m_SkipBefore)
         {
-            continue;
+            return;
         }
         th_ycbcr_buffer planes;
         if (th_decode_ycbcr_out(m_Decoder, planes) != 0)
