@@ -7,6 +7,7 @@
 
 #include <ogg/ogg.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -407,22 +408,54 @@ TEST_F(TheoraVideoTest, Sound_ReachesTheInterfaceOnTheMainThreadOnly)
 
     const std::vector<SShown> shown = Play(*clip, 1.0f / 8.0f, 40);
     EXPECT_EQ(shown.size(), 8u);
-    // The last of the sound comes in while the pictures play out; a few more steps hand over what is left.
-    for (int i = 0; i < 20; ++i)
+    // The decoder may still be on the last of the sound: bounded polling until about all of it is in.
+    const auto received = [&factory]
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        int total = 0;
+        for (const SRecord& record : factory.m_Records)
+        {
+            total += record.count;
+        }
+        return total;
+    };
+    for (int i = 0; i < 500 && received() < 2 * 22050 * 9 / 10; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
         clip->Update(0.0f);
     }
-    int total = 0;
     for (const SRecord& record : factory.m_Records)
     {
         EXPECT_EQ(record.thread, std::this_thread::get_id());
         EXPECT_EQ(record.count % 2, 0);
-        total += record.count;
     }
+    const int total = received();
     // One second of tone, give or take the encoder's last block.
     EXPECT_NEAR(total / 2, 22050, 22050 / 10);
     EXPECT_NEAR(audio->m_Peak, 0.5f, 0.1f);
+}
+
+TEST_F(TheoraVideoTest, Sound_DecodedOnlyABoundedWayAheadOfTheClock)
+{
+    CRecordingFactory<CRecordingAudio> factory;
+    m_Manager.SetAudioInterfaceFactory(&factory);
+    test::STheoraClipOptions options;
+    options.colours.assign(48, 0x808080);
+    platform::TheoraVideoClip* clip = Open(test::EncodeTheoraClip(options));
+    ASSERT_NE(clip, nullptr);
+    // Six seconds of tone and a clock at 0: what comes in must stop near a second ahead.
+    int total = 0;
+    for (int i = 0; i < 30; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        clip->Update(0.0f);
+        total = 0;
+        for (const SRecord& record : factory.m_Records)
+        {
+            total += record.count;
+        }
+    }
+    EXPECT_GT(total, 0);
+    EXPECT_LT(total, 22050 * 2);
 }
 
 TEST_F(TheoraVideoTest, SoundClockThatStops_ThePicturesGoOnOnPlainTime)
