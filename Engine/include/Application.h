@@ -23,7 +23,7 @@ class CBitmapFont;
 class CLocalization;
 class CPlayersManager;
 class CSoundManager;
-class CVideoManager;
+class OpenAL_AudioInterfaceFactory;
 class IOperatingSystem;
 class COperatingSystem;
 class ITimeManager;
@@ -38,6 +38,11 @@ class CTextureAtlases;
 class CResourcesMap;
 class CResourceManager;
 class CQuadMesh;
+
+namespace platform
+{
+class TheoraVideoManager;
+}
 
 // Argument of the render-change broadcast: before (0) and after (1) the device is reset.
 enum RenderChangeType
@@ -182,6 +187,12 @@ public:
     CTextureAtlases& GetAtlases() { return *m_Atlases; }
     CResourcesMap& GetResourcesMap() { return *m_ResourcesMap; }
     CResourceManager& GetResourceManager() { return *m_ResourceManager; }
+    // Null until the engine has loaded, and again once it has shut down.
+    platform::TheoraVideoManager* GetVideoManager() { return m_VideoManager.get(); }
+
+    // The video step of LoadEngine: the manager with its decoding thread, its messages discarded, and its
+    // clips' sound on the sound manager. Tests start it alone.
+    void StartVideo();
 
     // Tests drive the frame loop with a clock of their own.
     void SetTimeManager(std::unique_ptr<ITimeManager> timer);
@@ -192,7 +203,9 @@ private:
     std::unique_ptr<std::map<std::string, CBitmapFont>> m_Fonts;
     std::unique_ptr<CLocalization> m_Localization;
     std::unique_ptr<CPlayersManager> m_PlayersManager;
-    std::unique_ptr<CVideoManager> m_VideoManager;
+    // Its clips give their sources back to the sound manager: it goes first.
+    std::unique_ptr<platform::TheoraVideoManager> m_VideoManager;
+    std::unique_ptr<OpenAL_AudioInterfaceFactory> m_VideoAudioFactory;
     std::unique_ptr<CSoundManager> m_SoundManager;
     std::unique_ptr<COperatingSystem> m_OS;
     std::unique_ptr<ITimeManager> m_Timer;

@@ -67,6 +67,8 @@ public:
     // A mesh of MAX_VERTICES or MAX_INDICES or more, or with an index past its vertices, is dropped.
     void AddMesh(STexture* texture, const CRenderMesh& mesh);
     virtual void Flush(bool remap);
+    // Flushes and makes the next mesh bind its texture again: what follows forms a batch of its own.
+    void BreakBatch();
     void SetBlendMode(EBlendMode mode);
     EBlendMode GetBlendMode() const { return m_BlendMode; }
     virtual void SetRenderMode(ERenderMode mode);
@@ -122,8 +124,6 @@ private:
     bool CanDraw() const { return m_Created && m_Device != nullptr; }
     void ApplyStateSet(ERenderMode mode);
     void ResetBatch();
-    // Flushes and makes the next mesh bind its texture again.
-    void BreakBatch();
     // The stencil test of an applied mask at the given level.
     void ApplyClipLevel(int level);
     void SetColorWriteState(bool enabled);

@@ -21,7 +21,8 @@
 #include "TextureAtlases.h"
 #include "TextureManager.h"
 #include "TimeManager.h"
-#include "VideoManager.h"
+#include "OpenAL_AudioInterface.h"
+#include "platform/TheoraVideo.h"
 #include "platform/Platform.h"
 
 #include <cmath>
@@ -60,6 +61,8 @@ CGameApplication::CGameApplication()
 
 CGameApplication::~CGameApplication()
 {
+    // The clips' sound sources belong to the sound manager's pool.
+    m_VideoManager.reset();
     // The sound manager's focus thread asks the window about focus: it ends before the window goes.
     m_SoundManager->Shutdown();
 }
@@ -111,6 +114,7 @@ bool CGameApplication::Run()
     m_Render->SetSkipUnchangedFrames(true);
     LoadEngine();
     m_OS->Run();
+    m_VideoManager.reset();
     m_SoundManager->Shutdown();
     return true;
 }
@@ -126,7 +130,7 @@ void CGameApplication::LoadEngine()
     {
         m_SoundManager->LoadSounds(m_SoundsPath);
     }
-    m_VideoManager = std::make_unique<CVideoManager>();
+    StartVideo();
 
     std::string company;
     std::string product;
@@ -143,6 +147,14 @@ void CGameApplication::LoadEngine()
     {
         m_OnInit();
     }
+}
+
+void CGameApplication::StartVideo()
+{
+    m_VideoManager = std::make_unique<platform::TheoraVideoManager>();
+    m_VideoManager->SetLogFunction([](const std::string&) {});
+    m_VideoAudioFactory = std::make_unique<OpenAL_AudioInterfaceFactory>(*m_SoundManager);
+    m_VideoManager->SetAudioInterfaceFactory(m_VideoAudioFactory.get());
 }
 
 void CGameApplication::Update()

@@ -13,6 +13,7 @@
 #include "ui/SpriteAnimationWidget.h"
 #include "ui/TextButtonWidget.h"
 #include "ui/TextWidget.h"
+#include "ui/VideoWidget.h"
 
 #include <utility>
 
@@ -23,7 +24,7 @@ CWidgetFactory* g_WidgetFactory = nullptr;
 
 CWidgetFactory::CWidgetFactory()
 {
-    // The table's order; each type that is still a comment comes with its class.
+    // The table's order.
     Register("container", [] { return CreateBaseWidget(); });
     Register("area", []() -> CBaseWidget* { return CreateAreaWidget(); });
     Register("button", []() -> CBaseWidget* { return CreateButtonWidget(); });
@@ -37,7 +38,7 @@ CWidgetFactory::CWidgetFactory()
     Register("sprite_animation", []() -> CBaseWidget* { return CreateSpriteAnimationWidget(); });
     Register("text_button", []() -> CBaseWidget* { return CreateTextButtonWidget(); });
     Register("text", []() -> CBaseWidget* { return CreateTextWidget(); });
-    // "video"            CreateVideoWidget
+    Register("video", []() -> CBaseWidget* { return CreateVideoWidget(); });
 }
 
 CBaseWidget* CWidgetFactory::Create(const std::string& type) const

@@ -1,0 +1,146 @@
+// The main thread's share of a drawn frame of a playing 640 x 480 video: the clip's update, the due picture
+// taken, turned into texels and handed to the device, and its quad drawn. The decoding thread's share is
+// TheoraDecode's. Once with a device that draws nothing (the engine's own work), once on the GL driver
+// (the texture upload included; needs a display, SDL_VIDEODRIVER=offscreen is enough).
+#include "AppEnvironment.h"
+#include "Application.h"
+#include "NullDevice.h"
+#include "OperatingSystem.h"
+#include "Render.h"
+#include "RenderState.h"
+#include "StringUtils.h"
+#include "TextureManager.h"
+#include "TheoraFixture.h"
+#include "managers/ScenesManager.h"
+#include "platform/PlatformWindow.h"
+#include "platform/TheoraVideo.h"
+#include "ui/VideoWidget.h"
+#include "ui/WidgetRegistry.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr int WIDTH = 640;
+constexpr int HEIGHT = 480;
+constexpr int FPS = 30;
+
+struct SVideoScene
+{
+    std::filesystem::path root;
+    std::unique_ptr<ZEL::CGameApplication> app;
+    ZEL::fulcrum::ui::CVideoWidget* video = nullptr;
+    bool ready = false;
+
+    explicit SVideoScene(bool realWindow)
+    {
+        root = std::filesystem::temp_directory_path() / ("zel-video-bench-" + std::to_string(std::rand()));
+        std::filesystem::create_directories(root / "video");
+        ZEL::test::STheoraClipOptions options;
+        options.width = WIDTH;
+        options.height = HEIGHT;
+        options.fps = FPS;
+        options.audioChannels = 0;
+        options.colours.assign(60, 0);
+        options.pixel = [](int f, int x, int y) {
+            return static_cast<uint32_t>(((x + 4 * f) & 0xFF) << 16 | ((y + 2 * f) & 0xFF) << 8 |
+                                         ((x + y) & 0xFF));
+        };
+        const std::vector<uint8_t> bytes = ZEL::test::EncodeTheoraClip(options);
+        std::ofstream(root / "video/gradient.ogv", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+
+        app = std::make_unique<ZEL::CGameApplication>();
+        ZEL::g_Application = app.get();
+        app->GetEnvironment().SetResourceDir(ZEL::Utf8ToWide(root.string() + "/"));
+        if (realWindow)
+        {
+            if (!app->GetOS().GetPlatformWindow().Create("video benchmark", 1024, 768))
+            {
+                return;
+            }
+        }
+        else
+        {
+            app->GetRender().SetDevice(std::make_unique<ZEL::bench::CNullDevice>());
+        }
+        ZEL::Vector size(1024.0f, 768.0f, 0.0f);
+        app->GetEnvironment().FitScreen(size);
+        if (!app->GetRender().Create())
+        {
+            return;
+        }
+        app->GetTextureManager().CreatePlaceholderTexture();
+        ZEL::fulcrum::managers::GetScenesManager();
+        app->StartVideo();
+        video = ZEL::fulcrum::ui::ScriptCreateVideoWidget("video/gradient.ogv", true, true, false, true);
+        ready = video->GetClip() != nullptr;
+    }
+
+    ~SVideoScene()
+    {
+        if (video != nullptr)
+        {
+            video->Destroy();
+            ZEL::fulcrum::ui::GetWidgetRegistry()->DeletePending();
+        }
+        app.reset();
+        ZEL::g_Application = nullptr;
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+};
+
+void RunFrames(benchmark::State& state, bool realWindow)
+{
+    SVideoScene scene(realWindow);
+    if (!scene.ready)
+    {
+        state.SkipWithError("no video (or no window)");
+        return;
+    }
+    ZEL::CRender& render = scene.app->GetRender();
+    ZEL::CRenderState& renderState = scene.app->GetRenderState();
+    for (auto _ : state)
+    {
+        // The decoder keeps up on its own thread; it is not the main thread's share.
+        state.PauseTiming();
+        scene.video->GetClip()->WaitForCache(0.5f, 1.0f);
+        state.ResumeTiming();
+
+        scene.video->Update(1.0f / FPS);
+        render.BeginFrame();
+        renderState.Reset();
+        scene.video->Draw(renderState);
+        render.Flush(true);
+
+        state.PauseTiming();
+        render.EndFrame();
+        state.ResumeTiming();
+    }
+}
+
+void BM_VideoFrame_MainThread(benchmark::State& state)
+{
+    RunFrames(state, false);
+}
+
+void BM_VideoFrame_MainThreadWithGlUpload(benchmark::State& state)
+{
+    RunFrames(state, true);
+}
+
+} // namespace
+
+BENCHMARK(BM_VideoFrame_MainThread)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VideoFrame_MainThreadWithGlUpload)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

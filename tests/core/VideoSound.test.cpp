@@ -1,0 +1,143 @@
+// A video's sound as the player hears it: played through the sound manager's device (OpenAL Soft's wave
+// writer in this folder's tests) while the video widget runs.
+#include "Application.h"
+#include "SoundManager.h"
+#include "TestApp.h"
+#include "TheoraFixture.h"
+#include "platform/TheoraVideo.h"
+#include "ui/VideoWidget.h"
+#include "ui/WidgetRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace ZEL::test
+{
+namespace
+{
+
+// The WAV file the wave driver writes, as this folder's configuration names it.
+std::filesystem::path WaveFileOfTheDriver()
+{
+    const char* conf = std::getenv("ALSOFT_CONF");
+    if (conf == nullptr)
+    {
+        return {};
+    }
+    std::ifstream in(conf);
+    std::string line;
+    while (std::getline(in, line))
+    {
+        if (line.rfind("file=", 0) == 0)
+        {
+            return line.substr(5);
+        }
+    }
+    return {};
+}
+
+// The first channel of a 16-bit stereo WAV.
+std::vector<int16_t> LeftChannel(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string wave((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<int16_t> left;
+    if (wave.size() < 44 || wave.compare(0, 4, "RIFF") != 0)
+    {
+        return left;
+    }
+    for (size_t at = 12; at + 8 <= wave.size();)
+    {
+        uint32_t size = 0;
+        std::memcpy(&size, wave.data() + at + 4, 4);
+        const size_t body = at + 8;
+        if (wave.compare(at, 4, "data") == 0)
+        {
+            for (size_t i = body; i + 4 <= wave.size(); i += 4)
+            {
+                int16_t sample = 0;
+                std::memcpy(&sample, wave.data() + i, 2);
+                left.push_back(sample);
+            }
+            break;
+        }
+        at = body + size + (size & 1u);
+    }
+    return left;
+}
+
+} // namespace
+
+TEST(VideoSound, TheVideosToneReachesTheSoundDevice)
+{
+    CTestApp app;
+    std::filesystem::create_directories(WaveFileOfTheDriver().parent_path());
+    STheoraClipOptions options;
+    options.colours = std::vector<uint32_t>(8, 0x808080);
+    options.audioRate = 22050;
+    options.toneHz = 440.0f;
+    const std::vector<uint8_t> clip = EncodeTheoraClip(options);
+    app.WriteResource("video/tone.ogv", std::string(clip.begin(), clip.end()));
+
+    CSoundManager& sounds = app.App().GetSoundManager();
+    sounds.SetForegroundTest([]() { return true; });
+    sounds.Init();
+    ASSERT_TRUE(sounds.HasDevice());
+    app.App().StartVideo();
+    const size_t freeSources = sounds.GetFreeSourceCount();
+
+    fulcrum::ui::CVideoWidget* video =
+        fulcrum::ui::ScriptCreateVideoWidget("video/tone.ogv", true, false, false, true);
+    ASSERT_NE(video->GetClip(), nullptr);
+    ASSERT_NE(video->GetClip()->GetAudioInterface(), nullptr);
+    EXPECT_EQ(sounds.GetFreeSourceCount(), freeSources - 1) << "the clip's sound has a source of the pool";
+
+    // The device plays in real time: the clip's clock follows what it has played.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!video->GetClip()->IsDone() && std::chrono::steady_clock::now() < deadline)
+    {
+        video->Update(0.01f);
+        // Taking the pictures (no device here to show them on) is what lets the clip end.
+        video->Draw(app.App().GetRenderState());
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(video->GetClip()->IsDone());
+    video->Destroy();
+    fulcrum::ui::GetWidgetRegistry()->DeletePending();
+    EXPECT_EQ(sounds.GetFreeSourceCount(), freeSources) << "and gives it back with the clip";
+    sounds.Shutdown();
+
+    // A 440 Hz tone crosses zero upwards about 440 times a second; find where it sounds and count.
+    const std::vector<int16_t> left = LeftChannel(WaveFileOfTheDriver());
+    size_t first = left.size();
+    size_t last = 0;
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+        if (std::abs(left[i]) > 2000)
+        {
+            first = std::min(first, i);
+            last = i;
+        }
+    }
+    ASSERT_LT(first, last) << "the mix holds a tone";
+    const double seconds = static_cast<double>(last - first) / 44100.0;
+    EXPECT_GT(seconds, 0.7) << "most of the clip's second of sound";
+    int crossings = 0;
+    for (size_t i = first + 1; i <= last; ++i)
+    {
+        crossings += (left[i - 1] < 0 && left[i] >= 0) ? 1 : 0;
+    }
+    EXPECT_NEAR(crossings / seconds, 440.0, 25.0);
+}
+
+} // namespace ZEL::test
