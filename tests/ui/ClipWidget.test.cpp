@@ -23,17 +23,7 @@ namespace
 
 constexpr float STEP = CClipWidget::FRAME_STEP;
 
-// Counts the starts the clip gives its end callback.
-class CCountingCallback : public CCallbackLUAAction
-{
-public:
-    void Start() override
-    {
-        CCallbackLUAAction::Start();
-        ++starts;
-    }
-    int starts = 0;
-};
+using test::CCountingCallback;
 
 SClipKeyFrame Frame(float time, float x, float alpha = 255.0f)
 {

@@ -17,13 +17,7 @@ using namespace ZEL::fulcrum::ui;
 namespace
 {
 
-// Counts its starts; the script layer would call a function there.
-class CCountingCallback : public fulcrum::helpers::CCallbackLUAAction
-{
-public:
-    void Start() override { ++starts; }
-    int starts = 0;
-};
+using test::CCountingCallback;
 
 class SpriteAnimationTest : public test::CWidgetFixture
 {

@@ -19,12 +19,7 @@ using namespace ZEL::fulcrum::ui;
 namespace
 {
 
-class CCountingCallback : public fulcrum::helpers::CCallbackLUAAction
-{
-public:
-    void Start() override { ++starts; }
-    int starts = 0;
-};
+using test::CCountingCallback;
 
 // Eight frames a second, each its own flat colour: the colour on the texture tells the frame shown.
 const std::vector<uint32_t> COLOURS = {0xE02020, 0x20E020, 0x2020E0, 0xE0E020,

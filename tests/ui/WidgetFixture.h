@@ -15,6 +15,7 @@
 #include "TestApp.h"
 #include "TextureManager.h"
 #include "managers/ScenesManager.h"
+#include "script/CallbackLuaAction.h"
 #include "ui/BaseWidget.h"
 #include "ui/WidgetRegistry.h"
 
@@ -57,6 +58,18 @@ inline CBitmapFont MakeAsciiFont(const std::string& texture)
     font.texturePath = texture;
     return font;
 }
+
+// A script callback that counts its starts, where the script layer would call a function.
+class CCountingCallback : public fulcrum::helpers::CCallbackLUAAction
+{
+public:
+    void Start() override
+    {
+        CCallbackLUAAction::Start();
+        ++starts;
+    }
+    int starts = 0;
+};
 
 class CWidgetFixture : public ::testing::Test
 {
