@@ -139,6 +139,8 @@ void CTestLevelWindow::Init()
 {
     m_Relaxed = false;
     m_NoRedeals = false;
+    // Also on a developer reload: nothing of the old content may stay pointed at.
+    m_RunButton = nullptr;
     RemoveAllChildren();
     CWindowWidget::Init();
     LoadFromFile(SCREEN_FILE);
