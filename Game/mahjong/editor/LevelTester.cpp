@@ -10,7 +10,6 @@
 #include "mahjong/TileSuits.h"
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 
 CSceneMahjongLevelTester* g_SceneMahjongLevelTester = nullptr;
@@ -134,18 +133,12 @@ void CSceneMahjongLevelTester::SetLevel(const SLevelData& level)
     m_Distance = level.distance;
     for (const SLevelObject& object : level.objects)
     {
-        CreateTile(object.x, object.y, object.floor, object.type, object.suit);
+        CreateTile(object);
     }
 }
 
-int CSceneMahjongLevelTester::CreateTile(int x, int y, int floor, int type, int suit)
+int CSceneMahjongLevelTester::CreateTile(const SLevelObject& object)
 {
-    SLevelObject object;
-    object.x = x;
-    object.y = y;
-    object.floor = floor;
-    object.type = type;
-    object.suit = suit;
     STileRecord record = TileRecordOf(object);
     if (!IsValidSuit(record.suit))
     {
@@ -153,7 +146,7 @@ int CSceneMahjongLevelTester::CreateTile(int x, int y, int floor, int type, int 
         ZEL::LogError("WRONG SUIT !");
         record.suit = SUIT_NONE;
     }
-    record.world = TileWorldPosition(x, y);
+    record.world = TileWorldPosition(object.x, object.y);
     const int index = m_Board.AddTile(record);
     if (index >= 0)
     {
@@ -230,8 +223,7 @@ STestResult CSceneMahjongLevelTester::PlayOnce()
 
 void CSceneMahjongLevelTester::UpdateBlocked()
 {
-    // The board's rule is the game's: covered from the floor above (never on the top floor) or held on both
-    // sides (never in the two outer columns of either edge).
+    // The game's own rule, so that the tester and the game never disagree on a free tile.
     m_Board.RefreshBlocked();
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 struct SLevelData;
+struct SLevelObject;
 
 // One automatic play of a level.
 struct STestResult
@@ -56,14 +57,13 @@ public:
     // Normal mode: no gold tile left; relaxed mode: no tile left.
     bool IsWon() const;
     // Appends the tile; -1 when its cell is off the board or taken.
-    int CreateTile(int x, int y, int floor, int type, int suit);
+    int CreateTile(const SLevelObject& object);
     // Unlike the scene, no floor shift: only pairing distances are measured on these.
     ZEL::Vector TileWorldPosition(int x, int y) const;
 
     const CBoard& GetBoard() const { return m_Board; }
     // K: the pairs a re-deal needs after the one before it; the first re-deal of a play is always allowed.
     int GetPairsPerRedeal() const;
-    float GetChargePerPair() const { return m_ChargePerPair; }
 
 private:
     void ReadSettings();

@@ -83,6 +83,8 @@ STestReport ReportTestResults(const std::vector<STestResult>& results)
     report.played = ToWString(report.wins) + L"/" + ToWString(report.plays);
     if (report.wins == 0)
     {
+        report.fewest = 0;
+        report.most = 0;
         return report;
     }
     const size_t lines = std::min(report.distribution.size(), FREQUENT_LINES);
@@ -112,7 +114,7 @@ STestReport ReportTestResults(const std::vector<STestResult>& results)
 
 int ParsePlayCount(const std::wstring& text)
 {
-    // Only ASCII digits can make a count; the narrow copy keeps anything else as a byte that fails below.
+    // Anything but an ASCII digit spoils the number: it becomes a byte the conversion stops at.
     std::string narrow;
     narrow.reserve(text.size());
     for (const wchar_t c : text)
