@@ -1052,6 +1052,17 @@ const STypedTag TYPED_TAGS[] = {
     {"xml/screens/nonograms/win.xml", 102, "button"},
     {"xml/screens/nonograms/win.xml", 450, "text"},
     {"xml/screens/nonograms/win.xml", 999, "image"},
+    {"xml/screens/mahjong/editor/test_level_window.xml", 100, "button"},
+    {"xml/screens/mahjong/editor/test_level_window.xml", 101, "button"},
+    {"xml/screens/mahjong/editor/test_level_window.xml", 102, "checkbox"},
+    {"xml/screens/mahjong/editor/test_level_window.xml", 103, "checkbox"},
+    {"xml/screens/mahjong/editor/test_level_window.xml", 200, "container"},
+    {"xml/screens/mahjong/editor/test_level_window.xml", 400, "input_text"},
+    {"xml/screens/mahjong/editor/test_level_window.xml", 401, "text"},
+    {"xml/screens/mahjong/editor/test_level_window.xml", 402, "text"},
+    {"xml/screens/mahjong/editor/test_level_window.xml", 403, "text"},
+    {"xml/screens/mahjong/editor/test_level_window.xml", 404, "text"},
+    {"xml/screens/mahjong/editor/test_level_window.xml", 405, "text"},
 };
 
 // Window screens: the root is read into a window that starts hidden and disabled.
@@ -1102,6 +1113,29 @@ TEST(ResourceCheck, EveryWindowRootIsModalAndStartsHidden)
         EXPECT_FALSE(root.attribute("color")) << screen;
         EXPECT_FALSE(root.attribute("disable")) << screen;
     }
+}
+
+// A modal window; the won count is written after every run, also when the results group stays hidden; the
+// count field takes no more digits than the tester plays.
+TEST(ResourceCheck, TheTestWindowShowsItsCountOutsideTheResultsAndTakesFewDigits)
+{
+    const char* const screen = "xml/screens/mahjong/editor/test_level_window.xml";
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file((RESOURCES / screen).c_str()));
+    const pugi::xml_node root = doc.document_element();
+    EXPECT_TRUE(IsListFlag(root.attribute("is_modal").as_string()));
+    EXPECT_FALSE(root.attribute("color"));
+    EXPECT_FALSE(root.attribute("disable"));
+    const pugi::xml_node group = FindByTag(root, 200);
+    ASSERT_TRUE(group);
+    EXPECT_TRUE(IsListFlag(group.attribute("hide").as_string()));
+    EXPECT_FALSE(FindByTag(group, 401));
+    const pugi::xml_node field = FindByTag(root, 400);
+    ASSERT_TRUE(field);
+    EXPECT_TRUE(field.attribute("font"));
+    EXPECT_STREQ(field.attribute("mask").as_string(), "0123456789");
+    EXPECT_GE(field.attribute("max_symbols").as_int(), 1);
+    EXPECT_LE(field.attribute("max_symbols").as_int(), 5);
 }
 
 // ---- The pack and level choosers ----
