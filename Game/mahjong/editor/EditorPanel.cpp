@@ -220,7 +220,7 @@ void CEditorPanel::OnButton(CButtonWidget* button, ui::CButtonWidget_EventType t
     }
     int tiles = 0;
     const CTextWidget* tileText = GetCounterText(TAG_TILE_COUNT);
-    if (tileText != nullptr && !ParseEditorNumber(tileText->GetText(), &tiles))
+    if (tileText != nullptr && !ParseEditorNumber(tileText->GetShownText(), &tiles))
     {
         tiles = 0;
     }
