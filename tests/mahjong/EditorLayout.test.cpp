@@ -79,7 +79,7 @@ TEST(EditorLayout, CursorCell_SnapsHalfACellEitherSideOfTheTileCentre)
         int cellY;
     };
     const SCase cases[] = {
-        {12.4f, 17.4f, 0, 0}, {37.5f, 52.5f, 1, 1},   {37.4f, 52.4f, 0, 0},     {-500.0f, -500.0f, 0, 0},
+        {12.4f, 17.4f, 0, 0},  {37.5f, 52.5f, 1, 1},  {37.4f, 52.4f, 0, 0},       {-500.0f, -500.0f, 0, 0},
         {762.4f, 0.0f, 29, 0}, {762.5f, 0.0f, 30, 0}, {5000.0f, 5000.0f, 30, 18}, {0.0f, 682.5f, 0, 18},
     };
     for (const SCase& c : cases)
@@ -286,8 +286,8 @@ TEST(EditorLayout, Arrows_MoveEveryFloorOnlyWhenTheEdgeIsFree)
         int y;
     };
     // The second push right brings the tile of column 28 to column 30; the third is refused.
-    const SCase cases[] = {{39, true, 5, 6}, {39, true, 6, 6}, {39, false, 6, 6}, {38, true, 6, 5},
-                           {37, true, 5, 5}, {40, true, 5, 6}};
+    const SCase cases[] = {{39, true, 5, 6}, {39, true, 6, 6}, {39, false, 6, 6},
+                           {38, true, 6, 5}, {37, true, 5, 5}, {40, true, 5, 6}};
     for (const SCase& c : cases)
     {
         EXPECT_EQ(layout.ShiftLayout(CEditorLayout::KeyToDirection(c.key)), c.moves) << c.key;

@@ -462,7 +462,8 @@ TEST_F(EditorSceneTest, SaveKeys_CheckTheLayoutFirstAndSaveNothingThatFails)
         {{0, 0, 0, 0, 0, 0, 0, 0}, 3, L"Gold tiles count must be multiply 2!"},
         {{0, 0, 5, 7, 0, 0, 0, 0}, 2, L"Some tiles haven't pair!"},
     };
-    for (const int key : {CSceneMahjongEditor::KEY_F3, CSceneMahjongEditor::KEY_F5, CSceneMahjongEditor::KEY_F6})
+    for (const int key :
+         {CSceneMahjongEditor::KEY_F3, CSceneMahjongEditor::KEY_F5, CSceneMahjongEditor::KEY_F6})
     {
         for (const SCase& c : cases)
         {
@@ -553,7 +554,8 @@ TEST_F(EditorSceneTest, FailedSave_ShowsTheDialogAndPlaysDealsOrTestsNothing)
     LayRow(GOOD_ROW, 2);
     SetField(CEditorPanel::TAG_PACK, L"4");
     SetField(CEditorPanel::TAG_LEVEL, L"1");
-    for (const int key : {CSceneMahjongEditor::KEY_F3, CSceneMahjongEditor::KEY_F5, CSceneMahjongEditor::KEY_F6})
+    for (const int key :
+         {CSceneMahjongEditor::KEY_F3, CSceneMahjongEditor::KEY_F5, CSceneMahjongEditor::KEY_F6})
     {
         test::CConsoleCapture capture;
         KeyUp(key);
@@ -591,8 +593,8 @@ TEST_F(EditorSceneTest, Saving_RoundTripsThroughTheGamesReaderIntoANewPackFolder
     EXPECT_EQ(data.maxStepTask, 45);
     ASSERT_EQ(data.objects.size(), 6u);
     // Floors bottom up, each along the diagonals from the upper-right corner.
-    const int expected[][5] = {{30, 0, 0, 3, 0},  {14, 6, 0, 2, 47}, {10, 6, 0, 1, 44},
-                               {0, 18, 0, 3, 0},  {13, 7, 1, 1, 12}, {11, 7, 1, 1, 12}};
+    const int expected[][5] = {{30, 0, 0, 3, 0}, {14, 6, 0, 2, 47}, {10, 6, 0, 1, 44},
+                               {0, 18, 0, 3, 0}, {13, 7, 1, 1, 12}, {11, 7, 1, 1, 12}};
     for (size_t i = 0; i < data.objects.size(); ++i)
     {
         const SLevelObject& o = data.objects[i];
@@ -727,10 +729,18 @@ TEST(EditorFields, ParseEditorNumber_TakesOnlyWholeDecimalIntegers)
         int value;
     };
     const SCase cases[] = {
-        {L"42", true, 42},          {L"0", true, 0},           {L"-1", true, -1},
-        {L"", false, 0},            {L"-", false, 0},          {L"+5", false, 0},
-        {L"abc", false, 0},         {L"4a", false, 0},         {L" 4", false, 0},
-        {L"12345678901", false, 0}, {L"2147483647", true, 2147483647}, {L"\x0663", false, 0},
+        {L"42", true, 42},
+        {L"0", true, 0},
+        {L"-1", true, -1},
+        {L"", false, 0},
+        {L"-", false, 0},
+        {L"+5", false, 0},
+        {L"abc", false, 0},
+        {L"4a", false, 0},
+        {L" 4", false, 0},
+        {L"12345678901", false, 0},
+        {L"2147483647", true, 2147483647},
+        {L"\x0663", false, 0},
     };
     for (const SCase& c : cases)
     {

@@ -23,9 +23,11 @@ void PickerBackdrop(CCanvas& canvas)
 {
     const float w = static_cast<float>(canvas.Width());
     const float h = static_cast<float>(canvas.Height());
-    canvas.Fill([&](float x, float y) { return sdf::RoundRect(x, y, w / 2, h / 2, w / 2 - 0.5f, h / 2 - 0.5f, 8); },
+    canvas.Fill([&](float x, float y)
+                { return sdf::RoundRect(x, y, w / 2, h / 2, w / 2 - 0.5f, h / 2 - 0.5f, 8); },
                 [&](float, float y) { return Mix(Hex("#3A2F27"), Hex("#241C17"), y / h); }, 0, 0, w, h);
-    canvas.Stroke([&](float x, float y) { return sdf::RoundRect(x, y, w / 2, h / 2, w / 2 - 2, h / 2 - 2, 7); },
+    canvas.Stroke([&](float x, float y)
+                  { return sdf::RoundRect(x, y, w / 2, h / 2, w / 2 - 2, h / 2 - 2, 7); },
                   Hex("#C9A66B"), 2.0f);
 }
 
@@ -37,8 +39,10 @@ void DrawTile(CCanvas& canvas, const CCanvas& bone, const CCanvas* face, float x
     {
         tile.Draw(*face, static_cast<float>(kFaceX), static_cast<float>(kFaceY));
     }
-    const float left = x + (static_cast<float>(cellWidth) - static_cast<float>(tile.Width()) * kTileScale) / 2;
-    const float top = y + (static_cast<float>(kCellHeight) - static_cast<float>(tile.Height()) * kTileScale) / 2;
+    const float left =
+        x + (static_cast<float>(cellWidth) - static_cast<float>(tile.Width()) * kTileScale) / 2;
+    const float top =
+        y + (static_cast<float>(kCellHeight) - static_cast<float>(tile.Height()) * kTileScale) / 2;
     canvas.Draw(tile, left, top, kTileScale);
 }
 
@@ -49,7 +53,8 @@ CCanvas EditorBoardBackground()
     CCanvas canvas(kEditorBoardWidth, kEditorBoardHeight);
     const float w = static_cast<float>(kEditorBoardWidth);
     const float h = static_cast<float>(kEditorBoardHeight);
-    canvas.Fill([&](float x, float y) { return sdf::RoundRect(x, y, w / 2, h / 2, w / 2 - 0.5f, h / 2 - 0.5f, 14); },
+    canvas.Fill([&](float x, float y)
+                { return sdf::RoundRect(x, y, w / 2, h / 2, w / 2 - 0.5f, h / 2 - 0.5f, 14); },
                 [&](float x, float y)
                 {
                     // A soft light in the middle of the felt.
@@ -62,15 +67,16 @@ CCanvas EditorBoardBackground()
     const CPaint linePaint = [&line](float, float) { return line; };
     for (int x = kTileWidth; x < kEditorBoardWidth; x += kTileWidth)
     {
-        canvas.Fill([&](float px, float) { return std::abs(px - static_cast<float>(x)) - 0.5f; }, linePaint, 0, 6, w,
-                    h - 6);
+        canvas.Fill([&](float px, float) { return std::abs(px - static_cast<float>(x)) - 0.5f; }, linePaint,
+                    0, 6, w, h - 6);
     }
     for (int y = kTileHeight; y < kEditorBoardHeight; y += kTileHeight)
     {
-        canvas.Fill([&](float, float py) { return std::abs(py - static_cast<float>(y)) - 0.5f; }, linePaint, 6, 0,
-                    w - 6, h);
+        canvas.Fill([&](float, float py) { return std::abs(py - static_cast<float>(y)) - 0.5f; }, linePaint,
+                    6, 0, w - 6, h);
     }
-    canvas.Stroke([&](float x, float y) { return sdf::RoundRect(x, y, w / 2, h / 2, w / 2 - 2, h / 2 - 2, 13); },
+    canvas.Stroke([&](float x, float y)
+                  { return sdf::RoundRect(x, y, w / 2, h / 2, w / 2 - 2, h / 2 - 2, 13); },
                   WithAlpha(Hex("#C9A66B"), 0.8f), 2.0f);
     return canvas;
 }

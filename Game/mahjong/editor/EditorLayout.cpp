@@ -75,7 +75,8 @@ int CEditorLayout::TileAt(int x, int y, int floor) const
 
 bool CEditorLayout::IsPreview(int index) const
 {
-    return index >= 0 && static_cast<size_t>(index) < m_Preview.size() && m_Preview[static_cast<size_t>(index)];
+    return index >= 0 && static_cast<size_t>(index) < m_Preview.size() &&
+           m_Preview[static_cast<size_t>(index)];
 }
 
 bool CEditorLayout::IsDark(int index) const

@@ -81,8 +81,9 @@ void CEditorPanel::Init()
 {
     LoadFromFile(SCREEN);
     SetKeyInput(true);
-    SetInputHandler([this](CBaseWidget* widget, ui::CBaseWidget_EventType type,
-                           const ui::CBaseWidget_EventData& data) { return OnPickerClick(widget, type, data); });
+    SetInputHandler(
+        [this](CBaseWidget* widget, ui::CBaseWidget_EventType type, const ui::CBaseWidget_EventData& data)
+        { return OnPickerClick(widget, type, data); });
 
     for (size_t i = 0; i < m_Counters.size(); ++i)
     {
@@ -104,7 +105,8 @@ void CEditorPanel::Init()
     }
     if (CInputTextWidget* distance = GetField(TAG_DISTANCE))
     {
-        distance->SetListener([this](ui::CInputTextWidget_EventType, CInputTextWidget*) { OnDistanceChanged(); });
+        distance->SetListener([this](ui::CInputTextWidget_EventType, CInputTextWidget*)
+                              { OnDistanceChanged(); });
     }
     for (size_t i = 0; i < m_Buttons.size(); ++i)
     {

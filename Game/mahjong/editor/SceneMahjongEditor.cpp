@@ -312,26 +312,30 @@ void CSceneMahjongEditor::ShowSaveError()
 
 void CSceneMahjongEditor::AskClearGrid()
 {
-    ShowDialog(WARNING_TITLE, L"Are you sure to want clear grid?", CConfirmWindow::MODE_YES_NO,
-               [this]() { OnClearConfirmed(); }, nullptr);
+    ShowDialog(
+        WARNING_TITLE, L"Are you sure to want clear grid?", CConfirmWindow::MODE_YES_NO,
+        [this]() { OnClearConfirmed(); }, nullptr);
 }
 
 void CSceneMahjongEditor::AskDiscardProgress()
 {
-    ShowDialog(WARNING_TITLE, L"Current progress will be lost!", CConfirmWindow::MODE_YES_NO,
-               [this]() { OnDiscardConfirmed(); }, nullptr);
+    ShowDialog(
+        WARNING_TITLE, L"Current progress will be lost!", CConfirmWindow::MODE_YES_NO,
+        [this]() { OnDiscardConfirmed(); }, nullptr);
 }
 
 void CSceneMahjongEditor::ConfirmOverwrite(int pack, int level)
 {
-    ShowDialog(ERROR_TITLE, L"Level " + Wide(level) + L" in pack " + Wide(pack) + L" already exist. Rewrite it ?",
-               CConfirmWindow::MODE_YES_NO, [this]() { OnOverwriteConfirmed(); }, nullptr);
+    ShowDialog(
+        ERROR_TITLE, L"Level " + Wide(level) + L" in pack " + Wide(pack) + L" already exist. Rewrite it ?",
+        CConfirmWindow::MODE_YES_NO, [this]() { OnOverwriteConfirmed(); }, nullptr);
 }
 
 void CSceneMahjongEditor::AskRelaxedMode()
 {
-    ShowDialog(L"Choose!", L"Do you want play with relax mode?", CConfirmWindow::MODE_YES_NO,
-               [this]() { OnRelaxedYes(); }, [this]() { OnRelaxedNo(); });
+    ShowDialog(
+        L"Choose!", L"Do you want play with relax mode?", CConfirmWindow::MODE_YES_NO,
+        [this]() { OnRelaxedYes(); }, [this]() { OnRelaxedNo(); });
 }
 
 void CSceneMahjongEditor::OnClearConfirmed()

@@ -13,7 +13,9 @@ class CChooseMarkWindow;
 // The scene "editor": the level editor's board, toolbar and pickers, its keys (brush type and suit; save
 // and play, a dry run of the deal, the level tester), the checks before a layout is saved and its dialogs,
 // whose texts are fixed English.
-class CSceneMahjongEditor : public ZEL::fulcrum::ui::CBaseWidget, public IEditorPanelOwner, public IEditorBrush
+class CSceneMahjongEditor : public ZEL::fulcrum::ui::CBaseWidget,
+                            public IEditorPanelOwner,
+                            public IEditorBrush
 {
 public:
     static constexpr int KEY_B = 66;
@@ -78,8 +80,8 @@ private:
     bool SaveForKeys(int* pack, int* level);
     // The deal builder on the saved level, for its console report; no scene or shared window is touched.
     void DryRunDeal(int pack, int level);
-    void ShowDialog(const std::wstring& title, const std::wstring& text, int mode, std::function<void()> onYes,
-                    std::function<void()> onNo);
+    void ShowDialog(const std::wstring& title, const std::wstring& text, int mode,
+                    std::function<void()> onYes, std::function<void()> onNo);
 
     CEditorGrid* m_Board = nullptr;
     CEditorPanel* m_Panel = nullptr;
