@@ -284,6 +284,27 @@ TEST_F(EditorSceneTest, FirstClick_PlacesOnFloorZeroAndTheToolbarShowsTheCounter
     EXPECT_EQ(Board()->GetBrush()->GetGridCell().floor, -1);
 }
 
+TEST_F(EditorSceneTest, AFloorDrawsItsTilesInTheLevelFilesOrderWhateverOrderTheyCameIn)
+{
+    for (const int x : {4, 8, 12})
+    {
+        ClickCell(x, 10);
+    }
+    ClickCell(12, 2);
+    ClickCell(4, 2);
+    Run(FRAME);
+    std::vector<CBaseWidget*> drawn;
+    for (CBaseWidget* child : Board()->GetFloorContainer(0)->GetChildren())
+    {
+        drawn.push_back(child);
+    }
+    // By x - y from the upper-right corner, then by y on one diagonal: (4, 2) and (12, 10) share one.
+    const std::vector<CBaseWidget*> fileOrder = {Board()->GetTileAt(12, 2, 0), Board()->GetTileAt(4, 2, 0),
+                                                 Board()->GetTileAt(12, 10, 0), Board()->GetTileAt(8, 10, 0),
+                                                 Board()->GetTileAt(4, 10, 0)};
+    EXPECT_EQ(drawn, fileOrder);
+}
+
 TEST_F(EditorSceneTest, TileOnFloorNineteen_TurnsTheBrushRedOverItAndClicksPlaceNothing)
 {
     for (int floor = 0; floor < 20; ++floor)

@@ -24,6 +24,13 @@ constexpr int BUTTON_RIGHT = 2;
 constexpr int FLOOR_UP = 0;
 constexpr int FLOOR_DOWN = 1;
 
+// A floor draws its tiles in the level file's order, along the diagonals from the upper-right corner, so a
+// bone's sides overlap its neighbours as they will in the game.
+int DrawOrder(int x, int y)
+{
+    return (y - x) * BOARD_ROWS + y;
+}
+
 Vector FloorShift(int floor)
 {
     return {EDITOR_FLOOR_SHIFT * static_cast<float>(floor), -EDITOR_FLOOR_SHIFT * static_cast<float>(floor),
@@ -112,6 +119,7 @@ void CEditorGrid::Init()
         container->SetSizeF(EDITOR_BOARD_WIDTH, EDITOR_BOARD_HEIGHT, 0.0f);
         container->SetPosition(FloorShift(floor));
         container->SetUpdatable(true);
+        container->SetChildOrder(ui::CO_BY_LAYER);
         AddChild(container);
         container->SetLayer(floor);
         m_Floors[static_cast<size_t>(floor)] = container;
@@ -447,6 +455,7 @@ void CEditorGrid::OnTileAdded(int index)
         m_Tiles.resize(static_cast<size_t>(index) + 1, nullptr);
     }
     m_Tiles[static_cast<size_t>(index)] = tile;
+    tile->SetLayer(DrawOrder(record->x, record->y));
     m_Floors[static_cast<size_t>(record->floor)]->AddChild(tile);
 }
 
