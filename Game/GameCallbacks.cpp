@@ -7,6 +7,7 @@
 #include "InputState.h"
 #include "RenderState.h"
 #include "mahjong/SceneMahjong.h"
+#include "mahjong/editor/SceneMahjongEditor.h"
 #include "nonograms/SceneNonograms.h"
 #include "managers/ScenesManager.h"
 #include "script/ScriptManager.h"
@@ -78,6 +79,7 @@ void OnGameInit()
     manager->RegisterScene("title", []() -> CBaseWidget* { return CreateSceneTitle(); });
     manager->RegisterScene("mahjong", []() -> CBaseWidget* { return CreateSceneMahjong(); });
     RegisterLevelStart("mahjong", MahjongLevelStart());
+    manager->RegisterScene("editor", []() -> CBaseWidget* { return CreateSceneMahjongEditor(); });
     manager->RegisterScene("nonograms", []() -> CBaseWidget* { return CreateSceneNonograms(); });
     RegisterLevelStart("nonograms", NonogramsLevelStart());
 

@@ -2,7 +2,8 @@
 # Regenerates the mahjong tile sets 1 and 2 (Resources/atlases/tiles_<set>.xml + png), the backgrounds of packs
 # 1 to 6 (Resources/images/game/backgrounds/<pack>.jpg), the title screen's background
 # (Resources/images/title/background.jpg), the cover (Resources/images/game/cover.png), the studio's splash
-# picture (Resources/Branch/1.png) and the contact sheet docs/tiles-contact-sheet.png.
+# picture (Resources/Branch/1.png), the level editor's board background and pickers
+# (Resources/images/mahjong/editor/*.png) and the contact sheet docs/tiles-contact-sheet.png.
 #
 # Needs, at generation time only: the Debian package fonts-droid-fallback (the CJK characters on the faces) and
 # fonts-dejavu-core (digits and labels). The committed images need no font at run time. No network is used.

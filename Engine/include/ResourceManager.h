@@ -31,6 +31,9 @@ public:
     void DumpStatistics();
     // Developer command: forgets every entry without deleting it, so holders keep valid objects.
     void ForgetAll();
+    // Drops one path from the cache, so the next request reads the file again (after the program wrote it).
+    // An unused entry is deleted; one still held lives on for its holders.
+    void Forget(const std::string& path);
 
     size_t GetCachedCount() const;
     bool IsCached(const std::string& path) const;

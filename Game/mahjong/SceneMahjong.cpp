@@ -20,6 +20,8 @@
 #include "mahjong/PathBuilder.h"
 #include "mahjong/TileSuits.h"
 #include "mahjong/TilesAnimator.h"
+#include "mahjong/editor/EditorGrid.h"
+#include "mahjong/editor/SceneMahjongEditor.h"
 #include "managers/ScenesManager.h"
 #include "shell/ConfirmWindow.h"
 #include "shell/MahjongPlayer.h"
@@ -1138,7 +1140,12 @@ bool CSceneMahjong::OnCheatKey(int key)
 {
     if (key == KEY_F3)
     {
-        // Seam: the level editor scene is a later issue; F3 opens it once it exists.
+        // The editor starts with the level being played.
+        const int pack = m_Pack;
+        const int level = m_Level;
+        CSceneMahjongEditor* editor = CreateSceneMahjongEditor();
+        ZEL::fulcrum::managers::GetScenesManager()->SetScene(editor);
+        editor->GetBoard()->LoadLevel(pack, level);
         return true;
     }
     if (key == KEY_U)

@@ -95,6 +95,28 @@ TEST(ResourceManager, ReleasedToZero_RequestedAgainReusesObject)
     EXPECT_EQ(first->GetRefCount(), 1);
 }
 
+TEST(ResourceManager, Forget_NextRequestReadsTheRewrittenFileAndHoldersKeepTheOldOne)
+{
+    CTestApp app;
+    app.WriteResource("xml/a.xml", "<old/>");
+    CResourceManager& resources = app.App().GetResourceManager();
+    CXMLResource* held = resources.GetXML("xml/a.xml");
+    app.WriteResource("xml/a.xml", "<new/>");
+    resources.Forget("xml/a.xml");
+    EXPECT_FALSE(resources.IsCached("xml/a.xml"));
+    CXMLResource* fresh = resources.GetXML("xml/a.xml");
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_TRUE(fresh->GetDocument().child("new"));
+    EXPECT_TRUE(held->GetDocument().child("old"));
+    held->Release();
+    fresh->Release();
+
+    // An unused entry goes at once; a path never cached is no error.
+    resources.Forget("xml/a.xml");
+    EXPECT_FALSE(resources.IsCached("xml/a.xml"));
+    resources.Forget("xml/never.xml");
+}
+
 TEST(ResourceManager, FailedLoad_CachedWithoutSecondMessage)
 {
     CTestApp app;

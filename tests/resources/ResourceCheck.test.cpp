@@ -1063,6 +1063,21 @@ const STypedTag TYPED_TAGS[] = {
     {"xml/screens/mahjong/editor/test_level_window.xml", 403, "text"},
     {"xml/screens/mahjong/editor/test_level_window.xml", 404, "text"},
     {"xml/screens/mahjong/editor/test_level_window.xml", 405, "text"},
+    {"xml/screens/mahjong/editor/panel_toolbar.xml", 401, "text"},
+    {"xml/screens/mahjong/editor/panel_toolbar.xml", 402, "text"},
+    {"xml/screens/mahjong/editor/panel_toolbar.xml", 403, "text"},
+    {"xml/screens/mahjong/editor/panel_toolbar.xml", 404, "text"},
+    // The holder and the mark picker's opener are hit-tested by the toolbar, so neither is a button.
+    {"xml/screens/mahjong/editor/panel_toolbar.xml", 101, "container"},
+    {"xml/screens/mahjong/editor/panel_toolbar.xml", 200, "image"},
+    {"xml/screens/mahjong/editor/panel_toolbar.xml", 405, "input_text"},
+    {"xml/screens/mahjong/editor/panel_toolbar.xml", 406, "input_text"},
+    {"xml/screens/mahjong/editor/panel_toolbar.xml", 407, "input_text"},
+    {"xml/screens/mahjong/editor/panel_toolbar.xml", 408, "input_text"},
+    {"xml/screens/mahjong/editor/panel_toolbar.xml", 409, "input_text"},
+    {"xml/screens/mahjong/editor/panel_toolbar.xml", 201, "button"},
+    {"xml/screens/mahjong/editor/panel_toolbar.xml", 202, "button"},
+    {"xml/screens/mahjong/editor/panel_toolbar.xml", 203, "button"},
 };
 
 // Window screens: the root is read into a window that starts hidden and disabled.
@@ -1877,6 +1892,40 @@ TEST(ResourceCheck, TheCursorIsARealPicture)
     const std::pair<uint32_t, uint32_t> size = DecodedSize("images/cursor.png");
     EXPECT_GT(size.first, 0u) << "missing or undecodable";
     EXPECT_GT(size.second, 0u);
+}
+
+TEST(ResourceCheck, TheEditorPicturesMatchTheCellsTheEditorHitTests)
+{
+    struct SPicture
+    {
+        const char* path;
+        uint32_t width;
+        uint32_t height;
+    };
+    // The pickers' cells are 51 x 70 (nine columns, five rows) and 50 x 70 (three columns, two rows).
+    const SPicture pictures[] = {{"images/mahjong/editor/tile_back.png", 800, 700},
+                                 {"images/mahjong/editor/tile_choose_window.png", 459, 350},
+                                 {"images/mahjong/editor/mark_choose_window.png", 150, 140}};
+    for (const SPicture& picture : pictures)
+    {
+        EXPECT_EQ(DecodedSize(picture.path), std::make_pair(picture.width, picture.height)) << picture.path;
+    }
+}
+
+TEST(ResourceCheck, TheEditorFieldsTakeOnlyShortDigitStrings)
+{
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file((RESOURCES / "xml/screens/mahjong/editor/panel_toolbar.xml").c_str()));
+    for (int tag = 405; tag <= 409; ++tag)
+    {
+        const pugi::xml_node field = FindByTag(doc.document_element(), tag);
+        ASSERT_TRUE(field) << tag;
+        EXPECT_STREQ(field.attribute("mask").as_string(), "0123456789") << tag;
+        // Five digits and a sign still fit an int; the fields are read as ints.
+        const int symbols = field.attribute("max_symbols").as_int(0);
+        EXPECT_GE(symbols, 1) << tag;
+        EXPECT_LE(symbols, 5) << tag;
+    }
 }
 
 // ---- The nonograms game ----

@@ -6,9 +6,11 @@
 //
 // Writes <staging>/<set>/<name>.png for sets 1 and 2 (55 images each, to be packed into atlases),
 // <resources>/images/game/backgrounds/<pack>.jpg for packs 1 to 6, <resources>/images/title/background.jpg,
-// <resources>/images/game/cover.png, <resources>/Branch/1.png and the contact sheet. The fonts are read at
+// <resources>/images/game/cover.png, <resources>/Branch/1.png, the level editor's three pictures in
+// <resources>/images/mahjong/editor/ and the contact sheet. The fonts are read at
 // generation time only; the images need nothing at run time.
 #include "ContactSheet.h"
+#include "EditorArt.h"
 #include "GlyphFont.h"
 #include "Scenery.h"
 #include "TileSetPainter.h"
@@ -148,6 +150,16 @@ int main(int argc, char** argv)
                 }
                 if (!MakeFolder(resources / "Branch") ||
                     !Save(StudioSplash(digits), resources / "Branch/1.png"))
+                {
+                    result = 1;
+                }
+                // The pickers show the faces of set 1, as the toolbar's preview does.
+                const std::filesystem::path editor = resources / "images/mahjong/editor";
+                const STileStyle classic = ClassicStyle();
+                const CTileSetPainter painter(classic, fonts);
+                if (!MakeFolder(editor) || !Save(EditorBoardBackground(), editor / "tile_back.png") ||
+                    !Save(TilePickerPicture(painter, classic, digits), editor / "tile_choose_window.png") ||
+                    !Save(MarkPickerPicture(painter, classic), editor / "mark_choose_window.png"))
                 {
                     result = 1;
                 }

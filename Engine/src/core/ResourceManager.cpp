@@ -214,6 +214,29 @@ void CResourceManager::ForgetAll()
     m_Resources.clear();
 }
 
+void CResourceManager::Forget(const std::string& path)
+{
+    IResource* unused = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        const auto it = m_Resources.find(path);
+        if (it == m_Resources.end())
+        {
+            return;
+        }
+        if (it->second->GetRefCount() == 0)
+        {
+            unused = it->second;
+        }
+        else
+        {
+            m_Forgotten.push_back(it->second);
+        }
+        m_Resources.erase(it);
+    }
+    delete unused;
+}
+
 size_t CResourceManager::GetCachedCount() const
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
