@@ -2,6 +2,8 @@
 
 #include "LuaRun.h"
 #include "Vector.h"
+#include "helpers/Actions.h"
+#include "ui/BaseWidget.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -430,7 +432,25 @@ TEST_F(LuaKitTest, Ownership_AGoneEngineObjectPullsAsNull)
               "0, false, Invalid object for this method");
 }
 
-TEST_F(LuaKitTest, Globals_NullIsNilAndUnknownClassesAreReported)
+TEST_F(LuaKitTest, Ownership_TheEngineWidgetAndActionTellTheKitWhenTheyGo)
+{
+    using ZEL::fulcrum::helpers::CBaseAction;
+    using ZEL::fulcrum::ui::CBaseWidget;
+    ZEL::slb::CClass<CBaseWidget>(*m_Manager, "CBaseWidget").Set("GetTag", &CBaseWidget::GetTag);
+    ZEL::slb::CClass<CBaseAction>(*m_Manager, "CBaseAction").Set("IsEnded", &CBaseAction::IsEnded);
+    auto widget = std::make_unique<CBaseWidget>();
+    auto action = std::make_unique<CBaseAction>();
+    ZEL::slb::SetGlobal(*m_Manager, "w", widget.get());
+    ZEL::slb::SetGlobal(*m_Manager, "a", action.get());
+    EXPECT_EQ(RunLua(m_State, "return w:GetTag(), a:IsEnded()"), "-1, true");
+
+    widget.reset();
+    action.reset();
+    EXPECT_EQ(RunLua(m_State, "return pcall(w.GetTag, w)"), "false, Invalid object for this method");
+    EXPECT_EQ(RunLua(m_State, "return pcall(a.IsEnded, a)"), "false, Invalid object for this method");
+}
+
+TEST_F(LuaKitTest, Globals_SetRawNullIsNilAndUnknownClassesAreReported)
 {
     EXPECT_TRUE(ZEL::slb::SetGlobal<CWidget>(*m_Manager, "g_None", nullptr));
     m_Manager->SetGlobalNumber("g_Number", 4);
@@ -439,6 +459,11 @@ TEST_F(LuaKitTest, Globals_NullIsNilAndUnknownClassesAreReported)
     CUnregistered unknown;
     EXPECT_FALSE(ZEL::slb::SetGlobal(*m_Manager, "g_Unknown", &unknown));
     EXPECT_EQ(RunLua(m_State, "return g_Unknown"), "nil");
+
+    // A script's trap on the globals never runs inside the engine's call.
+    EXPECT_EQ(RunLua(m_State, "setmetatable(_G, {__newindex = function() error('trap') end})"), "");
+    EXPECT_TRUE(ZEL::slb::SetGlobal(*m_Manager, "g_Later", m_Root));
+    EXPECT_EQ(RunLua(m_State, "return SLB.type(g_Later)"), "Widget");
 }
 
 TEST(LuaKit, TypeIdentity_HashOfTheName)

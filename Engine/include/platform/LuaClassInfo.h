@@ -154,6 +154,9 @@ public:
     CClassInfo(const CClassInfo&) = delete;
     CClassInfo& operator=(const CClassInfo&) = delete;
 
+    static void* operator new(size_t bytes) { return Allocate(bytes); }
+    static void operator delete(void* memory) { Free(memory); }
+
     TypeId GetId() const { return m_Id; }
     const char* GetTypeName() const { return m_TypeName; }
     // The script name; the type name until one is given.

@@ -5,6 +5,7 @@
 #include "platform/LuaStack.h"
 
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <string_view>
 
@@ -421,6 +422,14 @@ CClassInfo* CManager::GetOrCreateClass(TypeId id, const char* typeName)
 {
     if (CClassInfo* known = FindClass(id))
     {
+        if (std::strcmp(known->GetTypeName(), typeName) != 0)
+        {
+            // Two names with one hash would share a record; say so rather than mix their objects silently.
+            char line[kErrorSize];
+            std::snprintf(line, sizeof(line), "Script types %s and %s share the identity %u",
+                          known->GetTypeName(), typeName, static_cast<unsigned>(id));
+            Report(line);
+        }
         return known;
     }
     auto* info = new CClassInfo(*this, id, typeName);
@@ -495,10 +504,26 @@ void* CManager::ConvertThroughBases(TypeId from, TypeId to, void* object, int de
     return nullptr;
 }
 
+namespace
+{
+
+// Sets the global to the value on top of the stack and pops it. Raw: a metatable a script put on the
+// globals cannot run (and raise) inside the engine's call.
+void SetGlobalRaw(lua_State* state, const char* name)
+{
+    lua_rawgeti(state, LUA_REGISTRYINDEX, LUA_RIDX_GLOBALS);
+    lua_pushstring(state, name);
+    lua_pushvalue(state, -3);
+    lua_rawset(state, -3);
+    lua_pop(state, 2);
+}
+
+} // namespace
+
 void CManager::SetGlobalNumber(const char* name, double value)
 {
     lua_pushnumber(m_State, value);
-    lua_setglobal(m_State, name);
+    SetGlobalRaw(m_State, name);
 }
 
 bool CManager::SetGlobalObject(const char* name, TypeId id, const char* typeName, void* object)
@@ -512,7 +537,7 @@ bool CManager::SetGlobalObject(const char* name, TypeId id, const char* typeName
         Report(line);
         return false;
     }
-    lua_setglobal(m_State, name);
+    SetGlobalRaw(m_State, name);
     return true;
 }
 
