@@ -28,7 +28,7 @@ class CBaseAction
 public:
     // A bare action: every field zero, ended at once.
     CBaseAction();
-    virtual ~CBaseAction() = default;
+    virtual ~CBaseAction();
     CBaseAction(const CBaseAction&) = delete;
     CBaseAction& operator=(const CBaseAction&) = delete;
 

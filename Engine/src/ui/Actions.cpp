@@ -4,6 +4,7 @@
 #include "SoundManager.h"
 #include "Transform.h"
 #include "particles/EmmiterWidget.h"
+#include "platform/LuaManager.h"
 #include "ui/BaseWidget.h"
 
 #include <algorithm>
@@ -33,6 +34,12 @@ void SetEmission(particles::CEmmiterWidget& emitter, const Vector& point)
 CBaseAction::CBaseAction()
 {
     SetEasing();
+}
+
+CBaseAction::~CBaseAction()
+{
+    // Script values of this action now pull as null instead of reaching freed memory.
+    slb::CManager::ObjectDestroyed(this);
 }
 
 CBaseAction::CBaseAction(float duration, float delay, int easing) : m_Duration(duration), m_EasingType(easing)

@@ -5,6 +5,7 @@
 #include "Log.h"
 #include "SinTable.h"
 #include "helpers/Geometry.h"
+#include "platform/LuaManager.h"
 #include "ui/WidgetRegistry.h"
 
 #include <algorithm>
@@ -61,6 +62,8 @@ CBaseWidget::CBaseWidget() = default;
 
 CBaseWidget::~CBaseWidget()
 {
+    // Script values of this widget now pull as null instead of reaching freed memory.
+    slb::CManager::ObjectDestroyed(this);
     // Moved out first: a persistent child detaches itself from these lists.
     std::vector<CBaseWidget*> children;
     children.swap(m_Children);
