@@ -327,7 +327,13 @@ TEST_F(EditorPlay, ALevelBuiltSavedTestedAndPlayedThroughTheWindowsCallbacks)
     }
 
     // F5 deals the saved level dry; the editor stays, with no dialog.
-    PressKey(CSceneMahjongEditor::KEY_F5);
+    {
+        test::CConsoleCapture capture;
+        PressKey(CSceneMahjongEditor::KEY_F5);
+        EXPECT_TRUE(capture.Contains("Pair to win : ")) << "the dry run reported no deal";
+        // Every tile but the fixed suit pair and the marks is dealt.
+        EXPECT_TRUE(capture.Contains("Random tiles count : 12"));
+    }
     Frames(5);
     ASSERT_NE(Editor(), nullptr);
     EXPECT_FALSE(DialogOpen());
@@ -347,14 +353,12 @@ TEST_F(EditorPlay, ALevelBuiltSavedTestedAndPlayedThroughTheWindowsCallbacks)
     EXPECT_EQ(report.plays, 100);
     EXPECT_GT(report.wins, 0);
     EXPECT_EQ(Text(g_TestLevelWindow, CTestLevelWindow::TEXT_PLAYED), std::to_wstring(report.wins) + L"/100");
-    for (const int tag : {CTestLevelWindow::TEXT_FEWEST, CTestLevelWindow::TEXT_MOST,
-                          CTestLevelWindow::TEXT_FREQUENT, CTestLevelWindow::TEXT_FEWEST_SHARE})
-    {
-        EXPECT_NE(Text(g_TestLevelWindow, tag), L"") << tag;
-        EXPECT_NE(Text(g_TestLevelWindow, tag), L"<none>") << tag;
-    }
     EXPECT_EQ(Text(g_TestLevelWindow, CTestLevelWindow::TEXT_FEWEST), std::to_wstring(report.fewest));
     EXPECT_EQ(Text(g_TestLevelWindow, CTestLevelWindow::TEXT_MOST), std::to_wstring(report.most));
+    EXPECT_EQ(Text(g_TestLevelWindow, CTestLevelWindow::TEXT_FREQUENT), report.frequentMoves);
+    EXPECT_EQ(Text(g_TestLevelWindow, CTestLevelWindow::TEXT_FEWEST_SHARE), report.fewestShare);
+    EXPECT_FALSE(report.frequentMoves.empty());
+    EXPECT_LE(report.fewest, report.most);
     EXPECT_TRUE(g_TestLevelWindow->GetChildByTag(CTestLevelWindow::GROUP_RESULTS, true)->IsVisible());
     Screenshot("editor_tester_results.png");
     ClickButton(g_TestLevelWindow, CTestLevelWindow::BUTTON_CLOSE);
