@@ -30,8 +30,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace ZEL;
@@ -75,6 +77,21 @@ Vector TopLeftOf(ui::CBaseWidget* widget)
         corner.y = std::min(corner.y, point.y);
     }
     return Vector(corner.x, corner.y, 0.0f);
+}
+
+// The left and right edges of a widget's quad on the design screen.
+std::pair<float, float> SpanOf(ui::CBaseWidget* widget)
+{
+    widget->UpdateBounds();
+    const auto& quad = widget->GetWorldQuad();
+    float left = quad[0].x;
+    float right = quad[0].x;
+    for (const Vector& point : quad)
+    {
+        left = std::min(left, point.x);
+        right = std::max(right, point.x);
+    }
+    return {left, right};
 }
 
 class EditorPlay : public test::CGamePlayTest
@@ -385,4 +402,41 @@ TEST_F(EditorPlay, ALevelBuiltSavedTestedAndPlayedThroughTheWindowsCallbacks)
     EXPECT_TRUE(PlayToResult()) << "the result window never came";
     Frames(20);
     Screenshot("editor_level_result.png");
+}
+
+TEST_F(EditorPlay, Toolbar_EveryFieldsLabelEndsBeforeItsBox)
+{
+    App().LoadEngine();
+    ASSERT_TRUE(FramesUntil([&]() { return Editor() != nullptr; }, 100)) << "the editor never came";
+    Frames(2);
+    for (const int tag : {CEditorPanel::TAG_PACK, CEditorPanel::TAG_LEVEL, CEditorPanel::TAG_DISTANCE,
+                          CEditorPanel::TAG_MIN_STEPS, CEditorPanel::TAG_MAX_STEPS})
+    {
+        const float row = CentreOf(Panel()->GetField(tag)).y;
+        ui::CBaseWidget* label = nullptr;
+        ui::CBaseWidget* box = nullptr;
+        for (ui::CBaseWidget* child : Panel()->GetChildren())
+        {
+            if (child == Panel()->GetField(tag) || std::abs(CentreOf(child).y - row) > 1.0f)
+            {
+                continue;
+            }
+            if (dynamic_cast<ui::CTextWidget*>(child) != nullptr)
+            {
+                label = child;
+            }
+            else if (dynamic_cast<ui::CImageWidget*>(child) != nullptr)
+            {
+                box = child;
+            }
+        }
+        ASSERT_NE(label, nullptr) << tag;
+        ASSERT_NE(box, nullptr) << tag;
+        EXPECT_LT(SpanOf(label).second, SpanOf(box).first) << Text(Panel(), tag) << " field " << tag;
+        // Clear of the toolbar frame's border.
+        EXPECT_GT(SpanOf(label).first, SpanOf(Panel()).first + 4.0f) << tag;
+        EXPECT_LT(SpanOf(box).second, SpanOf(Panel()).second - 4.0f) << tag;
+        EXPECT_GE(SpanOf(Panel()->GetField(tag)).first, SpanOf(box).first) << tag;
+        EXPECT_LE(SpanOf(Panel()->GetField(tag)).second, SpanOf(box).second) << tag;
+    }
 }
