@@ -33,6 +33,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -103,15 +104,23 @@ protected:
     {
         const std::filesystem::path shipped = test::ShippedResources();
         const std::filesystem::path target = m_App.ResourceDir();
-        std::filesystem::create_directories(target);
-        for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(shipped))
+        std::error_code error;
+        std::filesystem::create_directories(target, error);
+        ASSERT_FALSE(error) << error.message();
+        // The error-code forms throw nothing, the iterator's increment included.
+        for (std::filesystem::directory_iterator entry(shipped, error);
+             !error && entry != std::filesystem::end(entry); entry.increment(error))
         {
-            if (entry.path().filename() != "xml")
+            if (entry->path().filename() != "xml")
             {
-                std::filesystem::create_symlink(entry.path(), target / entry.path().filename());
+                std::filesystem::create_symlink(entry->path(), target / entry->path().filename(), error);
+                ASSERT_FALSE(error) << entry->path() << ": " << error.message();
             }
         }
-        std::filesystem::copy(shipped / "xml", target / "xml", std::filesystem::copy_options::recursive);
+        ASSERT_FALSE(error) << error.message();
+        std::filesystem::copy(shipped / "xml", target / "xml", std::filesystem::copy_options::recursive,
+                              error);
+        ASSERT_FALSE(error) << error.message();
         std::string config = test::ReadBytes(shipped / "xml/config.xml");
         config = Replaced(config, R"(id="cheats" type="bool" value="false")",
                           R"(id="cheats" type="bool" value="true")");
@@ -120,6 +129,7 @@ protected:
         m_App.WriteResource("xml/config.xml", config);
         OpenGame(target);
         ASSERT_TRUE(App().GetConfig().ReadBool("cheats", false));
+        ASSERT_EQ(App().GetConfig().ReadString("start_scene", ""), "editor");
     }
 
     void TearDown() override
