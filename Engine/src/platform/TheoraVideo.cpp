@@ -77,7 +77,17 @@ struct TheoraVideoManager::SState
             }
             if (!worked && !stop)
             {
-                wake.wait_for(guard, IDLE_WAIT, [this] { return stop || woken; });
+                // Without clips only a new clip or the stop can give work: a game that shows no video
+                // keeps this thread asleep.
+                const auto wakes = [this] { return stop || woken; };
+                if (clips.empty())
+                {
+                    wake.wait(guard, wakes);
+                }
+                else
+                {
+                    wake.wait_for(guard, IDLE_WAIT, wakes);
+                }
             }
             woken = false;
         }
