@@ -112,10 +112,6 @@ void CScriptManager::Init()
     RegisterActions();
     RegisterSoundManager();
     RegisterCastHelper();
-    if (m_PublishedScene != nullptr)
-    {
-        PublishScene(m_PublishedScene);
-    }
 }
 
 void CScriptManager::PublishScene(CBaseWidget* scene)
