@@ -33,6 +33,8 @@ struct Color
     uint8_t GetG() const { return g; }
     uint8_t GetB() const { return b; }
     uint32_t GetPackedColor() const;
+    // Scripts have always been able to call it; channels are kept as they are.
+    void Normalize() {}
 
     bool operator==(const Color&) const = default;
 };
@@ -53,6 +55,8 @@ struct FloatColor
     void SetColor(float alpha, float red, float green, float blue);
     // Components are truncated to integers and not clamped, so one out of range spills into its neighbour.
     uint32_t GetPackedColor() const;
+    // Scripts have always been able to call it; channels are kept as they are.
+    void Normalize() {}
 
     bool operator==(const FloatColor&) const = default;
 };

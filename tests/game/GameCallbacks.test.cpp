@@ -4,6 +4,7 @@
 #include "BitmapFont.h"
 #include "Config.h"
 #include "InputState.h"
+#include "LuaRun.h"
 #include "RenderState.h"
 #include "SceneFixture.h"
 #include "TestApp.h"
@@ -231,6 +232,26 @@ TEST_F(GameCallbacksTest, GameInit_BuildsTheHostsAndStartsTheConfiguredScene)
     const SLevelStart* mahjong = FindLevelStart("mahjong");
     ASSERT_NE(mahjong, nullptr);
     EXPECT_TRUE(mahjong->startLevel && mahjong->changeLevel);
+}
+
+TEST_F(GameCallbacksTest, GameInit_ScriptsSeeEveryNewSceneAsTheirScene)
+{
+    App().GetFonts()["a_first"];
+    App().GetFonts()["text"];
+    SetConfig(R"(<element id="start_scene" type="string" value="title"/>)");
+
+    OnGameInit();
+
+    ASSERT_NE(g_ScriptManager->GetState(), nullptr);
+    ASSERT_NE(g_SceneTitle, nullptr);
+    g_SceneTitle->SetTag(11);
+    EXPECT_EQ(test::RunLua(g_ScriptManager->GetState(),
+                           "return g_Scene:GetTag(), type(g_Cast), type(g_SoundManager)"),
+              "11, userdata, userdata");
+    CProbeScene* probe = fulcrum::ui::CreateWidget<CProbeScene>();
+    probe->SetTag(12);
+    g_ScenesManager->SetScene(probe);
+    EXPECT_EQ(test::RunLua(g_ScriptManager->GetState(), "return g_Scene:GetTag()"), "12");
 }
 
 TEST_F(GameCallbacksTest, GameInit_UnknownStartSceneShowsNoSceneAndSaysSo)

@@ -1,22 +1,27 @@
 #pragma once
 
 #include "../helpers/Actions.h"
+#include "platform/LuaStack.h"
 
 namespace ZEL::fulcrum::helpers
 {
 
-// Calls a script function when started (scripts know it as "CCallbackAction").
-// Seam: the script host and Lua come later; it holds no function and calls nothing, so it only starts and
-// ends at once.
+// Runs a script function when started (scripts know it as "CCallbackAction"). It keeps the function in the
+// state's registry and gives it back when deleted; an error in the function is printed and the game goes on.
 class CCallbackLUAAction : public CBaseAction
 {
 public:
     CCallbackLUAAction() = default;
+    explicit CCallbackLUAAction(slb::CScriptFunction function) : m_Function(std::move(function)) {}
 
     void Start() override;
+
+private:
+    slb::CScriptFunction m_Function;
 };
 
-// Seam: would take the function on top of the script stack; there is no script stack yet.
-CCallbackLUAAction* ScriptCreateCallbackLUAAction();
+// The script constructor: the one argument must be a function (the kit checks the count and the kind).
+// Without one the action only starts and ends.
+CCallbackLUAAction* ScriptCreateCallbackLUAAction(slb::CScriptFunction function = {});
 
 } // namespace ZEL::fulcrum::helpers

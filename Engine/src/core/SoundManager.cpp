@@ -6,6 +6,7 @@
 #include "OperatingSystem.h"
 #include "Resource.h"
 #include "ResourceManager.h"
+#include "platform/LuaManager.h"
 #include "ui/XmlValues.h"
 
 #include <chrono>
@@ -19,6 +20,8 @@ CSoundManager::CSoundManager() = default;
 
 CSoundManager::~CSoundManager()
 {
+    // Scripts may hold it by pointer ("g_SoundManager").
+    slb::CManager::ObjectDestroyed(this);
     Shutdown();
 }
 

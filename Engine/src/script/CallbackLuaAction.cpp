@@ -1,17 +1,29 @@
 #include "script/CallbackLuaAction.h"
 
+#include "AppLog.h"
+
+#include <string>
+
 namespace ZEL::fulcrum::helpers
 {
 
 void CCallbackLUAAction::Start()
 {
     CBaseAction::Start();
-    // Still missing: pushing the referenced function and the protected call that reports "ERROR: ".
+    if (!m_Function.IsValid())
+    {
+        return;
+    }
+    std::string error;
+    if (!m_Function.Call(error))
+    {
+        LogError(error);
+    }
 }
 
-CCallbackLUAAction* ScriptCreateCallbackLUAAction()
+CCallbackLUAAction* ScriptCreateCallbackLUAAction(slb::CScriptFunction function)
 {
-    return new CCallbackLUAAction();
+    return new CCallbackLUAAction(std::move(function));
 }
 
 } // namespace ZEL::fulcrum::helpers
