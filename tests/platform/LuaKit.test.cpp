@@ -25,6 +25,7 @@ namespace slb = ZEL::slb;
 
 int g_WidgetsDeleted = 0;
 int g_TokensDeleted = 0;
+int g_LeasesDeleted = 0;
 int g_CountersAlive = 0;
 
 // A base the kit hears of only through Inherits: it has no script name and no factory.
@@ -165,6 +166,46 @@ CToken* MakeToken(int value)
     return new CToken(value);
 }
 
+// The script's until the engine takes it, as an action is until a queue does.
+class CLease
+{
+public:
+    virtual ~CLease()
+    {
+        ++g_LeasesDeleted;
+        slb::CManager::ObjectDestroyed(this);
+    }
+    bool IsTaken() const { return m_Taken; }
+    // The engine takes it: from now on the taker deletes it.
+    void Take();
+
+private:
+    bool m_Taken = false;
+};
+
+class CNamedLease : public CLease
+{
+public:
+    explicit CNamedLease(int id) : m_Id(id) {}
+    int GetId() const { return m_Id; }
+
+private:
+    int m_Id;
+};
+
+std::vector<CLease*> g_TakenLeases;
+
+void CLease::Take()
+{
+    m_Taken = true;
+    g_TakenLeases.push_back(this);
+}
+
+CNamedLease* MakeLease(int id)
+{
+    return new CNamedLease(id);
+}
+
 // Runs a script function, as a callback action does.
 class CCallback
 {
@@ -233,6 +274,10 @@ void RegisterTestClasses(slb::CManager& manager)
     slb::CClass<CToken>(manager, "Token")
         .Constructor(&MakeToken, slb::EOwner::SCRIPT)
         .Set("GetValue", &CToken::GetValue);
+    slb::CClass<CNamedLease>(manager, "Lease")
+        .Constructor(&MakeLease, &CLease::IsTaken)
+        .Set("Take", &CLease::Take)
+        .Set("GetId", &CNamedLease::GetId);
     slb::CClass<CCallback>(manager, "Callback")
         .Constructor(&MakeCallback, slb::EOwner::SCRIPT)
         .Set("Run", &CCallback::Run);
@@ -256,6 +301,7 @@ protected:
     {
         g_WidgetsDeleted = 0;
         g_TokensDeleted = 0;
+        g_LeasesDeleted = 0;
         m_State = ZEL::slb::NewState();
         m_Manager = std::make_unique<ZEL::slb::CManager>(m_State);
         RegisterTestClasses(*m_Manager);
@@ -389,6 +435,22 @@ TEST_F(LuaKitTest, Ownership_ValuesAndScriptMadeObjectsAreCollected)
     EXPECT_EQ(RunLua(m_State, "kept = nil copy = nil SLB.Token(1) SLB.Token(2)"), "");
     EXPECT_EQ(g_CountersAlive, alive);
     EXPECT_EQ(g_TokensDeleted, 2);
+}
+
+TEST_F(LuaKitTest, Ownership_AnObjectHeldUntilTakenIsCollectedOnlyUntilThen)
+{
+    EXPECT_EQ(RunLua(m_State, "SLB.Lease(1) taken = SLB.Lease(2) taken:Take() return taken:GetId()"), "2");
+    EXPECT_EQ(g_LeasesDeleted, 1) << "the one nobody took";
+    EXPECT_EQ(RunLua(m_State, "again = taken taken = nil"), "");
+    EXPECT_EQ(g_LeasesDeleted, 1) << "a taken one stays whatever its values do";
+    ASSERT_EQ(g_TakenLeases.size(), 1u);
+
+    // Its taker ends it: the value pulls as null, and its collection deletes nothing a second time.
+    delete g_TakenLeases.back();
+    g_TakenLeases.clear();
+    EXPECT_EQ(RunLua(m_State, "return pcall(again.GetId, again)"), "false, Invalid object for this method");
+    EXPECT_EQ(RunLua(m_State, "again = nil"), "");
+    EXPECT_EQ(g_LeasesDeleted, 2);
 }
 
 TEST_F(LuaKitTest, Ownership_EngineObjectsAreNeverDeletedByACollection)

@@ -50,13 +50,13 @@ TEST_F(ScriptCallbackTest, TheConstructorTakesExactlyOneFunction)
 
 TEST_F(ScriptCallbackTest, StartRunsTheFunctionAndAnErrorInItIsPrintedOnly)
 {
-    EXPECT_EQ(Run(std::string(COUNTER) + "local a = Counter('a') g_Keeper:Keep(a) a:Start() a:Start() "
+    EXPECT_EQ(Run(std::string(COUNTER) + "local a = Counter('a') a:Start() a:Start() "
                                          "return a:IsEnded()"),
               "true");
     EXPECT_EQ(Hits("a"), "2");
 
     test::CConsoleCapture console;
-    EXPECT_EQ(Run("local a = SLB.CCallbackAction(function() error('boom') end) g_Keeper:Keep(a) a:Start() "
+    EXPECT_EQ(Run("local a = SLB.CCallbackAction(function() error('boom') end) a:Start() "
                   "return 'went on'"),
               "went on");
     EXPECT_TRUE(console.Contains("boom")) << "the error is printed";

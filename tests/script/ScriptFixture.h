@@ -1,8 +1,9 @@
 #pragma once
 
 // A script host of its own on the headless widget application. Scripts put what they make under "g_Root",
-// which goes before the state does: a callback gives its function back to the state when deleted. Actions
-// stay with the engine, so one that a widget holds is handed to "g_Keeper:Keep" and deleted here.
+// which goes before the state does: a callback gives its function back to the state when deleted. A widget
+// does not own its callback and the engine keeps it, so one a widget holds is handed to "g_Keeper:Keep" and
+// deleted here.
 #include "../ui/WidgetFixture.h"
 #include "LuaRun.h"
 #include "platform/LuaKit.h"

@@ -3,6 +3,7 @@
 #include "../Vector.h"
 #include "Easing.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -58,6 +59,21 @@ public:
     // The queue's clock: the timer runs on and the delay is passed once the timer reached it.
     void AdvanceTimer(float seconds);
 
+    // Who took the action from whoever made it: a queue owns it and deletes it; a widget starts it as its
+    // callback, and the engine keeps it from then on. Until it is taken, a script that made it may delete it.
+    enum class EHolder : uint8_t
+    {
+        NONE,
+        QUEUE,
+        WIDGET,
+    };
+    EHolder GetHolder() const { return m_Holder; }
+    void SetHolder(EHolder holder) { m_Holder = holder; }
+    bool IsTaken() const { return m_Holder != EHolder::NONE; }
+    // A widget takes the action as its callback; false, with a console error, when a queue owns it, since
+    // the queue deletes it when done.
+    bool TakeAsCallback();
+
 protected:
     CBaseAction(float duration, float delay, int easing);
 
@@ -74,6 +90,7 @@ protected:
     EasingFunction m_Easing;
     bool m_DelayPassed = false;
     bool m_Started = false;
+    EHolder m_Holder = EHolder::NONE;
 };
 
 // Common to the actions that ease a value: ended once the whole duration has been eased. A null target

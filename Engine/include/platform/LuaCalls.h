@@ -376,16 +376,19 @@ private:
     Member m_Member;
 };
 
-// A constructor that is a free function. What it returns belongs to the script value only when the class
-// is marked so (EOwner::SCRIPT: the function makes it with new); else the engine keeps it.
+// A constructor that is a free function. What it returns belongs to the script value when the class is
+// marked so (EOwner::SCRIPT: the function makes it with new), or until the engine takes it (UNTIL_TAKEN);
+// else the engine keeps it.
 template <class R, class... A> class CFactoryFunction final : public CFuncCall
 {
 public:
     using Function = R* (*)(A...);
 
     CFactoryFunction(Function function, EOwner owner)
-        : m_Function(function),
-          m_Ownership(owner == EOwner::SCRIPT ? EOwnership::NEW_ALLOCATED : EOwnership::ENGINE)
+        : CFactoryFunction(function, owner == EOwner::SCRIPT ? EOwnership::NEW_ALLOCATED : EOwnership::ENGINE)
+    {
+    }
+    CFactoryFunction(Function function, EOwnership ownership) : m_Function(function), m_Ownership(ownership)
     {
         detail::RecordSignature<R*, A...>(m_ResultId, m_ArgumentIds);
     }

@@ -91,6 +91,8 @@ public:
     virtual void* Copy(const void* source) const = 0;
     // Ends an owned object: destroy and free kit memory, or delete what a constructor function made.
     virtual void Destroy(void* object, EOwnership ownership) const = 0;
+    // For objects held until taken: the engine has taken the object, so a collection must leave it.
+    virtual bool IsTaken(const void* object) const = 0;
 
     static void* operator new(size_t bytes) { return Allocate(bytes); }
     static void operator delete(void* memory) { Free(memory); }
@@ -121,12 +123,21 @@ public:
                 typed->~T();
                 Free(object);
             }
-            else if (ownership == EOwnership::NEW_ALLOCATED)
+            else if (ownership == EOwnership::NEW_ALLOCATED || ownership == EOwnership::UNTIL_TAKEN)
             {
                 delete typed;
             }
         }
     }
+    bool IsTaken(const void* object) const override
+    {
+        // Without a question to ask, nothing is ever handed back to a collection.
+        return m_Taken == nullptr || (static_cast<const T*>(object)->*m_Taken)();
+    }
+    void SetTakenCheck(bool (T::*taken)() const) { m_Taken = taken; }
+
+private:
+    bool (T::*m_Taken)() const = nullptr;
 };
 
 // A float member read and written by name.

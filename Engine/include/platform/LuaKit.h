@@ -33,6 +33,8 @@
 // - what a constructor function makes is deleted with its script value only when it is registered with
 //   EOwner::SCRIPT (the function must make it with new); with EOwner::ENGINE (widgets: the registry owns
 //   them, scripts end them with Destroy) the engine keeps it;
+// - with a question instead of an owner (actions: Constructor(&Create, &CBaseAction::IsTaken)) the script
+//   value holds what it made weakly and deletes it when collected, unless the engine has taken it by then;
 // - objects the engine hands to scripts by pointer (method results, globals) are never deleted by them.
 // Script values hold engine objects through weak handles. The destructor of every class handed to scripts
 // by pointer calls slb::CManager::ObjectDestroyed(this): its script values then pull as null (a method on
@@ -59,10 +61,11 @@ template <class T> class CClass
 {
 public:
     CClass(CManager& manager, const char* scriptName)
-        : m_Manager(manager), m_Info(*manager.GetOrCreateClass(GetTypeId<T>(), TypeName<T>()))
+        : m_Manager(manager), m_Info(*manager.GetOrCreateClass(GetTypeId<T>(), TypeName<T>())),
+          m_Factory(new CInstanceFactory<T>())
     {
         m_Manager.SetScriptName(m_Info, scriptName);
-        m_Info.SetFactory(new CInstanceFactory<T>());
+        m_Info.SetFactory(m_Factory);
     }
 
     // SLB.Name(a...) builds T(a...) in kit memory; the script value owns it.
@@ -77,6 +80,16 @@ public:
     {
         static_assert(std::is_base_of_v<T, R>, "a constructor makes its own class");
         m_Info.SetConstructor(new CFactoryFunction<R, A...>(function, owner));
+        return *this;
+    }
+
+    // SLB.Name(a...) calls the function, which makes a T with new. The script value holds it weakly and deletes
+    // it when collected, unless taken() then says the engine has taken it (and deletes it itself).
+    template <class B, class... A> CClass& Constructor(T* (*function)(A...), bool (B::*taken)() const)
+    {
+        static_assert(std::is_base_of_v<B, T>, "the question is asked of the class or its base");
+        m_Factory->SetTakenCheck(static_cast<bool (T::*)() const>(taken));
+        m_Info.SetConstructor(new CFactoryFunction<T, A...>(function, EOwnership::UNTIL_TAKEN));
         return *this;
     }
 
@@ -133,6 +146,7 @@ private:
 
     CManager& m_Manager;
     CClassInfo& m_Info;
+    CInstanceFactory<T>* m_Factory; // the record owns it
 };
 
 // Sets a global of the manager's state to an object by pointer (nil for null), as its static class.

@@ -32,6 +32,7 @@ enum class EOwnership : uint8_t
     ENGINE,        // never deleted by a collection
     KIT_ALLOCATED, // destroyed and freed by the kit (copies, kit-run constructors)
     NEW_ALLOCATED, // made with new by a constructor function of a script-owned class; deleted
+    UNTIL_TAKEN,   // made with new by a constructor function, held weakly; deleted unless the engine took it
 };
 
 // Who keeps what a constructor function makes: the engine (widgets: the registry), or the script value

@@ -65,8 +65,8 @@ public:
     void Play();
     // Pauses and goes back to the start: the next Play begins the clip again.
     void Stop();
-    // Started when a clip with destroy at end ends. Not owned.
-    void SetCallback(helpers::CCallbackLUAAction* action) { m_ScriptAction = action; }
+    // Started when a clip with destroy at end ends. Not owned; one a queue owns is refused.
+    void SetCallback(helpers::CCallbackLUAAction* action);
 
     platform::TheoraVideoClip* GetClip() const { return m_Clip; }
     const STexture& GetVideoTexture() const { return m_VideoTexture; }

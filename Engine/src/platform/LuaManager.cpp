@@ -175,10 +175,23 @@ int InstanceGc(lua_State* state)
         return 0;
     }
     CManager* manager = ManagerUpvalue(state, 1);
+    void* held = nullptr;
     if (instance->handle != nullptr)
     {
+        held = instance->handle->object;
         manager->ReleaseHandle(instance->handle);
         instance->handle = nullptr;
+    }
+    if (instance->ownership == EOwnership::UNTIL_TAKEN)
+    {
+        // Gone already (its taker deleted it), or taken: the engine deletes it, not this value.
+        const IInstanceFactory* factory = instance->info->GetFactory();
+        if (held != nullptr && factory != nullptr && !factory->IsTaken(held))
+        {
+            CManager::ObjectDestroyed(held);
+            factory->Destroy(held, EOwnership::UNTIL_TAKEN);
+        }
+        return 0;
     }
     if (instance->ownership != EOwnership::ENGINE && instance->object != nullptr)
     {

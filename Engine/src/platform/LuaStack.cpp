@@ -135,7 +135,7 @@ bool CStack::PushObject(TypeId id, const char* typeName, void* object, EInstance
     }
     auto* instance = static_cast<internal::SInstance*>(lua_newuserdata(m_State, sizeof(internal::SInstance)));
     *instance = {info, nullptr, nullptr, mode, ownership};
-    if (ownership == EOwnership::ENGINE)
+    if (ownership == EOwnership::ENGINE || ownership == EOwnership::UNTIL_TAKEN)
     {
         instance->handle = m_Manager.AcquireHandle(object);
     }

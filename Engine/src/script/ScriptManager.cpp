@@ -244,10 +244,10 @@ void CScriptManager::RegisterWidgets()
 
 void CScriptManager::RegisterActions()
 {
-    // Actions stay with the engine: a queue deletes what it was given, and a widget's callback must outlive
-    // the script value that set it, so a collection never deletes one.
+    // A script-made action is the script's until a queue or a widget takes it: a queue deletes what it was
+    // given, and a widget's callback must outlive the script value that set it. Widgets are the registry's.
     slb::CClass<CBaseAction>(*m_Bindings, "CBaseAction")
-        .Constructor(&helpers::ScriptCreateBaseAction, slb::EOwner::ENGINE);
+        .Constructor(&helpers::ScriptCreateBaseAction, &CBaseAction::IsTaken);
 
     m_Bindings->SetGlobalNumber("RepeatType_Unlimited", helpers::REPEAT_UNLIMITED);
     m_Bindings->SetGlobalNumber("AnimationType_ForwardOnce", ui::ANIMATION_FORWARD_ONCE);
@@ -266,38 +266,38 @@ void CScriptManager::RegisterActions()
         .Set("SetRepeatType", &CActionQueue::SetRepeatType);
 
     slb::CClass<helpers::CAlphaToAction>(*m_Bindings, "CAlphaToAction")
-        .Constructor(&helpers::ScriptCreateAlphaToAction, slb::EOwner::ENGINE)
+        .Constructor(&helpers::ScriptCreateAlphaToAction, &CBaseAction::IsTaken)
         .Inherits<CBaseAction>();
     slb::CClass<helpers::CMoveToParticleAction>(*m_Bindings, "CMoveToParticleAction")
-        .Constructor(&helpers::ScriptCreateMoveToParticleAction, slb::EOwner::ENGINE)
+        .Constructor(&helpers::ScriptCreateMoveToParticleAction, &CBaseAction::IsTaken)
         .Inherits<CBaseAction>();
     slb::CClass<helpers::CMoveToAction>(*m_Bindings, "CMoveToAction")
-        .Constructor(&helpers::ScriptCreateMoveToAction, slb::EOwner::ENGINE)
+        .Constructor(&helpers::ScriptCreateMoveToAction, &CBaseAction::IsTaken)
         .Inherits<CBaseAction>();
     slb::CClass<helpers::CMoveByAction>(*m_Bindings, "CMoveByAction")
-        .Constructor(&helpers::ScriptCreateMoveByAction, slb::EOwner::ENGINE)
+        .Constructor(&helpers::ScriptCreateMoveByAction, &CBaseAction::IsTaken)
         .Inherits<CBaseAction>();
     slb::CClass<helpers::CMoveToBezierAction>(*m_Bindings, "CMoveToBezierAction")
-        .Constructor(&helpers::ScriptCreateMoveToBezierAction, slb::EOwner::ENGINE)
+        .Constructor(&helpers::ScriptCreateMoveToBezierAction, &CBaseAction::IsTaken)
         .Inherits<CBaseAction>();
     slb::CClass<helpers::CSleepAction>(*m_Bindings, "CSleepAction")
-        .Constructor(&helpers::CreateSleepAction, slb::EOwner::ENGINE)
+        .Constructor(&helpers::CreateSleepAction, &CBaseAction::IsTaken)
         .Inherits<CBaseAction>();
     slb::CClass<helpers::CHideAction>(*m_Bindings, "CHideAction")
-        .Constructor(&helpers::ScriptCreateHideAction, slb::EOwner::ENGINE)
+        .Constructor(&helpers::ScriptCreateHideAction, &CBaseAction::IsTaken)
         .Inherits<CBaseAction>();
     slb::CClass<helpers::CShowAction>(*m_Bindings, "CShowAction")
-        .Constructor(&helpers::ScriptCreateShowAction, slb::EOwner::ENGINE)
+        .Constructor(&helpers::ScriptCreateShowAction, &CBaseAction::IsTaken)
         .Inherits<CBaseAction>();
     slb::CClass<helpers::CScaleToAction>(*m_Bindings, "CScaleToAction")
-        .Constructor(&helpers::ScriptCreateScaleToAction, slb::EOwner::ENGINE)
+        .Constructor(&helpers::ScriptCreateScaleToAction, &CBaseAction::IsTaken)
         .Inherits<CBaseAction>();
     slb::CClass<helpers::CScaleByAction>(*m_Bindings, "CScaleByAction")
-        .Constructor(&helpers::ScriptCreateScaleByAction, slb::EOwner::ENGINE)
+        .Constructor(&helpers::ScriptCreateScaleByAction, &CBaseAction::IsTaken)
         .Inherits<CBaseAction>();
 
     slb::CClass<helpers::CCallbackLUAAction>(*m_Bindings, "CCallbackAction")
-        .Constructor(&helpers::ScriptCreateCallbackLUAAction, slb::EOwner::ENGINE)
+        .Constructor(&helpers::ScriptCreateCallbackLUAAction, &CBaseAction::IsTaken)
         .Inherits<CBaseAction>()
         .Set("IsEnded", &CBaseAction::IsEnded)
         .Set("Start", &CBaseAction::Start);

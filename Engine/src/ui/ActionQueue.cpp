@@ -122,6 +122,13 @@ void CActionQueue::AddAction(CBaseAction* action)
     {
         return;
     }
+    // A second owner would delete it twice, and a widget would go on starting it after this queue deleted it.
+    if (action->IsTaken())
+    {
+        ConsolePrint(CONSOLE_RED, "ERROR: Action already belongs to another queue or widget!");
+        return;
+    }
+    action->SetHolder(CBaseAction::EHolder::QUEUE);
     m_Running.push_back(action);
     m_Actions.emplace_back(action);
 }

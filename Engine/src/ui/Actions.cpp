@@ -1,6 +1,7 @@
 #include "helpers/Actions.h"
 
 #include "Application.h"
+#include "Log.h"
 #include "SoundManager.h"
 #include "Transform.h"
 #include "particles/EmmiterWidget.h"
@@ -40,6 +41,17 @@ CBaseAction::~CBaseAction()
 {
     // Script values of this action now pull as null instead of reaching freed memory.
     slb::CManager::ObjectDestroyed(this);
+}
+
+bool CBaseAction::TakeAsCallback()
+{
+    if (m_Holder == EHolder::QUEUE)
+    {
+        ConsolePrint(CONSOLE_RED, "ERROR: Action belongs to a queue and cannot be a callback!");
+        return false;
+    }
+    m_Holder = EHolder::WIDGET;
+    return true;
 }
 
 CBaseAction::CBaseAction(float duration, float delay, int easing) : m_Duration(duration), m_EasingType(easing)

@@ -294,7 +294,7 @@ void CClipWidget::Stop()
 void CClipWidget::SetAnimationType(EAnimationType type, helpers::CCallbackLUAAction* callback)
 {
     m_AnimationType = type;
-    m_Callback = callback;
+    m_Callback = callback != nullptr && callback->TakeAsCallback() ? callback : nullptr;
 }
 
 } // namespace ZEL::fulcrum::ui

@@ -374,7 +374,7 @@ void CSpriteAnimationWidget::SetTexture(const std::string& path)
 
 void CSpriteAnimationWidget::SetCallback(int frame, helpers::CCallbackLUAAction* callback)
 {
-    if (callback == nullptr)
+    if (callback == nullptr || !callback->TakeAsCallback())
     {
         m_FrameCallbacks.erase(frame);
         return;

@@ -185,6 +185,11 @@ void CVideoWidget::Play()
     m_Stopped = false;
 }
 
+void CVideoWidget::SetCallback(helpers::CCallbackLUAAction* action)
+{
+    m_ScriptAction = action != nullptr && action->TakeAsCallback() ? action : nullptr;
+}
+
 void CVideoWidget::Stop()
 {
     if (m_Clip == nullptr)
