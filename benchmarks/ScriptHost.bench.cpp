@@ -59,8 +59,9 @@ void BM_WidgetMethodInACallback(benchmark::State& state)
     {
         state.SkipWithError("the loop did not run");
     }
-    state.counters["per_call"] = benchmark::Counter(static_cast<double>(state.iterations()) * CALLS,
-                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_call"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * CALLS,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     delete holder.held;
     widget->Destroy();
     ZEL::fulcrum::ui::GetWidgetRegistry()->DeletePending();

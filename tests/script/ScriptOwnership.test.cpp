@@ -17,8 +17,9 @@ namespace
 
 // "weak.f" lasts only as long as something strong holds the function: here, the callback action's
 // registry reference, which it gives back when deleted.
-const char* const WATCHED = "weak = setmetatable({}, {__mode = 'v'}) local f = function() hits = (hits or 0) + 1 end "
-                            "weak.f = f ";
+const char* const WATCHED =
+    "weak = setmetatable({}, {__mode = 'v'}) local f = function() hits = (hits or 0) + 1 end "
+    "weak.f = f ";
 // The function's last reference goes in the collection that deletes the action; the next one frees it.
 const char* const FUNCTION_GONE = "collectgarbage() return weak.f == nil";
 
@@ -28,15 +29,16 @@ TEST_F(ScriptOwnershipTest, AnActionNoQueueOrWidgetTookIsDeletedWithItsValue)
 {
     EXPECT_EQ(Run(std::string(WATCHED) + "local a = SLB.CCallbackAction(f) a:Start() return hits"), "1");
     EXPECT_EQ(Run(FUNCTION_GONE), "true");
-    // A value type made from it all the same: every kind of action is the script's until taken.
-    EXPECT_EQ(Run("for i = 1, 100 do SLB.CMoveToAction(nil, 0.1, SLB.Vector(i, i)) SLB.CSleepAction(0.1) end"),
-              "");
+    // Every kind of action is the script's until taken: the leak checker would report these otherwise.
+    EXPECT_EQ(
+        Run("for i = 1, 100 do SLB.CMoveToAction(nil, 0.1, SLB.Vector(i, i)) SLB.CSleepAction(0.1) end"), "");
 }
 
 TEST_F(ScriptOwnershipTest, AQueuedActionOutlivesItsValueAndGoesWithTheQueue)
 {
-    EXPECT_EQ(Run(std::string(WATCHED) + "local q = SLB.CActionQueue() g_Root:AddChild(q) q:SetTag(9) "
-                                          "q:AddAction(SLB.CSleepAction(0.1)) q:AddAction(SLB.CCallbackAction(f))"),
+    EXPECT_EQ(Run(std::string(WATCHED) +
+                  "local q = SLB.CActionQueue() g_Root:AddChild(q) q:SetTag(9) "
+                  "q:AddAction(SLB.CSleepAction(0.1)) q:AddAction(SLB.CCallbackAction(f))"),
               "");
     EXPECT_EQ(Run(FUNCTION_GONE), "false") << "the queue holds the action";
     auto* queue = Newest<fulcrum::helpers::CActionQueue>();

@@ -83,8 +83,8 @@ public:
         return *this;
     }
 
-    // SLB.Name(a...) calls the function, which makes a T with new. The script value holds it weakly and deletes
-    // it when collected, unless taken() then says the engine has taken it (and deletes it itself).
+    // SLB.Name(a...) calls the function, which makes a T with new. The script value holds it weakly and
+    // deletes it when collected, unless taken() then says the engine has taken it (and deletes it itself).
     template <class B, class... A> CClass& Constructor(T* (*function)(A...), bool (B::*taken)() const)
     {
         static_assert(std::is_base_of_v<B, T>, "the question is asked of the class or its base");
