@@ -6,8 +6,8 @@
 #include "Config.h"
 #include "FakeWindow.h"
 #include "GameCallbacks.h"
-#include "GamePlay.h"
 #include "InputState.h"
+#include "MahjongFromTitle.h"
 #include "PlayersManager.h"
 #include "Render.h"
 #include "SceneFixture.h"
@@ -64,18 +64,9 @@ using ZEL::test::CentreOf;
 constexpr int KEY_A = 65;
 constexpr int KEY_ESCAPE = 27;
 
-class MahjongPlay : public test::CGamePlayTest
+class MahjongPlay : public test::CMahjongFromTitle
 {
 protected:
-    void SetUp() override { OpenGame(test::ShippedResources()); }
-
-    managers::CScenesManager& Manager() { return *managers::GetScenesManager(); }
-    CSceneMahjong* Scene() { return dynamic_cast<CSceneMahjong*>(Manager().GetCurrentScene()); }
-    CMahjongPlayer& Player()
-    {
-        return *dynamic_cast<CMahjongPlayer*>(App().GetPlayersManager().GetCurrentPlayer());
-    }
-
     // Each character as the window delivers it: stored as typed, then its key goes down.
     void Type(const std::wstring& text)
     {
@@ -118,38 +109,6 @@ protected:
         }
         EXPECT_TRUE(splashShot && preloaderShot) << "the start went round the splash or the preloader";
         ASSERT_TRUE(FramesUntil([]() { return !g_SceneTitle->GetCover()->IsCatchTouch(); }, 100));
-    }
-
-    // The comics shown by the title, or null.
-    static CComics* TitleComics()
-    {
-        if (g_SceneTitle == nullptr)
-        {
-            return nullptr;
-        }
-        for (ui::CBaseWidget* child : g_SceneTitle->GetChildren())
-        {
-            if (auto* comics = dynamic_cast<CComics*>(child))
-            {
-                return comics;
-            }
-        }
-        return nullptr;
-    }
-
-    // From the title to the level's board, the start comics closed by its button when it comes.
-    void StartFromTitle(int pack, int level)
-    {
-        g_SceneTitle->StartLevel(pack, level);
-        ASSERT_TRUE(FramesUntil([&]() { return Scene() != nullptr || TitleComics() != nullptr; }, 100));
-        if (CComics* comics = TitleComics())
-        {
-            Frames(40);
-            ClickButton(comics, CComics::TAG_CLOSE);
-            ASSERT_TRUE(FramesUntil([&]() { return Scene() != nullptr; }, 100));
-        }
-        ASSERT_EQ(Scene()->GetPack(), pack);
-        ASSERT_EQ(Scene()->GetLevel(), level);
     }
 
     ui::CWindowWidget* GoalsWindow(bool relaxed)
@@ -245,7 +204,6 @@ protected:
         Screenshot(shotPrefix + "_result.png");
         return shown;
     }
-
 };
 
 TEST_F(MahjongPlay, StartUp_OpensTheTitleThenLevelOneOneTeachesItsFirstLessonByPointer)

@@ -1,8 +1,8 @@
 // The shipped game in a real offscreen window, run through its own frame loop and pointer callbacks: a won
 // level recorded by the input recorder and played back on a fresh deal of the same seed reaches the same
 // result, and the script global "g_Scene" follows the scenes the player goes through.
-#include "GamePlay.h"
 #include "LuaRun.h"
+#include "MahjongFromTitle.h"
 #include "PlayersManager.h"
 #include "Random.h"
 #include "ReplayHelper.h"
@@ -45,11 +45,9 @@ namespace
 constexpr int KEY_ESCAPE = 27;
 constexpr uint32_t DEAL_SEED = 20240607u;
 
-class CShippedGame : public test::CGamePlayTest
+class CShippedGame : public test::CMahjongFromTitle
 {
 protected:
-    void SetUp() override { OpenGame(test::ShippedResources()); }
-
     void TearDown() override
     {
         // The recorder outlives the test; a playback left running would click into the next one.
@@ -62,12 +60,6 @@ protected:
         test::CGamePlayTest::TearDown();
     }
 
-    managers::CScenesManager& Manager() { return *managers::GetScenesManager(); }
-    CSceneMahjong* Scene() { return dynamic_cast<CSceneMahjong*>(Manager().GetCurrentScene()); }
-    CMahjongPlayer& Player()
-    {
-        return *dynamic_cast<CMahjongPlayer*>(App().GetPlayersManager().GetCurrentPlayer());
-    }
     bool TitleIsCurrent() { return g_SceneTitle != nullptr && Manager().GetCurrentScene() == g_SceneTitle; }
 
     // The engine loaded, the splash and the preloader through, and the title open once its cover has faded.
@@ -99,34 +91,6 @@ protected:
             start(pack, level, relaxed);
         };
         RegisterLevelStart("mahjong", seeded);
-    }
-
-    static CComics* TitleComics()
-    {
-        for (ui::CBaseWidget* child : g_SceneTitle->GetChildren())
-        {
-            if (auto* comics = dynamic_cast<CComics*>(child))
-            {
-                return comics;
-            }
-        }
-        return nullptr;
-    }
-
-    // From the title to the level's board, the start comics closed by its button when they come.
-    void StartFromTitle(int pack, int level)
-    {
-        Player().SetCurrentMode(GAME_MODE_NORMAL);
-        g_SceneTitle->StartLevel(pack, level);
-        ASSERT_TRUE(FramesUntil([&]() { return Scene() != nullptr || TitleComics() != nullptr; }, 100));
-        if (CComics* comics = TitleComics())
-        {
-            Frames(40);
-            ClickButton(comics, CComics::TAG_CLOSE);
-            ASSERT_TRUE(FramesUntil([&]() { return Scene() != nullptr; }, 100));
-        }
-        ASSERT_EQ(Scene()->GetPack(), pack);
-        ASSERT_EQ(Scene()->GetLevel(), level);
     }
 
     // The tiles have flown in and the goals ask to be closed.
@@ -266,6 +230,7 @@ TEST_F(Replay, ARecordedWinPlayedBackOnTheSameDealReachesTheSameResult)
                             static_cast<int>(App().GetDrawnFrames() - since), Describe(GetNormalWinWindow())};
     };
 
+    Player().SetCurrentMode(GAME_MODE_NORMAL);
     StartFromTitle(1, 2);
     WaitForBoard();
     const std::vector<std::pair<int, int>> firstDeal = Deal();
@@ -328,6 +293,7 @@ TEST_F(ScriptScene, TheSceneGlobalFollowsTheTitleTheLevelAndTheWayBack)
     EXPECT_EQ(publishedIsCurrent(), "true");
     EXPECT_EQ(test::RunLua(state, "firstTitle = g_Scene return firstTitle:GetParent() ~= nil"), "true");
 
+    Player().SetCurrentMode(GAME_MODE_NORMAL);
     StartFromTitle(1, 2);
     EXPECT_EQ(publishedIsCurrent(), "true");
     EXPECT_EQ(test::RunLua(state, "level = g_Scene return g_Scene ~= firstTitle, level:GetParent() ~= nil"),

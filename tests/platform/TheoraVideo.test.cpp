@@ -1,5 +1,6 @@
 #include "platform/TheoraVideo.h"
 
+#include "Colours.h"
 #include "OggTone.h"
 #include "TheoraFixture.h"
 
@@ -33,16 +34,7 @@ uint32_t PixelAt(const platform::TheoraVideoFrame& frame, int x, int y)
 
 bool IsNear(uint32_t actual, uint32_t expected)
 {
-    for (int shift = 0; shift <= 16; shift += 8)
-    {
-        const int a = static_cast<int>((actual >> shift) & 0xFF);
-        const int e = static_cast<int>((expected >> shift) & 0xFF);
-        if (std::abs(a - e) > COLOUR_TOLERANCE)
-        {
-            return false;
-        }
-    }
-    return true;
+    return ZEL::test::RgbNear(actual, expected, COLOUR_TOLERANCE);
 }
 
 std::string Hex(uint32_t rgb)

@@ -1,6 +1,7 @@
 // A script builds a widget and an action queue that moves it and calls back, drawn by the application's own
 // frame in a real offscreen window.
 #include "Application.h"
+#include "Colours.h"
 #include "FakeWindow.h"
 #include "LuaRun.h"
 #include "PngWrite.h"
@@ -35,28 +36,9 @@ constexpr int WINDOW_H = 768;
 constexpr uint32_t GREEN = 0x30C040;
 constexpr uint32_t RED = 0xE02020;
 
-std::string Png(int width, int height, uint32_t rgb)
-{
-    std::vector<uint8_t> rgba(static_cast<size_t>(width * height) * 4, 255);
-    for (size_t i = 0; i < rgba.size(); i += 4)
-    {
-        rgba[i] = static_cast<uint8_t>(rgb >> 16);
-        rgba[i + 1] = static_cast<uint8_t>(rgb >> 8);
-        rgba[i + 2] = static_cast<uint8_t>(rgb);
-    }
-    return test::EncodePng(width, height, 4, rgba.data());
-}
-
 bool Near(uint32_t a, uint32_t b)
 {
-    for (const int shift : {16, 8, 0})
-    {
-        if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 24)
-        {
-            return false;
-        }
-    }
-    return true;
+    return test::RgbNear(a, b, 24);
 }
 
 // Moves a white block from the left to the right and up, doubles it, then the callback tints it red and
@@ -80,7 +62,7 @@ end))
 class ScriptScreen : public ::testing::Test
 {
 protected:
-    void SetUp() override { m_App.WriteResource("images/block.png", Png(40, 40, 0xFFFFFF)); }
+    void SetUp() override { m_App.WriteResource("images/block.png", test::FlatColourPng(40, 40, 0xFFFFFF)); }
 
     void TearDown() override
     {

@@ -1,6 +1,7 @@
 // The moving widgets on one screen in a real offscreen window: a key-frame clip, a frame-by-frame
 // animation and a playing video, drawn by the application's own frame.
 #include "Application.h"
+#include "Colours.h"
 #include "FakeWindow.h"
 #include "PngWrite.h"
 #include "Render.h"
@@ -49,18 +50,6 @@ std::string ReadFile(const std::filesystem::path& path)
     return bytes.str();
 }
 
-std::string Png(int width, int height, uint32_t rgb)
-{
-    std::vector<uint8_t> rgba(static_cast<size_t>(width * height) * 4, 255);
-    for (size_t i = 0; i < rgba.size(); i += 4)
-    {
-        rgba[i] = static_cast<uint8_t>(rgb >> 16);
-        rgba[i + 1] = static_cast<uint8_t>(rgb >> 8);
-        rgba[i + 2] = static_cast<uint8_t>(rgb);
-    }
-    return test::EncodePng(width, height, 4, rgba.data());
-}
-
 class MediaScreen : public ::testing::Test
 {
 protected:
@@ -73,10 +62,10 @@ protected:
         for (int frame = 0; frame < 4; ++frame)
         {
             m_App.WriteResource("fx/spark/" + std::to_string(frame) + ".png",
-                                Png(16, 16, 0x40 * (frame + 1)));
+                                test::FlatColourPng(16, 16, 0x40 * (frame + 1)));
         }
-        m_App.WriteResource("images/arm.png", Png(60, 12, 0xD0A040));
-        m_App.WriteResource("images/hand.png", Png(16, 16, 0x40C0D0));
+        m_App.WriteResource("images/arm.png", test::FlatColourPng(60, 12, 0xD0A040));
+        m_App.WriteResource("images/hand.png", test::FlatColourPng(16, 16, 0x40C0D0));
         // An arm that swings half a turn, and a hand on its end that turns on its own.
         m_App.WriteResource("clips/swing.xml", R"(<clips>
   <swing time="1">
@@ -147,17 +136,7 @@ protected:
         return count < 50 ? std::make_pair(-1e9, -1e9) : std::make_pair(sx / count, sy / count);
     }
 
-    static bool Near(uint32_t a, uint32_t b)
-    {
-        for (const int shift : {16, 8, 0})
-        {
-            if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 20)
-            {
-                return false;
-            }
-        }
-        return true;
-    }
+    static bool Near(uint32_t a, uint32_t b) { return test::RgbNear(a, b, 20); }
 
     test::CTestApp m_App;
     test::CFakeClock* m_Clock = nullptr;

@@ -1,5 +1,6 @@
 #include "ui/VideoWidget.h"
 
+#include "Colours.h"
 #include "TheoraFixture.h"
 #include "WidgetFixture.h"
 #include "platform/TheoraVideo.h"
@@ -79,18 +80,7 @@ protected:
         return (uint32_t{bgra[2]} << 16) | (uint32_t{bgra[1]} << 8) | bgra[0];
     }
 
-    static bool Near(uint32_t a, uint32_t b, int tolerance = 16)
-    {
-        for (const int shift : {16, 8, 0})
-        {
-            if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) >
-                tolerance)
-            {
-                return false;
-            }
-        }
-        return true;
-    }
+    static bool Near(uint32_t a, uint32_t b, int tolerance = 16) { return test::RgbNear(a, b, tolerance); }
 
     int m_Screens = 0;
 
