@@ -194,13 +194,17 @@ std::string Describe(const ui::CBaseWidget* widget)
         out += std::to_string(child->GetTag()) + (child->IsVisible() ? "+ " : "- ");
         if (const auto* text = dynamic_cast<const ui::CTextWidget*>(child))
         {
-            out += "'" + WideToUtf8(text->GetShownText()) + "' ";
+            out += '\'';
+            out += WideToUtf8(text->GetShownText());
+            out += "' ";
             continue;
         }
         const std::string inner = Describe(child);
         if (!inner.empty())
         {
-            out += "(" + inner + ") ";
+            out += '(';
+            out += inner;
+            out += ") ";
         }
     }
     return out;
