@@ -116,6 +116,36 @@ bool CStack::GetObject(int pos, TypeId id, const char* typeName, bool needMutabl
     return true;
 }
 
+namespace
+{
+
+// A new instance record of the class, with its metatable, on the top of the stack; null (with the failure
+// recorded) when the class cannot be pushed. The record comes first: should Lua run out of memory here,
+// nothing is left unowned.
+internal::SInstance* NewInstance(CStack& stack, TypeId id, const char* typeName, EInstanceMode mode,
+                                 EOwnership ownership)
+{
+    CClassInfo* info = stack.GetManager().FindClass(id);
+    if (info == nullptr)
+    {
+        stack.Fail("Unknown class %s", typeName);
+        return nullptr;
+    }
+    if (info->GetFactory() == nullptr)
+    {
+        stack.Fail("Can not push a ptr of class %s", info->GetName());
+        return nullptr;
+    }
+    lua_State* state = stack.GetState();
+    auto* instance = static_cast<internal::SInstance*>(lua_newuserdata(state, sizeof(internal::SInstance)));
+    *instance = {info, nullptr, nullptr, mode, ownership};
+    lua_rawgeti(state, LUA_REGISTRYINDEX, info->GetMetatableRef());
+    lua_setmetatable(state, -2);
+    return instance;
+}
+
+} // namespace
+
 bool CStack::PushObject(TypeId id, const char* typeName, void* object, EInstanceMode mode,
                         EOwnership ownership)
 {
@@ -124,17 +154,11 @@ bool CStack::PushObject(TypeId id, const char* typeName, void* object, EInstance
         lua_pushnil(m_State);
         return true;
     }
-    CClassInfo* info = m_Manager.FindClass(id);
-    if (info == nullptr)
+    internal::SInstance* instance = NewInstance(*this, id, typeName, mode, ownership);
+    if (instance == nullptr)
     {
-        return Fail("Unknown class %s", typeName);
+        return false;
     }
-    if (info->GetFactory() == nullptr)
-    {
-        return Fail("Can not push a ptr of class %s", info->GetName());
-    }
-    auto* instance = static_cast<internal::SInstance*>(lua_newuserdata(m_State, sizeof(internal::SInstance)));
-    *instance = {info, nullptr, nullptr, mode, ownership};
     if (ownership == EOwnership::ENGINE || ownership == EOwnership::UNTIL_TAKEN)
     {
         instance->handle = m_Manager.AcquireHandle(object);
@@ -143,28 +167,18 @@ bool CStack::PushObject(TypeId id, const char* typeName, void* object, EInstance
     {
         instance->object = object;
     }
-    lua_rawgeti(m_State, LUA_REGISTRYINDEX, info->GetMetatableRef());
-    lua_setmetatable(m_State, -2);
     return true;
 }
 
 bool CStack::PushCopy(TypeId id, const char* typeName, const void* source)
 {
-    CClassInfo* info = m_Manager.FindClass(id);
-    if (info == nullptr)
+    internal::SInstance* instance =
+        NewInstance(*this, id, typeName, EInstanceMode::COPY, EOwnership::KIT_ALLOCATED);
+    if (instance == nullptr)
     {
-        return Fail("Unknown class %s", typeName);
+        return false;
     }
-    if (info->GetFactory() == nullptr)
-    {
-        return Fail("Can not push a ptr of class %s", info->GetName());
-    }
-    // The record first: should Lua run out of memory here, no copy is left behind.
-    auto* instance = static_cast<internal::SInstance*>(lua_newuserdata(m_State, sizeof(internal::SInstance)));
-    *instance = {info, nullptr, nullptr, EInstanceMode::COPY, EOwnership::KIT_ALLOCATED};
-    lua_rawgeti(m_State, LUA_REGISTRYINDEX, info->GetMetatableRef());
-    lua_setmetatable(m_State, -2);
-    instance->object = info->GetFactory()->Copy(source);
+    instance->object = instance->info->GetFactory()->Copy(source);
     return true;
 }
 
