@@ -1,7 +1,9 @@
 // One step of a left drag in the level editor on a full board (three floors, about 340 tiles): the pointer
 // walk of the scene, the brush following it, the new tile, the shading of the whole board and the toolbar's
 // counters. The drag runs down a free column; between steps, outside the timing, the cell the next step
-// paints is emptied again, so every step places exactly one tile. Nothing is saved.
+// paints is emptied again, so every step places exactly one tile. The same step after a long session
+// (5,000 brush moves with Shift held, each laying a Shift line anew) shows whether the session's removed
+// tiles still cost something. Nothing is saved.
 #include "Application.h"
 #include "InputState.h"
 #include "ShippedGame.h"
@@ -19,6 +21,9 @@ namespace
 constexpr float FRAME = 1.0f / 60.0f;
 constexpr int FREE_COLUMN = 28;
 constexpr int STEP_ROWS[] = {0, 4, 8, 12, 16};
+constexpr int LINE_COLUMN = 30;
+constexpr int SESSION_MOVES = 5000;
+constexpr int KEY_SHIFT = 16;
 
 struct SEditor : ZEL::bench::SShippedGame
 {
@@ -70,11 +75,28 @@ struct SEditor : ZEL::bench::SShippedGame
         app->GetInputState().SetMousePosition(point.x, point.y, false);
         scene->OnMouseMove(point);
     }
+
+    // A tile at the top of the last column, then the brush swinging down that column with Shift held:
+    // every move clears the Shift line and lays it again.
+    void LongSession()
+    {
+        const ZEL::Vector top = CellPoint(LINE_COLUMN, 0);
+        MoveTo(top);
+        scene->OnMouseDown(top, 0);
+        scene->OnMouseUp(top, 0);
+        MoveTo(CellPoint(LINE_COLUMN, 12));
+        scene->OnKeyDown(KEY_SHIFT);
+        for (int move = 0; move < SESSION_MOVES; ++move)
+        {
+            MoveTo(CellPoint(LINE_COLUMN, move % 2 == 0 ? 16 : 12));
+        }
+        scene->OnKeyUp(KEY_SHIFT);
+        ZEL::fulcrum::ui::GetWidgetRegistry()->DeletePending();
+    }
 };
 
-void BM_EditorDragStep(benchmark::State& state)
+void DragSteps(SEditor& editor, benchmark::State& state)
 {
-    SEditor editor;
     CEditorGrid* board = editor.scene->GetBoard();
     const ZEL::Vector start = editor.CellPoint(FREE_COLUMN, STEP_ROWS[0]);
     editor.MoveTo(start);
@@ -97,8 +119,23 @@ void BM_EditorDragStep(benchmark::State& state)
         state.SkipWithError("the drag placed no tile");
     }
     state.counters["tiles"] = static_cast<double>(board->GetTileCount());
+    state.counters["records"] = static_cast<double>(board->GetLayout().GetBoard().GetTileCount());
+}
+
+void BM_EditorDragStep(benchmark::State& state)
+{
+    SEditor editor;
+    DragSteps(editor, state);
 }
 BENCHMARK(BM_EditorDragStep)->Unit(benchmark::kMicrosecond);
+
+void BM_EditorDragStepAfterLongSession(benchmark::State& state)
+{
+    SEditor editor;
+    editor.LongSession();
+    DragSteps(editor, state);
+}
+BENCHMARK(BM_EditorDragStepAfterLongSession)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -130,6 +130,29 @@ void CBoard::RemoveTile(int index)
     }
 }
 
+int CBoard::DropTile(int index)
+{
+    if (GetTile(index) == nullptr)
+    {
+        return -1;
+    }
+    RemoveTile(index);
+    const int last = GetTileCount() - 1;
+    int moved = -1;
+    if (index != last)
+    {
+        STileRecord& tile = m_Tiles[static_cast<size_t>(index)];
+        tile = m_Tiles.back();
+        if (GetCell(tile.x, tile.y, tile.floor) == last)
+        {
+            SetCell(tile.x, tile.y, tile.floor, index);
+        }
+        moved = last;
+    }
+    m_Tiles.pop_back();
+    return moved;
+}
+
 void CBoard::PlaceTiles(const SBoardGeometry& geometry)
 {
     for (STileRecord& tile : m_Tiles)

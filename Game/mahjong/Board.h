@@ -90,6 +90,9 @@ public:
     int AddTile(const STileRecord& tile);
     // Frees the tile's cell; the record stays in the list.
     void RemoveTile(int index);
+    // Frees the tile's cell and takes its record out of the list: the last record moves into its place,
+    // its cell following. Gives the index the moved record had, -1 when none moved.
+    int DropTile(int index);
     // Writes the cell of an existing tile, for callers that move tiles themselves; off-board is ignored.
     void SetCell(int x, int y, int floor, int index);
 

@@ -423,38 +423,17 @@ void CSceneMahjong::LoadLevel(int pack, int level, bool relaxed)
     m_MaxStepTask = data.maxStepTask;
 
     int gold = 0;
-    int smallestX = BOARD_COLUMNS;
-    int largestX = -1;
-    int smallestY = BOARD_ROWS;
-    int largestY = -1;
     m_HighestFloor = 0;
     if (m_TilesContainer != nullptr)
     {
-        for (const SLevelObject& object : data.objects)
+        const SLevelPlacement placement = PlaceLevelRecords(data, m_Geometry, &m_Board);
+        for (int index = 0; index < m_Board.GetTileCount(); ++index)
         {
-            STileRecord record = TileRecordOf(object);
-            if (!IsValidSuit(record.suit))
-            {
-                // The board model holds only suits a tile can show; the deal builder gives this one a face.
-                LogError("WRONG SUIT !");
-                record.suit = SUIT_NONE;
-            }
-            const int index = m_Board.AddTile(record);
-            if (index < 0)
-            {
-                continue;
-            }
-            CreateTile(record, index);
-            m_HighestFloor = std::max(m_HighestFloor, object.floor);
-            if (object.type == TILE_TYPE_GOLD)
-            {
-                ++gold;
-            }
-            smallestX = std::min(smallestX, object.x);
-            largestX = std::max(largestX, object.x);
-            smallestY = std::min(smallestY, object.y);
-            largestY = std::max(largestY, object.y);
+            CreateTile(*m_Board.GetTile(index), index);
         }
+        gold = placement.gold;
+        m_HighestFloor = placement.highestFloor;
+        m_BoardCentre = placement.centre;
     }
     m_GoldTotal = gold;
     m_GoldRemoved = 0;
@@ -466,7 +445,7 @@ void CSceneMahjong::LoadLevel(int pack, int level, bool relaxed)
         m_TilesContainer->AddChild(m_HintMarker);
         m_HintMarker->SetLayer(LAYER_HINT_MARKER);
 
-        CentreBoard(smallestX, largestX, smallestY, largestY);
+        CentreBoard();
         // The board's own rule only: the tutorial must not narrow the simulated play.
         GetPathBuilder().Build(m_Distance, m_Relaxed, m_Board, true, false);
         ShowDealtFaces();
@@ -498,21 +477,56 @@ void CSceneMahjong::LoadLevel(int pack, int level, bool relaxed)
     OnRenderChange(ZEL::RCT_AFTER_RESET);
 }
 
-void CSceneMahjong::CentreBoard(int smallestX, int largestX, int smallestY, int largestY)
+void CSceneMahjong::CentreBoard()
 {
-    m_BoardCentre = TileWorldPosition((smallestX + largestX) / 2, (smallestY + largestY) / 2, 0);
-    const Vector size = m_TilesContainer != nullptr ? m_TilesContainer->GetSize() : Vector();
-    const Vector offset = Vector(size.x / 2.0f, size.y / 2.0f, 0.0f) - m_BoardCentre;
     for (CGameTile* tile : m_Tiles)
     {
-        int x = 0;
-        int y = 0;
-        int floor = 0;
-        tile->GetGridPosition(&x, &y, &floor);
-        const Vector world = TileWorldPosition(x, y, floor) + offset + Vector(0.0f, BOARD_DROP, 0.0f);
-        tile->SetWorldPosition(world);
-        tile->SetPosition(world);
+        tile->SetPosition(tile->GetWorldPosition());
     }
+}
+
+SLevelPlacement PlaceLevelRecords(const SLevelData& data, const SBoardGeometry& geometry, CBoard* board)
+{
+    SLevelPlacement placement;
+    int smallestX = BOARD_COLUMNS;
+    int largestX = -1;
+    int smallestY = BOARD_ROWS;
+    int largestY = -1;
+    for (const SLevelObject& object : data.objects)
+    {
+        STileRecord record = TileRecordOf(object);
+        if (!IsValidSuit(record.suit))
+        {
+            // The board model holds only suits a tile can show; the deal builder gives this one a face.
+            LogError("WRONG SUIT !");
+            record.suit = SUIT_NONE;
+        }
+        if (board->AddTile(record) < 0)
+        {
+            continue;
+        }
+        placement.highestFloor = std::max(placement.highestFloor, object.floor);
+        if (object.type == TILE_TYPE_GOLD)
+        {
+            ++placement.gold;
+        }
+        smallestX = std::min(smallestX, object.x);
+        largestX = std::max(largestX, object.x);
+        smallestY = std::min(smallestY, object.y);
+        largestY = std::max(largestY, object.y);
+    }
+    placement.centre = TileWorldPosition(geometry, (smallestX + largestX) / 2, (smallestY + largestY) / 2, 0);
+    // The tiles container's size (Init) and the board's drop below its middle.
+    const Vector middle(static_cast<float>(BOARD_WIDTH_IN_TILES * geometry.cellWidth) / 2.0f,
+                        static_cast<float>(BOARD_HEIGHT_IN_TILES * geometry.cellHeight) / 2.0f, 0.0f);
+    const Vector offset = middle - placement.centre;
+    for (int index = 0; index < board->GetTileCount(); ++index)
+    {
+        STileRecord* record = board->GetTile(index);
+        record->world = TileWorldPosition(geometry, record->x, record->y, record->floor) + offset +
+                        Vector(0.0f, BOARD_DROP, 0.0f);
+    }
+    return placement;
 }
 
 Vector CSceneMahjong::TileWorldPosition(int x, int y, int floor) const

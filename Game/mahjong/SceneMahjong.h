@@ -15,6 +15,7 @@
 #include <vector>
 
 class CHintMarker;
+struct SLevelData;
 namespace ZEL::fulcrum::ui
 {
 class CButtonWidget;
@@ -34,6 +35,21 @@ SStepsCounter StepsCounterFor(int steps, int minSteps, int maxSteps);
 int StarsFor(bool relaxed, int steps, int minSteps, int maxSteps);
 // The visible share of the charge bar; 0 for an empty charge.
 float ChargeFraction(int charge, int needed);
+
+// What a level's objects made on a board.
+struct SLevelPlacement
+{
+    int gold = 0;
+    int highestFloor = 0;
+    // Where the layout's middle cell stood before the board was centred.
+    ZEL::Vector centre;
+};
+
+// Puts a level's objects on the board as a mahjong scene does, in file order: a suit no tile can show
+// becomes one to be dealt, an object the board refuses is left out, and every record stands where the
+// scene's tiles container shows it, the layout's middle cell at the container's middle. The editor's trial
+// deal places its board with it too, so that it deals the very layout the game deals.
+SLevelPlacement PlaceLevelRecords(const SLevelData& data, const SBoardGeometry& geometry, CBoard* board);
 
 // The running game of one level: the board of tiles, the player's clicks, the counters, the hint, the
 // shuffle and the result. The board model holds the tiles' state; the tile widgets show it by index.
@@ -147,7 +163,8 @@ private:
     void CreateTile(const STileRecord& record, int index);
     // The tiles leave the board model before it is emptied; they may still be in a queue for deletion.
     void ReleaseTiles();
-    void CentreBoard(int smallestX, int largestX, int smallestY, int largestY);
+    // The tile widgets stand where their records were placed.
+    void CentreBoard();
     void RemovePair(CGameTile* first, CGameTile* second);
     bool CheckWin();
     // The way on when no pair is left: the shuffle lesson, or a dialog offering a shuffle or a restart.

@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -44,7 +45,9 @@ using ZEL::test::CentreOf;
 namespace
 {
 
+constexpr int KEY_BACKSPACE = 8;
 constexpr int KEY_SHIFT = 16;
+constexpr int KEY_RIGHT = 39;
 constexpr int KEY_DIGIT_0 = 48;
 // A shipped level, so the toolbar's save asks before it writes over it.
 constexpr int PACK = 2;
@@ -175,6 +178,57 @@ protected:
         ClickAt(CentreOf(field));
         TypeDigits(digits);
     }
+
+    // Caret to the end, then every character out.
+    void ClearField(ui::CBaseWidget* field)
+    {
+        ASSERT_NE(field, nullptr);
+        ClickAt(CentreOf(field));
+        for (int i = 0; i < ui::CInputTextWidget::DEFAULT_MAX_SYMBOLS; ++i)
+        {
+            PressKey(KEY_RIGHT);
+        }
+        for (int i = 0; i < ui::CInputTextWidget::DEFAULT_MAX_SYMBOLS; ++i)
+        {
+            PressKey(KEY_BACKSPACE);
+        }
+    }
+    void ReplaceField(int tag, const std::wstring& digits)
+    {
+        ClearField(Panel()->GetField(tag));
+        TypeDigits(digits);
+    }
+    // A letter key with its typed character, as the window sends both.
+    void TypeLetter(int key, wchar_t c)
+    {
+        App().GetInputState().SetTypedChar(c);
+        PressKey(key);
+    }
+
+    void StartEditor()
+    {
+        App().LoadEngine();
+        ASSERT_TRUE(FramesUntil([&]() { return Editor() != nullptr; }, 100)) << "the editor never came";
+        Frames(10);
+    }
+    // A gold pair and six tiles to be dealt, in a row on floor 0.
+    void LayDealableRow()
+    {
+        PressKey(CSceneMahjongEditor::KEY_G);
+        ClickCell(4, 8);
+        ClickCell(6, 8);
+        PressKey(CSceneMahjongEditor::KEY_N);
+        for (int x = 8; x <= 18; x += 2)
+        {
+            ClickCell(x, 8);
+        }
+        ASSERT_EQ(Board()->GetTileCount(), 8);
+    }
+    std::filesystem::path LevelOnDisk(int pack, int level)
+    {
+        return m_App.ResourceDir() / LevelFilePath(pack, level);
+    }
+    std::wstring DialogText() const { return Text(g_ConfirmWindow, CConfirmWindow::TEXT_MESSAGE); }
 
     bool DialogOpen() const { return g_ConfirmWindow != nullptr && g_ConfirmWindow->IsOpen(); }
     // Waits for the shared dialog, presses the button, and lets it close: the answer comes once it has
@@ -449,4 +503,204 @@ TEST_F(EditorPlay, Toolbar_EveryFieldsLabelEndsBeforeItsBox)
         EXPECT_GE(SpanOf(Panel()->GetField(tag)).first, SpanOf(box).first) << tag;
         EXPECT_LE(SpanOf(Panel()->GetField(tag)).second, SpanOf(box).second) << tag;
     }
+}
+
+TEST_F(EditorPlay, ALevelSavedUnderNumbersTheGameNeverPlays_IsRefusedWithTheDialogAndNoFile)
+{
+    StartEditor();
+    TypeInto(Panel()->GetField(CEditorPanel::TAG_PACK), L"1");
+    TypeInto(Panel()->GetField(CEditorPanel::TAG_LEVEL), L"1");
+    ClickButton(Panel(), CEditorPanel::TAG_LOAD);
+    Frames(2);
+    EXPECT_FALSE(DialogOpen());
+    const int tiles = Board()->GetTileCount();
+    ASSERT_GT(tiles, 0) << "level 1-1 did not load";
+
+    ReplaceField(CEditorPanel::TAG_PACK, L"9");
+    ReplaceField(CEditorPanel::TAG_LEVEL, L"0");
+    ASSERT_EQ(Panel()->GetPack(), 9);
+    ASSERT_EQ(Panel()->GetLevel(), 0);
+    ClickButton(Panel(), CEditorPanel::TAG_SAVE);
+    ASSERT_TRUE(FramesUntil([&]() { return DialogOpen(); }, 30)) << "saved without a word";
+    EXPECT_EQ(Text(g_ConfirmWindow, CConfirmWindow::TEXT_TITLE), L"Error!");
+    // Six packs of twenty in the shipped configuration.
+    EXPECT_EQ(DialogText(), L"Pack must be from 1 to 6 and level from 1 to 20.");
+    Frames(15);
+    Screenshot("editor_level_numbers_refused.png");
+    Answer(CConfirmWindow::BUTTON_OK);
+    EXPECT_FALSE(std::filesystem::exists(LevelOnDisk(9, 0)));
+    EXPECT_FALSE(std::filesystem::exists(m_App.ResourceDir() / "xml/levels/9"));
+
+    // Nor do the keys save and play it.
+    PressKey(CSceneMahjongEditor::KEY_F3);
+    ASSERT_TRUE(FramesUntil([&]() { return DialogOpen(); }, 30));
+    EXPECT_EQ(DialogText(), L"Pack must be from 1 to 6 and level from 1 to 20.");
+    Answer(CConfirmWindow::BUTTON_OK);
+    Frames(5);
+    EXPECT_FALSE(std::filesystem::exists(LevelOnDisk(9, 0)));
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_EQ(Board()->GetTileCount(), tiles);
+}
+
+TEST_F(EditorPlay, LettersTypedIntoAToolbarField_LeaveTheBrushAsItWas)
+{
+    StartEditor();
+    Pick(Panel()->GetTilePreview(), Editor()->GetTilePicker(), 51.0f, 0, 0);
+    ASSERT_EQ(Board()->GetBrush()->GetSuit(), 1);
+    ASSERT_EQ(Board()->GetBrush()->GetType(), TILE_TYPE_PLAIN);
+
+    ClickAt(CentreOf(Panel()->GetField(CEditorPanel::TAG_PACK)));
+    ASSERT_TRUE(Panel()->GetField(CEditorPanel::TAG_PACK)->IsFocused());
+    for (const auto& [key, c] :
+         {std::pair{CSceneMahjongEditor::KEY_G, L'g'}, std::pair{CSceneMahjongEditor::KEY_C, L'c'},
+          std::pair{CSceneMahjongEditor::KEY_B, L'b'}})
+    {
+        TypeLetter(key, c);
+        EXPECT_EQ(Board()->GetBrush()->GetType(), TILE_TYPE_PLAIN) << static_cast<char>(c);
+        EXPECT_EQ(Board()->GetBrush()->GetSuit(), 1) << static_cast<char>(c);
+        EXPECT_EQ(Panel()->GetTilePreview()->GetType(), TILE_TYPE_PLAIN) << static_cast<char>(c);
+        EXPECT_EQ(Panel()->GetTilePreview()->GetSuit(), 1) << static_cast<char>(c);
+    }
+    // The field refuses the letters too.
+    EXPECT_EQ(Panel()->GetField(CEditorPanel::TAG_PACK)->GetText(), L"");
+    MoveTo(CellPoint(12, 8));
+    Frames(2);
+    Screenshot("editor_letters_in_field.png");
+
+    // A press on the board ends the typing: the letters are the brush's keys again.
+    ClickCell(12, 8);
+    EXPECT_FALSE(Panel()->HasFocusedField());
+    TypeLetter(CSceneMahjongEditor::KEY_G, L'g');
+    EXPECT_EQ(Board()->GetBrush()->GetType(), TILE_TYPE_GOLD);
+    TypeLetter(CSceneMahjongEditor::KEY_C, L'c');
+    EXPECT_EQ(Board()->GetBrush()->GetSuit(), SUIT_NONE);
+}
+
+TEST_F(EditorPlay, TheScratchLevelsValues_ComeBackToTheEditorAfterPlayingIt)
+{
+    StartEditor();
+    LayDealableRow();
+    TypeInto(Panel()->GetField(CEditorPanel::TAG_DISTANCE), L"250");
+    TypeInto(Panel()->GetField(CEditorPanel::TAG_MIN_STEPS), L"3");
+    TypeInto(Panel()->GetField(CEditorPanel::TAG_MAX_STEPS), L"4");
+    ASSERT_EQ(Panel()->GetPack(), -1);
+    PressKey(CSceneMahjongEditor::KEY_F3);
+    Answer(CConfirmWindow::BUTTON_NO);
+    ASSERT_TRUE(FramesUntil([&]() { return Game() != nullptr; }, 30)) << "the level never came";
+    Frames(10);
+    PressKey(CSceneMahjongEditor::KEY_F3);
+    ASSERT_TRUE(FramesUntil([&]() { return Editor() != nullptr; }, 30)) << "no way back to the editor";
+    Frames(5);
+    EXPECT_EQ(Board()->GetTileCount(), 8);
+    EXPECT_EQ(Panel()->GetField(CEditorPanel::TAG_PACK)->GetText(), L"");
+    EXPECT_EQ(Panel()->GetField(CEditorPanel::TAG_LEVEL)->GetText(), L"");
+    EXPECT_EQ(Panel()->GetField(CEditorPanel::TAG_DISTANCE)->GetText(), L"250");
+    EXPECT_EQ(Panel()->GetField(CEditorPanel::TAG_MIN_STEPS)->GetText(), L"3");
+    EXPECT_EQ(Panel()->GetField(CEditorPanel::TAG_MAX_STEPS)->GetText(), L"4");
+
+    // The next save keeps them.
+    PressKey(CSceneMahjongEditor::KEY_F5);
+    App().GetResourceManager().Forget(LevelFilePath(-1, -1));
+    SLevelData saved;
+    ASSERT_TRUE(ReadLevelFile(-1, -1, &saved, 0));
+    EXPECT_EQ(saved.distance, 250);
+    EXPECT_EQ(saved.minStepTask, 3);
+    EXPECT_EQ(saved.maxStepTask, 4);
+}
+
+TEST_F(EditorPlay, AnUnpairedSuit_IsNamedInTheDialog)
+{
+    StartEditor();
+    PressKey(CSceneMahjongEditor::KEY_G);
+    ClickCell(4, 8);
+    ClickCell(6, 8);
+    PressKey(CSceneMahjongEditor::KEY_N);
+    // Suits 5 and 7 of the picker's first row, one tile each.
+    Pick(Panel()->GetTilePreview(), Editor()->GetTilePicker(), 51.0f, 4, 0);
+    MoveTo(CellPoint(10, 8));
+    Frames(2);
+    ClickCell(10, 8);
+    Pick(Panel()->GetTilePreview(), Editor()->GetTilePicker(), 51.0f, 6, 0);
+    MoveTo(CellPoint(14, 8));
+    Frames(2);
+    ClickCell(14, 8);
+    ASSERT_EQ(Board()->GetTileCount(), 4);
+    for (const bool toolbar : {false, true})
+    {
+        if (toolbar)
+        {
+            TypeInto(Panel()->GetField(CEditorPanel::TAG_PACK), L"2");
+            TypeInto(Panel()->GetField(CEditorPanel::TAG_LEVEL), L"5");
+            ClickButton(Panel(), CEditorPanel::TAG_SAVE);
+        }
+        else
+        {
+            PressKey(CSceneMahjongEditor::KEY_F5);
+        }
+        ASSERT_TRUE(FramesUntil([&]() { return DialogOpen(); }, 30)) << toolbar;
+        EXPECT_EQ(DialogText(), L"Some tiles haven't pair!\ntile with suit 5 haven't pair") << toolbar;
+        Frames(15);
+        if (!toolbar)
+        {
+            Screenshot("editor_unpaired_suit.png");
+        }
+        Answer(CConfirmWindow::BUTTON_OK);
+    }
+}
+
+TEST_F(EditorPlay, TheTestersCountField_TakesTheCaretFromTheToolbar)
+{
+    StartEditor();
+    LayDealableRow();
+    TypeInto(Panel()->GetField(CEditorPanel::TAG_LEVEL), L"3");
+    ASSERT_TRUE(Panel()->GetField(CEditorPanel::TAG_LEVEL)->IsFocused());
+    PressKey(CSceneMahjongEditor::KEY_F6);
+    ASSERT_TRUE(
+        FramesUntil([&]() { return g_TestLevelWindow != nullptr && g_TestLevelWindow->IsOpen(); }, 30));
+    Frames(15);
+    auto* plays = dynamic_cast<ui::CInputTextWidget*>(
+        g_TestLevelWindow->GetChildByTag(CTestLevelWindow::FIELD_PLAYS, true));
+    ASSERT_NE(plays, nullptr);
+    TypeInto(plays, L"5");
+    // Long enough for the caret to blink both ways.
+    Frames(60);
+    EXPECT_TRUE(plays->IsFocused());
+    EXPECT_EQ(plays->GetText(), L"5");
+    ui::CInputTextWidget* level = Panel()->GetField(CEditorPanel::TAG_LEVEL);
+    EXPECT_FALSE(level->IsFocused());
+    EXPECT_FALSE(level->GetCaret()->IsVisible());
+    EXPECT_EQ(level->GetText(), L"3");
+    Screenshot("editor_tester_caret.png");
+}
+
+TEST_F(EditorPlay, F5_ReportsWhatTheGamesDealDoes)
+{
+    StartEditor();
+    // At distance 500 the game cannot finish this layout's deal; with every tile on one spot it could.
+    TypeInto(Panel()->GetField(CEditorPanel::TAG_PACK), L"2");
+    TypeInto(Panel()->GetField(CEditorPanel::TAG_LEVEL), L"4");
+    ClickButton(Panel(), CEditorPanel::TAG_LOAD);
+    Frames(2);
+    ASSERT_GT(Board()->GetTileCount(), 0) << "level 2-4 did not load";
+    ReplaceField(CEditorPanel::TAG_DISTANCE, L"500");
+    ASSERT_EQ(Panel()->GetDistance(), 500);
+
+    test::CConsoleCapture dryRun;
+    std::srand(7);
+    PressKey(CSceneMahjongEditor::KEY_F5);
+    const std::vector<std::pair<int, int>> dealt = GetPathBuilder().GetTakenPairs();
+    EXPECT_TRUE(dryRun.Contains("ERROR: Can't build remaining tiles"));
+    EXPECT_TRUE(dryRun.Contains("ERROR: Build with random!"));
+    Frames(5);
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_FALSE(DialogOpen());
+    Screenshot("editor_f5_game_deal.png");
+
+    // The level as the game deals it from the same random sequence.
+    CSceneMahjong* game = CreateSceneMahjong();
+    std::srand(7);
+    game->LoadLevel(2, 4, false);
+    EXPECT_EQ(dealt, GetPathBuilder().GetTakenPairs());
+    game->Destroy();
+    Frames(2);
 }

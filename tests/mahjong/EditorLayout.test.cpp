@@ -21,6 +21,7 @@ class CCountingView : public IEditorLayoutView
 public:
     void OnTileAdded(int) override { ++added; }
     void OnTileRemoved(int) override { ++removed; }
+    void OnTileDropped(int, int) override {}
     void OnTileMoved(int) override { ++moved; }
     void OnPreviewChanged(int) override {}
     void OnShadingChanged() override {}

@@ -14,10 +14,12 @@
 #include "TextureAtlases.h"
 #include "TextureManager.h"
 #include "mahjong/LevelFile.h"
+#include "mahjong/PathBuilder.h"
 #include "mahjong/SceneMahjong.h"
 #include "mahjong/TileSuits.h"
 #include "mahjong/editor/ChooseMarkWindow.h"
 #include "mahjong/editor/EditorGrid.h"
+#include "mahjong/editor/TestLevelWindow.h"
 #include "managers/ScenesManager.h"
 #include "shell/ConfirmWindow.h"
 #include "ui/ButtonWidget.h"
@@ -31,6 +33,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace ZEL;
@@ -106,8 +109,10 @@ protected:
   <element id="locale" type="string" value="en"/>
   <element id="cell_width" type="int" value="50"/>
   <element id="cell_height" type="int" value="70"/>
+  <element id="cell_floor_offset_x" type="float" value="4.5"/>
+  <element id="cell_floor_offset_y" type="float" value="-5.25"/>
   <element id="levels_in_pack" type="int" value="20"/>
-  <element id="levels_count" type="int" value="40"/>
+  <element id="levels_count" type="int" value="150"/>
   <element id="cheats" type="bool" value=")") + (cheats ? "true" : "false") +
                                                   "\"/>\n</elements>");
         App().GetResourceManager().Forget("xml/config.xml");
@@ -481,7 +486,9 @@ TEST_F(EditorSceneTest, SaveKeys_CheckTheLayoutFirstAndSaveNothingThatFails)
         {{0, 0}, 0, L"No gold tiles on grid."},
         {{0, 0, 0, 0, 0, 0, 0}, 2, L"Tiles count must be multiply 2!"},
         {{0, 0, 0, 0, 0, 0, 0, 0}, 3, L"Gold tiles count must be multiply 2!"},
-        {{0, 0, 5, 7, 0, 0, 0, 0}, 2, L"Some tiles haven't pair!"},
+        {{0, 0, 5, 7, 0, 0, 0, 0}, 2, L"Some tiles haven't pair!\ntile with suit 5 haven't pair"},
+        {{0, 0, 44, 44, 47, 0, 0, 0}, 2, L"Some tiles haven't pair!\ntile with suit 44 haven't pair"},
+        {{0, 0, 35, 0, 0, 0, 0, 0}, 2, L"Some tiles haven't pair!\none of season haven't pair"},
     };
     for (const int key :
          {CSceneMahjongEditor::KEY_F3, CSceneMahjongEditor::KEY_F5, CSceneMahjongEditor::KEY_F6})
@@ -497,9 +504,11 @@ TEST_F(EditorSceneTest, SaveKeys_CheckTheLayoutFirstAndSaveNothingThatFails)
             EXPECT_EQ(DialogText(), c.text);
             EXPECT_EQ(g_ConfirmWindow->GetMode(), CConfirmWindow::MODE_OK);
             EXPECT_FALSE(std::filesystem::exists(LevelOnDisk(-1, -1))) << c.suits.size();
-            if (c.suits.size() == 8 && c.gold == 2)
+            // The dialog names the suit the console names.
+            const std::wstring text = c.text;
+            if (const size_t line = text.find(L'\n'); line != std::wstring::npos)
             {
-                EXPECT_TRUE(capture.Contains("ERROR: tile with suit 5 haven't pair"));
+                EXPECT_TRUE(capture.Contains("ERROR: " + std::string(text.begin() + line + 1, text.end())));
             }
             Answer(CConfirmWindow::BUTTON_OK);
             EXPECT_FALSE(DialogOpen());
@@ -554,18 +563,147 @@ TEST_F(EditorSceneTest, F3WithPackAndLevel_ReplacesTheFileSilentlyAndYesPlaysRel
     EXPECT_EQ(game->GetBoard().GetTileCount(), 8);
 }
 
-TEST_F(EditorSceneTest, F5_DealsTheSavedLevelAndLeavesTheGameAndItsWindowsAlone)
+TEST_F(EditorSceneTest, F5_DealsTheSavedLevelAsTheGameDealsItAndLeavesTheGameAndItsWindowsAlone)
+{
+    // A shipped layout whose deal at distance 500 cannot finish in the game's geometry, though it can
+    // with every tile on one spot.
+    test::CopyShipped(m_App, {"xml/levels/2/4.xml"}, {});
+    Lay(ReadBack(2, 4).objects);
+    SetField(CEditorPanel::TAG_DISTANCE, L"500");
+    for (const unsigned seed : {1u, 2u, 3u})
+    {
+        test::CConsoleCapture dryRun;
+        std::srand(seed);
+        EXPECT_EQ(KeyUp(CSceneMahjongEditor::KEY_F5), ui::RC_STOP);
+        const std::vector<std::pair<int, int>> dealt = GetPathBuilder().GetTakenPairs();
+        EXPECT_FALSE(DialogOpen());
+        EXPECT_EQ(ReadBack(-1, -1).distance, 500);
+        EXPECT_EQ(g_SceneMahjong, nullptr);
+        if (seed == 1u)
+        {
+            // No game scene made its windows.
+            EXPECT_EQ(g_NormalWinWindow, nullptr);
+        }
+
+        // The game's own deal of the saved level, from the same random sequence.
+        CSceneMahjong* game = CreateSceneMahjong();
+        test::CConsoleCapture inGame;
+        std::srand(seed);
+        game->LoadLevel(-1, -1, false);
+        EXPECT_EQ(dealt, GetPathBuilder().GetTakenPairs()) << seed;
+        EXPECT_TRUE(inGame.Contains("ERROR: Can't build remaining tiles")) << seed;
+        EXPECT_TRUE(dryRun.Contains("ERROR: Can't build remaining tiles")) << seed;
+        game->Destroy();
+        Run(FRAME * 2);
+        EXPECT_EQ(Current(), m_Editor);
+    }
+}
+
+TEST_F(EditorSceneTest, LevelNumbersTheGameNeverPlays_AreRefusedWithTheDialogAndNothingIsWritten)
 {
     LayRow(GOOD_ROW, 2);
-    test::CConsoleCapture capture;
-    EXPECT_EQ(KeyUp(CSceneMahjongEditor::KEY_F5), ui::RC_STOP);
-    EXPECT_FALSE(DialogOpen());
-    EXPECT_EQ(ReadBack(-1, -1).objects.size(), 8u);
-    EXPECT_FALSE(capture.lines.empty());
-    EXPECT_EQ(g_SceneMahjong, nullptr);
-    EXPECT_EQ(g_NormalWinWindow, nullptr);
-    Run(FRAME * 2);
-    EXPECT_EQ(Current(), m_Editor);
+    struct SCase
+    {
+        const wchar_t* pack;
+        const wchar_t* level;
+    };
+    // 150 levels of 20: packs 1 to 8, the last one only part full.
+    const SCase refused[] = {{L"9", L"0"}, {L"0", L"1"},  {L"9", L"1"},
+                             {L"1", L"0"}, {L"1", L"21"}, {L"-3", L"2"}};
+    for (const SCase& c : refused)
+    {
+        for (const int way : {CEditorPanel::TAG_SAVE, CEditorPanel::TAG_LOAD, CSceneMahjongEditor::KEY_F3,
+                              CSceneMahjongEditor::KEY_F5, CSceneMahjongEditor::KEY_F6})
+        {
+            SetField(CEditorPanel::TAG_PACK, c.pack);
+            SetField(CEditorPanel::TAG_LEVEL, c.level);
+            if (way == CEditorPanel::TAG_SAVE || way == CEditorPanel::TAG_LOAD)
+            {
+                ClickButton(way);
+            }
+            else
+            {
+                KeyUp(way);
+            }
+            ASSERT_TRUE(DialogOpen()) << c.pack << " " << c.level << " " << way;
+            EXPECT_EQ(DialogTitle(), L"Error!");
+            EXPECT_EQ(DialogText(), L"Pack must be from 1 to 8 and level from 1 to 20.");
+            EXPECT_EQ(g_ConfirmWindow->GetMode(), CConfirmWindow::MODE_OK);
+            Answer(CConfirmWindow::BUTTON_OK);
+            EXPECT_FALSE(std::filesystem::exists(LevelOnDisk(Panel()->GetPack(), Panel()->GetLevel())))
+                << c.pack << " " << c.level << " " << way;
+            EXPECT_FALSE(std::filesystem::exists(LevelOnDisk(-1, -1)));
+            EXPECT_EQ(Board()->GetTileCount(), 8);
+            EXPECT_FALSE(m_Editor->IsPlayRequested());
+            EXPECT_TRUE(g_TestLevelWindow == nullptr || !g_TestLevelWindow->IsOpen());
+        }
+    }
+    // The edges themselves are levels of the game.
+    for (const SCase& c : {SCase{L"8", L"20"}, SCase{L"1", L"1"}})
+    {
+        SetField(CEditorPanel::TAG_PACK, c.pack);
+        SetField(CEditorPanel::TAG_LEVEL, c.level);
+        ClickButton(CEditorPanel::TAG_SAVE);
+        EXPECT_FALSE(DialogOpen()) << c.pack << " " << c.level;
+        EXPECT_EQ(ReadBack(Panel()->GetPack(), Panel()->GetLevel()).objects.size(), 8u) << c.pack;
+    }
+}
+
+TEST_F(EditorSceneTest, ALongSession_KeepsNoRecordOfRemovedTilesAndEveryTileStaysItself)
+{
+    // Three faces, so a tile shown through another tile's record would show the wrong one.
+    for (const auto& [x, suit] : {std::pair{4, 3}, std::pair{8, 5}, std::pair{12, 7}})
+    {
+        m_Editor->SetBrushSuit(suit);
+        ClickCell(x, 6);
+    }
+    // A Shift line laid anew at every move of the brush.
+    MoveTo(CellPoint(24, 6));
+    Current()->OnKeyDown(KEY_SHIFT);
+    for (int move = 0; move < 50; ++move)
+    {
+        MoveTo(CellPoint(move % 2 == 0 ? 20 : 24, 6));
+    }
+    KeyUp(KEY_SHIFT);
+    EXPECT_EQ(Board()->GetTileCount(), 3);
+    EXPECT_EQ(Board()->GetLayout().GetBoard().GetTileCount(), 3);
+
+    // The first tile goes; the others keep their faces, cells and widgets.
+    ClickCell(4, 6, 2);
+    Run(FRAME);
+    EXPECT_EQ(Board()->GetLayout().GetBoard().GetTileCount(), 2);
+    EXPECT_EQ(Board()->GetTileAt(4, 6, 0), nullptr);
+    ASSERT_NE(Board()->GetTileAt(8, 6, 0), nullptr);
+    ASSERT_NE(Board()->GetTileAt(12, 6, 0), nullptr);
+    EXPECT_EQ(Board()->GetTileAt(8, 6, 0)->GetSuit(), 5);
+    EXPECT_EQ(Board()->GetTileAt(12, 6, 0)->GetSuit(), 7);
+    EXPECT_EQ(Board()->GetFloorContainer(0)->GetChildren().size(), 2u);
+    ClickCell(12, 6, 2);
+    Run(FRAME);
+    EXPECT_EQ(Board()->GetTileAt(12, 6, 0), nullptr);
+    ASSERT_NE(Board()->GetTileAt(8, 6, 0), nullptr);
+    EXPECT_EQ(Board()->GetTileAt(8, 6, 0)->GetSuit(), 5);
+    EXPECT_EQ(Board()->GetFloorContainer(0)->GetChildren().size(), 1u);
+
+    // A Shift line from the tile that moved in the list still starts at that tile.
+    m_Editor->SetBrushSuit(9);
+    ClickCell(16, 6);
+    m_Editor->SetBrushSuit(SUIT_NONE);
+    ClickCell(8, 6, 2);
+    Run(FRAME);
+    MoveTo(CellPoint(24, 6));
+    Current()->OnKeyDown(KEY_SHIFT);
+    Press();
+    Release();
+    KeyUp(KEY_SHIFT);
+    EXPECT_EQ(Board()->GetTileCount(), 5);
+    EXPECT_EQ(Board()->GetLayout().GetBoard().GetTileCount(), 5);
+    for (const int x : {18, 20, 22, 24})
+    {
+        ASSERT_NE(Board()->GetTileAt(x, 6, 0), nullptr) << x;
+        EXPECT_FALSE(Board()->GetTileAt(x, 6, 0)->IsPreview()) << x;
+    }
+    EXPECT_EQ(Board()->GetTileAt(16, 6, 0)->GetSuit(), 9);
 }
 
 TEST_F(EditorSceneTest, FailedSave_ShowsTheDialogAndPlaysDealsOrTestsNothing)
@@ -672,7 +810,7 @@ TEST_F(EditorSceneTest, ToolbarSave_NeedsPackAndLevelAndChecksPairsThenCounts)
         {L"", L"5", {0, 0}, 2, L"No input in pack or level."},
         {L"2", L"", {0, 0}, 2, L"No input in pack or level."},
         {L"-", L"5", {0, 0}, 2, L"No input in pack or level."},
-        {L"2", L"5", {0, 5, 0}, 2, L"Some tiles haven't pair!"},
+        {L"2", L"5", {0, 5, 0}, 2, L"Some tiles haven't pair!\ntile with suit 5 haven't pair"},
         {L"2", L"5", {0, 0, 0}, 2, L"Tiles count must be multiply 2!"},
         {L"2", L"5", {0, 0, 0, 0}, 1, L"Gold tiles count must be multiply 2!"},
     };

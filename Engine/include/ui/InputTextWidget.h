@@ -63,6 +63,8 @@ public:
     void SetListener(Listener listener) { m_Listener = std::move(listener); }
     // Takes the keyboard focus with a shown caret after the last character, as owners that open a form do.
     void Focus();
+    // Lets the keyboard focus go and hides the caret, as a release outside the field does.
+    void Unfocus();
 
     CTextWidget* GetLabel() const { return m_Label; }
     CTextWidget* GetCaret() const { return m_Caret; }

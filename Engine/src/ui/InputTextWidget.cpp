@@ -133,6 +133,16 @@ void CInputTextWidget::Focus()
     UpdateCaret();
 }
 
+void CInputTextWidget::Unfocus()
+{
+    m_Focused = false;
+    m_CaretShown = false;
+    if (m_Caret != nullptr)
+    {
+        m_Caret->SetVisible(false);
+    }
+}
+
 void CInputTextWidget::RestartBlink()
 {
     m_CaretShown = true;
@@ -233,12 +243,7 @@ ReturnCodes CInputTextWidget::OnInput(CBaseWidget_EventType type, const CBaseWid
         return wasFocused ? RC_STOP : RC_CONTINUE;
     }
     case WE_UP_OUTSIDE:
-        m_Focused = false;
-        m_CaretShown = false;
-        if (m_Caret != nullptr)
-        {
-            m_Caret->SetVisible(false);
-        }
+        Unfocus();
         return RC_CONTINUE;
     case WE_KEY_DOWN:
         return m_Focused ? OnKey(data.key) : RC_CONTINUE;

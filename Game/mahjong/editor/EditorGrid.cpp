@@ -243,6 +243,7 @@ void CEditorGrid::RemoveTile(int x, int y, int floor)
 void CEditorGrid::Clear()
 {
     m_Layout.Clear();
+    m_Tiles.clear();
     UpdateCursor();
 }
 
@@ -296,6 +297,12 @@ ReturnCodes CEditorGrid::OnInput(CBaseWidget* /*widget*/, ui::CBaseWidget_EventT
         if (!HitTest(data.position) || cell.floor == -1)
         {
             return ui::RC_CONTINUE;
+        }
+        // The board takes this press and its release, which the toolbar's fields never see: a field
+        // would keep the caret and the keys meant for the board.
+        if (m_Panel != nullptr)
+        {
+            m_Panel->UnfocusFields();
         }
         if (data.button == BUTTON_LEFT)
         {
@@ -427,6 +434,11 @@ void CEditorGrid::LoadLevel(int pack, int level)
     {
         m_Panel->ShowLevelFields(pack, level, data.distance, data.minStepTask, data.maxStepTask);
     }
+    else if (m_Panel != nullptr)
+    {
+        // The scratch level has no numbers of its own, but the values typed for it come back with it.
+        m_Panel->ShowLevelValues(data.distance, data.minStepTask, data.maxStepTask);
+    }
     for (const SLevelObject& object : data.objects)
     {
         CreateTileAt(object.x, object.y, object.floor, object.type, object.suit, false);
@@ -473,6 +485,20 @@ void CEditorGrid::OnTileRemoved(int index)
         tile->Destroy();
         tile = nullptr;
     }
+}
+
+void CEditorGrid::OnTileDropped(int index, int moved)
+{
+    if (moved >= 0 && static_cast<size_t>(moved) < m_Tiles.size())
+    {
+        CEditorTile* tile = m_Tiles[static_cast<size_t>(moved)];
+        m_Tiles[static_cast<size_t>(index)] = tile;
+        if (tile != nullptr)
+        {
+            tile->SetIndex(index);
+        }
+    }
+    m_Tiles.resize(static_cast<size_t>(m_Layout.GetBoard().GetTileCount()));
 }
 
 void CEditorGrid::OnTileMoved(int index)

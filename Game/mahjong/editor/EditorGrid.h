@@ -5,6 +5,7 @@
 #include "mahjong/editor/EditorLayout.h"
 
 #include <array>
+#include <string>
 #include <vector>
 
 namespace ZEL::fulcrum::ui
@@ -103,7 +104,8 @@ public:
 
     void ChangeFloor(int direction);
     void UpdateShading() { m_Layout.UpdateShading(); }
-    bool CheckPairs() const { return m_Layout.CheckPairs(nullptr); }
+    // failure, when given, takes the logged message naming the suit.
+    bool CheckPairs(std::string* failure = nullptr) const { return m_Layout.CheckPairs(failure); }
 
     // False, with an error line, when the file could not be written; the old file then stays.
     bool SaveLevel(int pack, int level, int distance, int minSteps, int maxSteps);
@@ -122,6 +124,7 @@ public:
 private:
     void OnTileAdded(int index) override;
     void OnTileRemoved(int index) override;
+    void OnTileDropped(int index, int moved) override;
     void OnTileMoved(int index) override;
     void OnPreviewChanged(int index) override;
     void OnShadingChanged() override;

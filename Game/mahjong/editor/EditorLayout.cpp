@@ -220,9 +220,7 @@ void CEditorLayout::RemoveTile(int x, int y, int floor)
     {
         m_View->OnTileRemoved(index);
     }
-    m_Board.RemoveTile(index);
-    m_Board.GetTile(index)->gone = true;
-    m_Preview[static_cast<size_t>(index)] = false;
+    DropRecord(index);
     UpdateShading();
     SetTileCount(m_TileCount - 1);
 
@@ -254,6 +252,26 @@ void CEditorLayout::RemoveTile(int x, int y, int floor)
         }
     }
     Notify();
+}
+
+void CEditorLayout::DropRecord(int index)
+{
+    const int moved = m_Board.DropTile(index);
+    if (moved >= 0)
+    {
+        m_Preview[static_cast<size_t>(index)] = m_Preview[static_cast<size_t>(moved)];
+        m_Dark[static_cast<size_t>(index)] = m_Dark[static_cast<size_t>(moved)];
+        if (m_LastPlaced == moved)
+        {
+            m_LastPlaced = index;
+        }
+    }
+    m_Preview.pop_back();
+    m_Dark.pop_back();
+    if (m_View != nullptr)
+    {
+        m_View->OnTileDropped(index, moved);
+    }
 }
 
 void CEditorLayout::Clear()

@@ -40,6 +40,8 @@ public:
     virtual void OnTileAdded(int index) = 0;
     // Called before the record lets go of the cell.
     virtual void OnTileRemoved(int index) = 0;
+    // The removed tile's record left the list; the record at moved (-1 for none) took its index.
+    virtual void OnTileDropped(int index, int moved) = 0;
     virtual void OnTileMoved(int index) = 0;
     virtual void OnPreviewChanged(int index) = 0;
     // The blocked flags and the dark looks were worked out anew.
@@ -49,7 +51,7 @@ public:
 
 // The editor's layout without any widget: tiles on floors, the counters, the working floor, shading, the
 // Shift line, shifting and the pair check. Tile records live in a board model whose cells name them by
-// index; a removed tile's record stays in the list, marked gone, until the layout is cleared.
+// index; a removed tile's record leaves the list at once, so a long session costs no more than its board.
 class CEditorLayout
 {
 public:
@@ -121,6 +123,8 @@ private:
     void SetTileCount(int count);
     void SetGoldCount(int count);
     void Notify();
+    // Takes the removed tile's record out of the list and the flags kept beside it.
+    void DropRecord(int index);
     template <class Visit> void ForEachTile(int lastFloor, Visit visit) const;
 
     CBoard m_Board;

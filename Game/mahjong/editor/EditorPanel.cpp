@@ -1,7 +1,10 @@
 #include "mahjong/editor/EditorPanel.h"
 
 #include "AppLog.h"
+#include "Application.h"
+#include "Config.h"
 #include "mahjong/editor/EditorGrid.h"
+#include "shell/Results.h"
 #include "ui/TextWidget.h"
 #include "ui/WidgetRegistry.h"
 
@@ -50,6 +53,18 @@ std::wstring Decimal(int value)
 }
 
 } // namespace
+
+int PlayablePackCount()
+{
+    const int levelsInPack = GetLevelsInPack();
+    const int levels = ZEL::g_Application->GetConfig().ReadInt("levels_count", 0);
+    return levels > 0 ? levels / levelsInPack + (levels % levelsInPack != 0 ? 1 : 0) : 0;
+}
+
+bool IsPlayableLevel(int pack, int level)
+{
+    return pack >= 1 && pack <= PlayablePackCount() && level >= 1 && level <= GetLevelsInPack();
+}
 
 bool ParseEditorNumber(const std::wstring& text, int* value)
 {
@@ -196,15 +211,21 @@ void CEditorPanel::OnButton(CButtonWidget* button, ui::CButtonWidget_EventType t
     }
     const int pack = GetPack();
     const int level = GetLevel();
+    if (!IsPlayableLevel(pack, level))
+    {
+        m_Owner->ShowLevelNumberError();
+        return;
+    }
     const int distance = GetDistance();
     // The toolbar writes no -1 step task: an empty field is a task of 0 here.
     const int minSteps = GetMinSteps() == -1 ? 0 : GetMinSteps();
     const int maxSteps = GetMaxSteps() == -1 ? 0 : GetMaxSteps();
     if (tag == TAG_SAVE)
     {
-        if (m_Owner->CheckBoardPairs())
+        std::string failure;
+        if (m_Owner->CheckBoardPairs(&failure))
         {
-            m_Owner->ShowUnpairedError();
+            m_Owner->ShowUnpairedError(failure);
         }
         else if (m_Owner->GetBoardTileCount() % 2 != 0)
         {
@@ -297,9 +318,25 @@ void CEditorPanel::ShowLevelFields(int pack, int level, int distance, int minSte
 {
     SetFieldNumber(TAG_PACK, pack);
     SetFieldNumber(TAG_LEVEL, level);
+    ShowLevelValues(distance, minSteps, maxSteps);
+}
+
+void CEditorPanel::ShowLevelValues(int distance, int minSteps, int maxSteps)
+{
     SetDistance(distance);
     SetFieldNumber(TAG_MIN_STEPS, minSteps);
     SetFieldNumber(TAG_MAX_STEPS, maxSteps);
+}
+
+void CEditorPanel::UnfocusFields()
+{
+    for (CInputTextWidget* field : m_Fields)
+    {
+        if (field != nullptr)
+        {
+            field->Unfocus();
+        }
+    }
 }
 
 void CEditorPanel::ShowCounters(int currentFloor, int floorCount, int tiles, int gold)

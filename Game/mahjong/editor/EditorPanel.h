@@ -24,17 +24,25 @@ public:
     virtual void ShowMarkPicker() = 0;
     virtual void AskClearGrid() = 0;
     virtual void ShowNoInputError() = 0;
+    // A pack or level number the game cannot reach.
+    virtual void ShowLevelNumberError() = 0;
     virtual void AskDiscardProgress() = 0;
-    virtual void ShowUnpairedError() = 0;
+    // failure: the pair check's message, naming the suit.
+    virtual void ShowUnpairedError(const std::string& failure) = 0;
     virtual void ShowOddTilesError() = 0;
     virtual void ShowOddGoldError() = 0;
     virtual void SaveLevelAs(int pack, int level, int distance, int minSteps, int maxSteps) = 0;
-    // True when some fixed suit has no partner on the board.
-    virtual bool CheckBoardPairs() = 0;
+    // True when some fixed suit has no partner on the board; failure then names it.
+    virtual bool CheckBoardPairs(std::string* failure) = 0;
     virtual int GetBoardTileCount() const = 0;
     virtual int GetBoardGoldCount() const = 0;
     virtual void LoadBoardLevel(int pack, int level) = 0;
 };
+
+// The packs the game plays: "levels_count" / "levels_in_pack", a part pack counted; 0 without "levels_count".
+int PlayablePackCount();
+// Packs 1 to PlayablePackCount, levels 1 to "levels_in_pack".
+bool IsPlayableLevel(int pack, int level);
 
 // A field's whole text as a decimal int: an optional minus sign and digits, in the int range. Anything
 // else (letters, a lone sign, too many digits, spaces) is no number.
@@ -85,6 +93,10 @@ public:
 
     // What a level file gave: the numbers go into the fields.
     void ShowLevelFields(int pack, int level, int distance, int minSteps, int maxSteps);
+    // The scratch level's values; the pack and level fields stay as they are.
+    void ShowLevelValues(int distance, int minSteps, int maxSteps);
+    // No field keeps the caret.
+    void UnfocusFields();
     void ShowCounters(int currentFloor, int floorCount, int tiles, int gold);
     // A field with the caret takes the arrow keys.
     bool HasFocusedField() const;

@@ -3,6 +3,7 @@
 
 #include "AppEnvironment.h"
 #include "Application.h"
+#include "Config.h"
 #include "FileSystem.h"
 #include "mahjong/Board.h"
 #include "mahjong/LevelFile.h"
@@ -13,6 +14,7 @@
 #include "mahjong/editor/EditorGrid.h"
 #include "managers/ScenesManager.h"
 #include "shell/ConfirmWindow.h"
+#include "shell/Results.h"
 #include "ui/WidgetRegistry.h"
 
 #include <string>
@@ -118,18 +120,36 @@ ReturnCodes CSceneMahjongEditor::OnKeyUp(int key)
     }
     int pack = -1;
     int level = -1;
+    // A letter typed into a toolbar field is the field's, also when the field refuses it.
+    const bool typing = m_Panel->HasFocusedField();
     switch (key)
     {
     case KEY_G:
+        if (typing)
+        {
+            return walk;
+        }
         SetBrushType(TILE_TYPE_GOLD);
         return walk;
     case KEY_B:
+        if (typing)
+        {
+            return walk;
+        }
         SetBrushType(2);
         return walk;
     case KEY_N:
+        if (typing)
+        {
+            return walk;
+        }
         SetBrushType(TILE_TYPE_PLAIN);
         return walk;
     case KEY_C:
+        if (typing)
+        {
+            return walk;
+        }
         SetBrushSuit(SUIT_NONE);
         return walk;
     case KEY_F3:
@@ -165,6 +185,12 @@ bool CSceneMahjongEditor::SaveForKeys(int* pack, int* level)
     }
     *pack = m_Panel->GetPack();
     *level = m_Panel->GetLevel();
+    // Without a pack or a level it is the scratch level; otherwise one the game can reach.
+    if (*pack != -1 && *level != -1 && !IsPlayableLevel(*pack, *level))
+    {
+        ShowLevelNumberError();
+        return false;
+    }
     const int distance = m_Panel->GetDistance();
     const int minSteps = m_Panel->GetMinSteps();
     const int maxSteps = m_Panel->GetMaxSteps();
@@ -181,16 +207,11 @@ void CSceneMahjongEditor::DryRunDeal(int pack, int level)
     SLevelData data;
     ReadLevelFile(pack, level, &data, 0);
     CBoard board;
-    for (const SLevelObject& object : data.objects)
+    PlaceLevelRecords(data, SBoardGeometry::FromConfig(ZEL::g_Application->GetConfig()), &board);
+    if (board.GetTileCount() > 0)
     {
-        STileRecord record = TileRecordOf(object);
-        if (!IsValidSuit(record.suit))
-        {
-            record.suit = SUIT_NONE;
-        }
-        board.AddTile(record);
+        GetPathBuilder().Build(static_cast<float>(data.distance), false, board, true, false);
     }
-    GetPathBuilder().Build(static_cast<float>(data.distance), false, board, true, false);
 }
 
 void CSceneMahjongEditor::SetBrushType(int type)
@@ -229,9 +250,10 @@ bool CSceneMahjongEditor::Validate()
         ShowOddGoldError();
         return false;
     }
-    if (m_Board->CheckPairs())
+    std::string failure;
+    if (m_Board->CheckPairs(&failure))
     {
-        ShowUnpairedError();
+        ShowUnpairedError(failure);
         return false;
     }
     return true;
@@ -262,6 +284,8 @@ void CSceneMahjongEditor::PlayLevel()
 
 void CSceneMahjongEditor::OpenTestWindow(int pack, int level)
 {
+    // The tester's count field takes the typing from here on.
+    m_Panel->UnfocusFields();
     OpenTestLevelWindow(this, pack, level);
 }
 
@@ -290,9 +314,18 @@ void CSceneMahjongEditor::ShowNoGoldError()
     ShowDialog(ERROR_TITLE, L"No gold tiles on grid.", CConfirmWindow::MODE_OK, nullptr, nullptr);
 }
 
-void CSceneMahjongEditor::ShowUnpairedError()
+void CSceneMahjongEditor::ShowLevelNumberError()
 {
-    ShowDialog(ERROR_TITLE, L"Some tiles haven't pair!", CConfirmWindow::MODE_OK, nullptr, nullptr);
+    ShowDialog(ERROR_TITLE,
+               L"Pack must be from 1 to " + Wide(PlayablePackCount()) + L" and level from 1 to " +
+                   Wide(GetLevelsInPack()) + L".",
+               CConfirmWindow::MODE_OK, nullptr, nullptr);
+}
+
+void CSceneMahjongEditor::ShowUnpairedError(const std::string& failure)
+{
+    ShowDialog(ERROR_TITLE, L"Some tiles haven't pair!\n" + std::wstring(failure.begin(), failure.end()),
+               CConfirmWindow::MODE_OK, nullptr, nullptr);
 }
 
 void CSceneMahjongEditor::ShowOddTilesError()
@@ -380,10 +413,10 @@ void CSceneMahjongEditor::ShowMarkPicker()
     m_MarkPicker->Show();
 }
 
-bool CSceneMahjongEditor::CheckBoardPairs()
+bool CSceneMahjongEditor::CheckBoardPairs(std::string* failure)
 {
     m_Board->ClearPreview();
-    return m_Board->CheckPairs();
+    return m_Board->CheckPairs(failure);
 }
 
 int CSceneMahjongEditor::GetBoardTileCount() const

@@ -44,9 +44,10 @@ public:
     void OpenTestWindow(int pack, int level);
 
     void ShowNoInputError() override;
+    void ShowLevelNumberError() override;
     void ShowNoTilesError();
     void ShowNoGoldError();
-    void ShowUnpairedError() override;
+    void ShowUnpairedError(const std::string& failure) override;
     void ShowOddTilesError() override;
     void ShowOddGoldError() override;
     void ShowSaveError();
@@ -63,7 +64,7 @@ public:
 
     void ShowTilePicker() override;
     void ShowMarkPicker() override;
-    bool CheckBoardPairs() override;
+    bool CheckBoardPairs(std::string* failure) override;
     int GetBoardTileCount() const override;
     int GetBoardGoldCount() const override;
     void LoadBoardLevel(int pack, int level) override;
@@ -78,7 +79,8 @@ public:
 private:
     // Clears a Shift line, checks, and saves what the fields say; false after any dialog.
     bool SaveForKeys(int* pack, int* level);
-    // The deal builder on the saved level, for its console report; no scene or shared window is touched.
+    // The deal builder on the saved level as a mahjong scene places it, for its console report; no scene or
+    // shared window is touched.
     void DryRunDeal(int pack, int level);
     void ShowDialog(const std::wstring& title, const std::wstring& text, int mode,
                     std::function<void()> onYes, std::function<void()> onNo);
