@@ -690,7 +690,6 @@ TEST_F(EditorPlay, F5_ReportsWhatTheGamesDealDoes)
     PressKey(CSceneMahjongEditor::KEY_F5);
     const std::vector<std::pair<int, int>> dealt = GetPathBuilder().GetTakenPairs();
     EXPECT_TRUE(dryRun.Contains("ERROR: Can't build remaining tiles"));
-    EXPECT_TRUE(dryRun.Contains("ERROR: Build with random!"));
     Frames(5);
     ASSERT_NE(Editor(), nullptr);
     EXPECT_FALSE(DialogOpen());

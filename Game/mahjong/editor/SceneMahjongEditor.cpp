@@ -118,38 +118,26 @@ ReturnCodes CSceneMahjongEditor::OnKeyUp(int key)
     {
         return walk;
     }
+    // A letter typed into a toolbar field is the field's, also when the field refuses it.
+    const bool brushKey = key == KEY_G || key == KEY_B || key == KEY_N || key == KEY_C;
+    if (brushKey && m_Panel->HasFocusedField())
+    {
+        return walk;
+    }
     int pack = -1;
     int level = -1;
-    // A letter typed into a toolbar field is the field's, also when the field refuses it.
-    const bool typing = m_Panel->HasFocusedField();
     switch (key)
     {
     case KEY_G:
-        if (typing)
-        {
-            return walk;
-        }
         SetBrushType(TILE_TYPE_GOLD);
         return walk;
     case KEY_B:
-        if (typing)
-        {
-            return walk;
-        }
         SetBrushType(2);
         return walk;
     case KEY_N:
-        if (typing)
-        {
-            return walk;
-        }
         SetBrushType(TILE_TYPE_PLAIN);
         return walk;
     case KEY_C:
-        if (typing)
-        {
-            return walk;
-        }
         SetBrushSuit(SUIT_NONE);
         return walk;
     case KEY_F3:
