@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of fuzz/ with Debian's clang in build-fuzz/ (the other builds stay g++) and runs
 # each of them for the given number of seconds on its seeds, a few at a time. A run goes on after a crash,
-# a leak, a timeout or running out of memory; each input that did one is kept in build-fuzz/fuzz/<target>/.
+# a leak, a timeout or running out of memory; each input that did one is kept in build-fuzz/runs/<target>/.
 # Usage: tools/fuzz.sh <seconds> [target...]   (targets: image atlas clip video nonogram comics screen level
 #        profile strings font lua; all of them when none is named)
 # ZEL_FUZZ_PARALLEL runs at once (3), ZEL_FUZZ_BUILD_JOBS compile jobs (nproc).
@@ -54,7 +54,7 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_FUZZ=ON -DZ
 cmake --build "$build" -j "$build_jobs" --target "${targets[@]/%/_fuzz}" video_fuzz_seeds profile_fuzz_seeds
 
 # Seeds: the shipped files each reader reads, flattened into one folder per target.
-work="$build/fuzz"
+work="$build/runs"
 seed_files() {
     local target="$1"
     local res="$root/Resources"
