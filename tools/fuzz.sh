@@ -2,15 +2,15 @@
 # Builds the libFuzzer targets of fuzz/ with Debian's clang in build-fuzz/ (the other builds stay g++) and runs
 # each of them for the given number of seconds on its seeds, a few at a time. A run goes on after a crash,
 # a leak, a timeout or running out of memory; each input that did one is kept in build-fuzz/runs/<target>/.
-# Usage: tools/fuzz.sh <seconds> [target...]   (targets: image atlas clip video nonogram comics screen level
-#        profile strings font lua; all of them when none is named)
+# Usage: tools/fuzz.sh <seconds> [target...]   (targets: image atlas clip video nonogram nonogram_board comics
+#        screen level profile strings font lua; all of them when none is named)
 # ZEL_FUZZ_PARALLEL runs at once (3), ZEL_FUZZ_BUILD_JOBS compile jobs (nproc).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:?seconds per target}"
 shift
-all=(image atlas clip video nonogram comics screen level profile strings font lua)
+all=(image atlas clip video nonogram nonogram_board comics screen level profile strings font lua)
 targets=("$@")
 if [ "${#targets[@]}" -eq 0 ]; then
     targets=("${all[@]}")
@@ -59,10 +59,15 @@ seed_files() {
     local target="$1"
     local res="$root/Resources"
     case "$target" in
-    image) find "$res" \( -name '*.png' -o -name '*.jpg' \) -size -64k ;;
+    # The small pictures, and the smallest photograph: a large JPEG takes the decoder a tenth of a second.
+    image)
+        find "$res" -name '*.png' -size -16k
+        find "$res" -name '*.jpg' -printf '%s %p\n' | sort -n | head -1 | cut -d' ' -f2-
+        ;;
     atlas) find "$res/atlases" -name '*.xml' ;;
     clip) find "$root/fuzz/seeds/clip" -type f ;;
     nonogram) find "$res/xml/levels_nonograms" -name '*.xml' ;;
+    nonogram_board) find "$res/xml/levels_nonograms" -mindepth 2 -name '*.xml' ;;
     comics) find "$res/xml/comics" -name '*.xml' ;;
     screen) find "$res/xml/screens" "$res/xml/templates" "$root/fuzz/seeds/screen" -name '*.xml' ;;
     level) find "$res/xml/levels" -name '*.xml' ;;
@@ -109,14 +114,14 @@ for target in "${targets[@]}"; do
 done
 wait
 
-printf "%-9s %12s %8s %7s %6s %8s %5s\n" target inputs corpus crashes leaks timeouts ooms
+printf "%-14s %12s %8s %7s %6s %8s %5s\n" target inputs corpus crashes leaks timeouts ooms
 found_any=0
 for target in "${targets[@]}"; do
     dir="$work/$target"
     inputs="$(grep -oE '^#[0-9]+' "$dir/run.log" | tail -1 | tr -d '#')"
     count() { find "$dir/found" -name "$1-*" | wc -l; }
     crashes="$(count crash)" leaks="$(count leak)" timeouts="$(count timeout)" ooms="$(count oom)"
-    printf "%-9s %12s %8s %7s %6s %8s %5s\n" "$target" "${inputs:-?}" "$(find "$dir/corpus" -type f | wc -l)" \
+    printf "%-14s %12s %8s %7s %6s %8s %5s\n" "$target" "${inputs:-?}" "$(find "$dir/corpus" -type f | wc -l)" \
         "$crashes" "$leaks" "$timeouts" "$ooms"
     if [ $((crashes + leaks + timeouts + ooms)) -gt 0 ]; then
         found_any=1
