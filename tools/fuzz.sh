@@ -67,7 +67,17 @@ seed_files() {
     atlas) find "$res/atlases" -name '*.xml' ;;
     clip) find "$root/fuzz/seeds/clip" -type f ;;
     nonogram) find "$res/xml/levels_nonograms" -name '*.xml' ;;
-    nonogram_board) find "$res/xml/levels_nonograms" -mindepth 2 -name '*.xml' ;;
+    # A board of every size the packs use: a board takes the fuzzer a good part of a second.
+    nonogram_board)
+        declare -A sizes=()
+        while IFS= read -r file; do
+            size="$(grep -o '<cells width="[0-9]*" height="[0-9]*"' "$file" || true)"
+            if [ -z "${sizes[$size]:-}" ]; then
+                sizes[$size]=1
+                echo "$file"
+            fi
+        done < <(find "$res/xml/levels_nonograms" -mindepth 2 -name '*.xml' | sort)
+        ;;
     comics) find "$res/xml/comics" -name '*.xml' ;;
     screen) find "$res/xml/screens" "$res/xml/templates" "$root/fuzz/seeds/screen" -name '*.xml' ;;
     level) find "$res/xml/levels" -name '*.xml' ;;
