@@ -132,7 +132,7 @@ printf "%-14s %12s %8s %7s %6s %8s %5s\n" target inputs corpus crashes leaks tim
 found_any=0
 for target in "${targets[@]}"; do
     dir="$work/$target"
-    inputs="$(grep -oE '^#[0-9]+' "$dir/run.log" | tail -1 | tr -d '#')"
+    inputs="$(grep -aoE '^#[0-9]+' "$dir/run.log" | tail -1 | tr -d '#')"
     count() { find "$dir/found" -name "$1-*" | wc -l; }
     crashes="$(count crash)" leaks="$(count leak)" timeouts="$(count timeout)" ooms="$(count oom)"
     printf "%-14s %12s %8s %7s %6s %8s %5s\n" "$target" "${inputs:-?}" "$(find "$dir/corpus" -type f | wc -l)" \
