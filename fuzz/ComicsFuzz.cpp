@@ -20,18 +20,12 @@ namespace
 namespace ui = ZEL::fulcrum::ui;
 
 constexpr const char* COMICS_PATH = "xml/fuzz/comics.xml";
-constexpr float FRAME = 0.05f;
 std::filesystem::path g_ComicsFile;
 ui::CBaseWidget* g_Host = nullptr;
 
-// The frame loop's order: update, then the post-draw step attaches and drops children.
 void Run(float seconds)
 {
-    for (float passed = 0.0f; passed < seconds; passed += FRAME)
-    {
-        g_Host->Update(FRAME);
-        g_Host->ProcessPending();
-    }
+    ZEL::fuzz::RunFrames(g_Host, seconds);
 }
 
 } // namespace

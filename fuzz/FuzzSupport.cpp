@@ -7,12 +7,15 @@
 #include "Log.h"
 #include "OperatingSystem.h"
 #include "Render.h"
+#include "RenderState.h"
 #include "ResourcesMap.h"
 #include "StringUtils.h"
 #include "TextureAtlases.h"
 #include "TextureManager.h"
 #include "Vertex.h"
 #include "platform/GraphicsDevice.h"
+#include "ui/BaseWidget.h"
+#include "ui/WidgetRegistry.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -79,7 +82,8 @@ public:
     void SetTextureWrap(bool /*repeat*/) override {}
     void Draw(const SVertex* vertices, int vertexCount, const uint16_t* indices, int indexCount) override
     {
-        if (vertexCount < 0 || indexCount < 0 || indexCount % 3 != 0 || (indexCount > 0 && vertices == nullptr))
+        if (vertexCount < 0 || indexCount < 0 || indexCount % 3 != 0 ||
+            (indexCount > 0 && vertices == nullptr))
         {
             std::abort();
         }
@@ -179,6 +183,19 @@ void LoadShippedConfigAndText(CGameApplication& app)
     app.GetLocalization().Load(app.m_StringsPath);
     app.LoadFonts(app.m_FontsPath);
     app.GetAtlases().LoadAll(app.m_AtlasesPath);
+}
+
+void RunFrames(fulcrum::ui::CBaseWidget* root, float seconds, float frame)
+{
+    for (float passed = 0.0f; passed < seconds; passed += frame)
+    {
+        root->Update(frame);
+        CRenderState state;
+        root->Render(state);
+        g_Application->GetRender().Flush(true);
+        root->ProcessPending();
+        fulcrum::ui::GetWidgetRegistry()->DeletePending();
+    }
 }
 
 bool WriteBytes(const std::filesystem::path& path, const uint8_t* data, size_t size)

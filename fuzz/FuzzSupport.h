@@ -9,6 +9,11 @@
 #include <filesystem>
 #include <string>
 
+namespace ZEL::fulcrum::ui
+{
+class CBaseWidget;
+}
+
 namespace ZEL::fuzz
 {
 
@@ -28,6 +33,10 @@ void LinkShippedResources(const std::filesystem::path& resourceDir);
 
 // The shipped configuration, strings and fonts, as the game reads them at start.
 void LoadShippedConfigAndText(CGameApplication& app);
+
+// Frames of the game's loop over the widget tree: update, draw, the post-draw step that attaches and drops
+// children, and the deletion of destroyed widgets.
+void RunFrames(fulcrum::ui::CBaseWidget* root, float seconds, float frame = 0.05f);
 
 bool WriteBytes(const std::filesystem::path& path, const uint8_t* data, size_t size);
 bool WriteBytes(const std::filesystem::path& path, const std::string& bytes);

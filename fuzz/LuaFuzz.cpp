@@ -156,8 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int step = 0; step < 20; ++step)
     {
         g_Instructions = 0;
-        g_Host->Update(FRAME);
-        g_Host->ProcessPending();
+        ZEL::fuzz::RunFrames(g_Host, FRAME, FRAME);
         if (step == 5)
         {
             g_Host->OnMouseMove(centre);

@@ -55,12 +55,7 @@ ZEL::Vector CentreOf(ui::CBaseWidget* widget)
 
 void Run(ui::CBaseWidget* root, float seconds)
 {
-    for (float passed = 0.0f; passed < seconds; passed += FRAME)
-    {
-        root->Update(FRAME);
-        root->ProcessPending();
-        ui::GetWidgetRegistry()->DeletePending();
-    }
+    ZEL::fuzz::RunFrames(root, seconds, FRAME);
 }
 
 void PlayOnBoard()

@@ -4,8 +4,6 @@
 // moves, presses and releases over it, keys go down and up, and it is destroyed.
 #include "Application.h"
 #include "FuzzSupport.h"
-#include "Render.h"
-#include "RenderState.h"
 #include "ResourceManager.h"
 #include "managers/ScenesManager.h"
 #include "ui/BaseWidget.h"
@@ -28,11 +26,7 @@ ui::CBaseWidget* g_Host = nullptr;
 
 void Frame()
 {
-    g_Host->Update(FRAME);
-    ZEL::CRenderState state;
-    g_Host->Render(state);
-    ZEL::g_Application->GetRender().Flush(true);
-    g_Host->ProcessPending();
+    ZEL::fuzz::RunFrames(g_Host, FRAME, FRAME);
 }
 
 } // namespace
