@@ -49,12 +49,12 @@ void CPageSwitcher::Collect(CBaseWidget& window, const std::string& screenFile)
     };
     m_Previous = dynamic_cast<CButtonWidget*>(find(BUTTON_PREVIOUS, "previous button"));
     m_Next = dynamic_cast<CButtonWidget*>(find(BUTTON_NEXT, "next button"));
-    for (auto [button, step] : {std::pair{m_Previous, -1}, std::pair{m_Next, 1}})
+    for (const auto& arrow : {std::pair{m_Previous, -1}, std::pair{m_Next, 1}})
     {
-        if (button != nullptr)
+        if (arrow.first != nullptr)
         {
             // A disabled arrow still reports its clicks; they do not turn the page.
-            SetClickAction(button, [this, step] { Step(step); });
+            SetClickAction(arrow.first, [this, step = arrow.second] { Step(step); });
         }
     }
     for (int n = 0;; ++n)

@@ -225,6 +225,43 @@ TEST_F(SpriteAnimationTest, Xml_BadValuesAreLoggedAndDefaulted)
     EXPECT_EQ(sprite->GetFrames(), (std::vector<int>{1, 3}));
 }
 
+// A screen or a script asking for an enormous run of frames would make the game allocate gigabytes, and a
+// run starting near the largest frame number would count past it.
+TEST_F(SpriteAnimationTest, HugeFrameRuns_AreCutWithAnErrorLine)
+{
+    constexpr int MAX = CSpriteAnimationWidget::MAX_FRAMES;
+    struct SCase
+    {
+        const char* name;
+        bool fromXml;
+        int count;
+        int start;
+        size_t expectedCount;
+        int expectedLast;
+    };
+    const SCase cases[] = {
+        {"screen, huge count", true, 100000000, 0, MAX, MAX - 1},
+        {"script, huge count", false, 100000000, 5, MAX, MAX + 4},
+        {"screen, past the largest number", true, 4, 2147483646, 2, 2147483647},
+        {"script, past the largest number", false, 4, 2147483646, 2, 2147483647},
+    };
+    for (const SCase& c : cases)
+    {
+        test::CConsoleCapture log;
+        CSpriteAnimationWidget* sprite =
+            c.fromXml ? FromXml(R"(texture="fx/spark.png" frames_count=")" + std::to_string(c.count) +
+                                R"(" start_frame=")" + std::to_string(c.start) + R"(" interval="0.1")")
+                      : Made(c.count, 0.1f, ANIMATION_FORWARD_LOOP, c.start);
+        ASSERT_NE(sprite, nullptr) << c.name;
+        EXPECT_EQ(sprite->GetFrames().size(), c.expectedCount) << c.name;
+        EXPECT_EQ(sprite->GetFramesCount(), static_cast<int>(c.expectedCount)) << c.name;
+        EXPECT_EQ(sprite->GetFrames().front(), c.start) << c.name;
+        EXPECT_EQ(sprite->GetFrames().back(), c.expectedLast) << c.name;
+        EXPECT_TRUE(log.Contains(std::to_string(c.count))) << c.name << ": an error line names the count";
+        sprite->Destroy();
+    }
+}
+
 TEST_F(SpriteAnimationTest, UvRectangle_GivenAgainAtEveryFrame)
 {
     CSpriteAnimationWidget* sprite = FromXml(

@@ -39,6 +39,9 @@ bool ReadAnimationType(std::string_view word, EAnimationType& type);
 class CSpriteAnimationWidget : public CBaseWidget
 {
 public:
+    // The longest run of frames a screen or a script may ask for.
+    static constexpr int MAX_FRAMES = 10000;
+
     void Init() override;
     void OnBlendChanged() override;
     void ReadXmlAttributes(pugi::xml_node node) override;

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 namespace ZEL::fulcrum::ui
@@ -292,7 +294,22 @@ void CSpriteAnimationWidget::Setup(const std::string& texture, int framesCount, 
                                    EAnimationType type, int startFrame)
 {
     SetPathParts(texture);
-    const int count = std::max(framesCount, 0);
+    int count = std::max(framesCount, 0);
+    if (count > MAX_FRAMES)
+    {
+        LogError("Too many sprite animation frames (" + std::to_string(count) + "), only " +
+                 std::to_string(MAX_FRAMES) + " played - " + texture);
+        count = MAX_FRAMES;
+    }
+    // Frame numbers count up from the start frame and stop at the largest int.
+    const int64_t room = int64_t{std::numeric_limits<int>::max()} - startFrame + 1;
+    if (count > room)
+    {
+        LogError("Sprite animation frames (" + std::to_string(framesCount) + " from " +
+                 std::to_string(startFrame) + ") beyond the largest frame number, " + std::to_string(room) +
+                 " played - " + texture);
+        count = static_cast<int>(room);
+    }
     m_Frames.resize(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
     {

@@ -1,0 +1,44 @@
+#pragma once
+
+// What the fuzz targets over the game's readers share: a quiet console, an application without a display
+// over a resource folder of the process's own, and the shipped resources linked into it.
+#include "Application.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace ZEL::fulcrum::ui
+{
+class CBaseWidget;
+}
+
+namespace ZEL::fuzz
+{
+
+// Console lines go nowhere: a reader's error lines are expected by the million.
+void SilenceConsole();
+
+// A new empty folder of this process below the temporary folder, removed at exit.
+std::filesystem::path ProcessFolder(const std::string& name);
+
+// g_Application over the folder as its resource directory, with a window without a display at 1024 x 768,
+// a renderer drawing into nothing, a fake clock and a placeholder texture.
+CGameApplication& StartApplication(const std::filesystem::path& resourceDir);
+
+// Every shipped resource linked into the folder, except xml/, which is a folder of links, so that the
+// target can write its inputs to xml/fuzz/ beside the shipped files.
+void LinkShippedResources(const std::filesystem::path& resourceDir);
+
+// The shipped configuration, strings and fonts, as the game reads them at start.
+void LoadShippedConfigAndText(CGameApplication& app);
+
+// Frames of the game's loop over the widget tree: update, draw, the post-draw step that attaches and drops
+// children, and the deletion of destroyed widgets.
+void RunFrames(fulcrum::ui::CBaseWidget* root, float seconds, float frame = 0.05f);
+
+bool WriteBytes(const std::filesystem::path& path, const uint8_t* data, size_t size);
+bool WriteBytes(const std::filesystem::path& path, const std::string& bytes);
+
+} // namespace ZEL::fuzz

@@ -1,0 +1,18 @@
+hits = {}
+local function Counter(name)
+  return SLB.CCallbackAction(function() hits[name] = (hits[name] or 0) + 1 end)
+end
+local w = SLB.CImageWidget()
+g_Root:AddChild(w)
+local q = SLB.CActionQueue()
+g_Root:AddChild(q)
+q:AddAction(SLB.CSleepAction(0.1))
+q:AddAction(SLB.CMoveToAction(w, 0.5, SLB.Vector(250, -120)))
+q:AddAction(SLB.CAlphaToAction(w, 0.1, 10))
+q:AddAction(SLB.CMoveByAction(w, 0.1, SLB.Vector(1, 1), 0))
+q:AddAction(SLB.CMoveToBezierAction(w, 0.1, SLB.Vector(1, 1), SLB.Vector(2, 2)))
+q:AddAction(SLB.CHideAction(w, 0.1, 0))
+q:AddAction(SLB.CShowAction(w, 0.1, 0))
+q:AddAction(SLB.CScaleToAction(w, 0.1, SLB.Vector(2, 2)))
+q:AddAction(SLB.CScaleByAction(w, 0.1, SLB.Vector(2, 2)))
+q:AddAction(Counter('q'))

@@ -1,0 +1,11 @@
+local s = SLB.CSpriteAnimationWidget('images/effects/spark.png', 4, 0.1, AnimationType_ForwardLoop, 0)
+g_Root:AddChild(s)
+s:RandomFrame() s:Play()
+local c = SLB.CClipWidget()
+g_Root:AddChild(c)
+local e = SLB.CEmmiterWidget(20, 'images/effects/star.png')
+g_Root:AddChild(e)
+e:Shoot(3) e:Play(1)
+local sounds = SLB.CSoundManager()
+sounds:Play('click') sounds:Stop('click')
+return sounds:IsPlaying('click'), g_SoundManager ~= nil

@@ -1,0 +1,8 @@
+local huge = SLB.CSpriteAnimationWidget('images/effects/spark.png', 4.7e82, 0.1, AnimationType_ForwardLoop, 0)
+g_Root:AddChild(huge)
+huge:Play()
+local late = SLB.CSpriteAnimationWidget('images/effects/spark.png', 4, 0.1, AnimationType_PingPong, 2147483646)
+g_Root:AddChild(late)
+late:SetFramesMap('3,1,,2,x')
+late:RandomFrame() late:Stop() late:Play()
+return huge:GetFramesCount(), late:GetFramesCount()
