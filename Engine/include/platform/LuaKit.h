@@ -36,10 +36,11 @@
 // - with a question instead of an owner (actions: Constructor(&Create, &CBaseAction::IsTaken)) the script
 //   value holds what it made weakly and deletes it when collected, unless the engine has taken it by then;
 // - objects the engine hands to scripts by pointer (method results, globals) are never deleted by them.
-// Script values hold engine objects through weak handles. The destructor of every class handed to scripts
-// by pointer calls slb::CManager::ObjectDestroyed(this): its script values then pull as null (a method on
-// one raises "Invalid object for this method"; as an argument it is nil). A class that does not must
-// outlive the state. With each class's one base at the start of the object, the base's this is the
+// Script values hold engine objects through weak handles (LuaHandle.h, which the engine's own weak
+// references share). The destructor of every class handed to scripts by pointer calls
+// slb::CManager::ObjectDestroyed(this): its script values then pull as null (a method on one raises
+// "Invalid object for this method"; as an argument it is nil). A class that does not must outlive the
+// state. With each class's one base at the start of the object, the base's this is the
 // address the script values hold.
 //
 // Errors are raised as script errors with the texts scripts have always seen (Lua puts the place of the
