@@ -453,6 +453,37 @@ TEST_F(LuaKitTest, Snippets_GiveTheirResultsAndExactErrors)
     }
 }
 
+TEST_F(LuaKitTest, Conversions_AMethodTakesOnlyObjectsOfItsClass)
+{
+    // "img" and "label" are siblings under the widget class; "asWidget" is the image handed out as a
+    // widget (an image keeps ten times the tag it is given), "gone" an image that was deleted.
+    ASSERT_EQ(RunLua(m_State,
+                     "img = SLB.Image() label = SLB.Label() gone = SLB.Image() "
+                     "img:SetTag(8) g_Root:AddChild(img) asWidget = g_Root:GetChildByTag(80, false)"),
+              "");
+    DestroyWidget(g_Registry.back().get());
+    const SSnippet cases[] = {
+        // The method's class, a class derived from it, and a base value of an object of the class.
+        {"SLB.Image.SetTexture(img, 'a') return img:GetTexture()", "a"},
+        {"SLB.Widget.SetTag(label, 3) return label:GetTag()", "3"},
+        {"SLB.Image.SetTexture(asWidget, 'b') return SLB.type(asWidget), img:GetTexture()", "Widget, b"},
+        // A class unrelated to the method's, a base value of an object of another class, a deleted
+        // object, nil.
+        {"SLB.Label.SetText(img, 'x')", "error: snippet:1: Invalid object for this method"},
+        {"return SLB.Image.GetTexture(label)", "error: snippet:1: Invalid object for this method"},
+        {"SLB.Image.SetTexture(g_Root, 'c')", "error: snippet:1: Invalid object for this method"},
+        {"return SLB.Image.GetTexture(gone)", "error: snippet:1: Invalid object for this method"},
+        {"return SLB.Label.GetText(nil)", "error: snippet:1: Invalid object for this method"},
+        // Arguments convert the same way, and what does not convert is null.
+        {"return label:IsImage(img), label:IsImage(asWidget), label:IsImage(label), label:IsImage(g_Root)",
+         "true, true, false, false"},
+    };
+    for (const SSnippet& snippet : cases)
+    {
+        EXPECT_EQ(RunLua(m_State, snippet.code), snippet.expected) << snippet.code;
+    }
+}
+
 TEST_F(LuaKitTest, Ownership_ValuesAndScriptMadeObjectsAreCollected)
 {
     const int alive = g_CountersAlive;
