@@ -4,7 +4,7 @@
 // where it keeps an object it does not own (an action's target). One handle per live object that anything
 // holds weakly, shared and counted. The object's destructor calls slb::CManager::ObjectDestroyed(this);
 // from then on every handle of it answers null. The table is the process's, with or without a script
-// state, and locked: the loading thread makes widgets and actions too.
+// state, and locked: the loading thread builds widgets too.
 #include <cstdint>
 
 namespace ZEL::slb
