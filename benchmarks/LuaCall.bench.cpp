@@ -18,7 +18,14 @@ using ZEL::Vector;
 
 constexpr int CALLS = 100000;
 
-class CMovable
+// A base the object is also handed out as, so that a call of the derived class's method must convert.
+class CShape
+{
+public:
+    virtual ~CShape() = default;
+};
+
+class CMovable : public CShape
 {
 public:
     void SetPositionF(float x, float y, float z) { m_Position = Vector(x, y, z); }
@@ -28,15 +35,19 @@ private:
     Vector m_Position;
 };
 
-// A state with the two classes, the object "obj" and the script function "run".
+// A state with the classes, the object as "obj" and as its base "base", and the script function "run".
 class CBenchState
 {
 public:
     explicit CBenchState(const char* loop) : m_State(slb::NewState()), m_Manager(m_State)
     {
         slb::CClass<Vector>(m_Manager, "Vector").Constructor<float, float>().Property("x", &Vector::x);
-        slb::CClass<CMovable>(m_Manager, "CMovable").Set("SetPositionF", &CMovable::SetPositionF);
+        slb::CClass<CShape>(m_Manager, "CShape");
+        slb::CClass<CMovable>(m_Manager, "CMovable")
+            .Inherits<CShape>()
+            .Set("SetPositionF", &CMovable::SetPositionF);
         slb::SetGlobal(m_Manager, "obj", &m_Object);
+        slb::SetGlobal(m_Manager, "base", static_cast<CShape*>(&m_Object));
         if (luaL_dostring(m_State, loop) != LUA_OK)
         {
             std::fprintf(stderr, "%s\n", lua_tostring(m_State, -1));
@@ -90,6 +101,24 @@ void BM_BoundMethodCall(benchmark::State& state)
     Report(state);
 }
 BENCHMARK(BM_BoundMethodCall)->Unit(benchmark::kMillisecond);
+
+// The same method on the object seen as its base: the call converts it to the method's class first.
+void BM_MethodCallOnABaseValue(benchmark::State& state)
+{
+    CBenchState bench(
+        "function run(n) local f = SLB.CMovable.SetPositionF for i = 1, n do f(base, i, 0, 0) end end");
+    for (auto _ : state)
+    {
+        if (!bench.Run())
+        {
+            state.SkipWithError("the script raised");
+            break;
+        }
+    }
+    benchmark::DoNotOptimize(bench.Object().GetPosition());
+    Report(state);
+}
+BENCHMARK(BM_MethodCallOnABaseValue)->Unit(benchmark::kMillisecond);
 
 void BM_ValueMadeAndCollected(benchmark::State& state)
 {

@@ -124,6 +124,19 @@ private:
     std::string m_Texture;
 };
 
+// A sibling of the image: neither is the other.
+class CLabel : public CWidget
+{
+public:
+    void SetText(const std::string& text) { m_Text = text; }
+    std::string GetText() const { return m_Text; }
+    // Takes only images; anything else arrives as null.
+    bool IsImage(CImage* image) const { return image != nullptr; }
+
+private:
+    std::string m_Text;
+};
+
 // The engine's registry of widgets: it alone deletes them.
 std::vector<std::unique_ptr<CWidget>> g_Registry;
 
@@ -138,6 +151,14 @@ CImage* CreateImage()
     auto image = std::make_unique<CImage>();
     CImage* made = image.get();
     g_Registry.push_back(std::move(image));
+    return made;
+}
+
+CLabel* CreateLabel()
+{
+    auto label = std::make_unique<CLabel>();
+    CLabel* made = label.get();
+    g_Registry.push_back(std::move(label));
     return made;
 }
 
@@ -271,6 +292,12 @@ void RegisterTestClasses(slb::CManager& manager)
         .Inherits<CWidget>()
         .Set("SetTexture", &CImage::SetTexture)
         .Set("GetTexture", &CImage::GetTexture);
+    slb::CClass<CLabel>(manager, "Label")
+        .Constructor(&CreateLabel, slb::EOwner::ENGINE)
+        .Inherits<CWidget>()
+        .Set("SetText", &CLabel::SetText)
+        .Set("GetText", &CLabel::GetText)
+        .Set("IsImage", &CLabel::IsImage);
     slb::CClass<CToken>(manager, "Token")
         .Constructor(&MakeToken, slb::EOwner::SCRIPT)
         .Set("GetValue", &CToken::GetValue);
@@ -426,6 +453,37 @@ TEST_F(LuaKitTest, Snippets_GiveTheirResultsAndExactErrors)
     }
 }
 
+TEST_F(LuaKitTest, Conversions_AMethodTakesOnlyObjectsOfItsClass)
+{
+    // "img" and "label" are siblings under the widget class; "asWidget" is the image handed out as a
+    // widget (an image keeps ten times the tag it is given), "gone" an image that was deleted.
+    ASSERT_EQ(RunLua(m_State,
+                     "img = SLB.Image() label = SLB.Label() gone = SLB.Image() "
+                     "img:SetTag(8) g_Root:AddChild(img) asWidget = g_Root:GetChildByTag(80, false)"),
+              "");
+    DestroyWidget(g_Registry.back().get());
+    const SSnippet cases[] = {
+        // The method's class, a class derived from it, and a base value of an object of the class.
+        {"SLB.Image.SetTexture(img, 'a') return img:GetTexture()", "a"},
+        {"SLB.Widget.SetTag(label, 3) return label:GetTag()", "3"},
+        {"SLB.Image.SetTexture(asWidget, 'b') return SLB.type(asWidget), img:GetTexture()", "Widget, b"},
+        // A class unrelated to the method's, a base value of an object of another class, a deleted
+        // object, nil.
+        {"SLB.Label.SetText(img, 'x')", "error: snippet:1: Invalid object for this method"},
+        {"return SLB.Image.GetTexture(label)", "error: snippet:1: Invalid object for this method"},
+        {"SLB.Image.SetTexture(g_Root, 'c')", "error: snippet:1: Invalid object for this method"},
+        {"return SLB.Image.GetTexture(gone)", "error: snippet:1: Invalid object for this method"},
+        {"return SLB.Label.GetText(nil)", "error: snippet:1: Invalid object for this method"},
+        // Arguments convert the same way, and what does not convert is null.
+        {"return label:IsImage(img), label:IsImage(asWidget), label:IsImage(label), label:IsImage(g_Root)",
+         "true, true, false, false"},
+    };
+    for (const SSnippet& snippet : cases)
+    {
+        EXPECT_EQ(RunLua(m_State, snippet.code), snippet.expected) << snippet.code;
+    }
+}
+
 TEST_F(LuaKitTest, Ownership_ValuesAndScriptMadeObjectsAreCollected)
 {
     const int alive = g_CountersAlive;
@@ -510,6 +568,37 @@ TEST_F(LuaKitTest, Ownership_TheEngineWidgetAndActionTellTheKitWhenTheyGo)
     action.reset();
     EXPECT_EQ(RunLua(m_State, "return pcall(w.GetTag, w)"), "false, Invalid object for this method");
     EXPECT_EQ(RunLua(m_State, "return pcall(a.IsEnded, a)"), "false, Invalid object for this method");
+}
+
+TEST_F(LuaKitTest, Handles_TheEngineHoldsObjectsWeaklyAsScriptValuesDo)
+{
+    CWidget* widget = CreateWidget();
+    ZEL::slb::CWeakRef<CWidget> engineSide(widget);
+    ZEL::slb::SetGlobal(*m_Manager, "g_Held", widget);
+    EXPECT_EQ(RunLua(m_State, "return g_Held:GetTag()"), "0");
+    EXPECT_EQ(engineSide.Get(), widget);
+
+    DestroyWidget(widget);
+    EXPECT_EQ(engineSide.Get(), nullptr);
+    EXPECT_EQ(RunLua(m_State, "return pcall(g_Held.GetTag, g_Held)"),
+              "false, Invalid object for this method");
+    // Re-aimed at a new object, even one at the old address, it holds that one.
+    CWidget* successor = CreateWidget();
+    engineSide.Reset(successor);
+    EXPECT_EQ(engineSide.Get(), successor);
+}
+
+TEST(LuaKit, Handles_WorkWithoutAScriptState)
+{
+    auto widget = std::make_unique<CWidget>();
+    ZEL::slb::CWeakRef<CWidget> first(widget.get());
+    ZEL::slb::CWeakRef<CWidget> second(widget.get());
+    ZEL::slb::CWeakRef<CWidget> none;
+    EXPECT_EQ(first.Get(), widget.get());
+    widget.reset();
+    EXPECT_EQ(first.Get(), nullptr);
+    EXPECT_EQ(second.Get(), nullptr);
+    EXPECT_EQ(none.Get(), nullptr);
 }
 
 TEST_F(LuaKitTest, Globals_SetRawNullIsNilAndUnknownClassesAreReported)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../Vector.h"
+#include "../platform/LuaHandle.h"
 #include "Easing.h"
 
 #include <cstdint>
@@ -93,8 +94,9 @@ protected:
     EHolder m_Holder = EHolder::NONE;
 };
 
-// Common to the actions that ease a value: ended once the whole duration has been eased. A null target
-// lets the timer run out and touches nothing.
+// Common to the actions that ease a value: ended once the whole duration has been eased. The target is held
+// weakly, since the queue that runs the action may be elsewhere in the tree: once the target is deleted it
+// reads as null. A null target lets the timer run out and touches nothing.
 class CTweenAction : public CBaseAction
 {
 public:
@@ -116,11 +118,11 @@ public:
     void Finish() override;
     void Reset() override;
 
-    ui::CBaseWidget* GetTarget() const { return m_Target; }
+    ui::CBaseWidget* GetTarget() const { return m_Target.Get(); }
     float GetTargetAlpha() const { return m_Alpha; }
 
 protected:
-    ui::CBaseWidget* m_Target = nullptr;
+    slb::CWeakRef<ui::CBaseWidget> m_Target;
     float m_Alpha = 0.0f;
     float m_InitialAlpha = 0.0f;
     float m_StartAlpha = 0.0f;
@@ -155,15 +157,15 @@ public:
     void Finish() override;
     void Reset() override;
 
-    void SetTarget(ui::CBaseWidget* target) { m_Target = target; }
-    ui::CBaseWidget* GetTarget() const { return m_Target; }
+    void SetTarget(ui::CBaseWidget* target) { m_Target.Reset(target); }
+    ui::CBaseWidget* GetTarget() const { return m_Target.Get(); }
     void SetTargetAngle(float degrees);
     float GetTargetAngle() const { return m_Angle; }
     void SetIncreasing(bool increasing) { m_Increasing = increasing; }
     bool IsIncreasing() const { return m_Increasing; }
 
 private:
-    ui::CBaseWidget* m_Target = nullptr;
+    slb::CWeakRef<ui::CBaseWidget> m_Target;
     float m_Angle = 0.0f;
     float m_InitialAngle = 0.0f;
     float m_StartAngle = 0.0f;
@@ -176,7 +178,7 @@ private:
 class CVectorTweenAction : public CTweenAction
 {
 public:
-    ui::CBaseWidget* GetTarget() const { return m_Target; }
+    ui::CBaseWidget* GetTarget() const { return m_Target.Get(); }
     const Vector& GetVector() const { return m_Vector; }
     void Start() override;
     void Update(float seconds) override;
@@ -186,13 +188,13 @@ public:
 protected:
     CVectorTweenAction(float duration, ui::CBaseWidget* target, const Vector& vector, int easing, float delay,
                        bool relative);
-    // The property of the target (never null when called).
-    virtual Vector ReadProperty() const = 0;
-    virtual void WriteProperty(const Vector& value) = 0;
+    // The property of the target.
+    virtual Vector ReadProperty(const ui::CBaseWidget& target) const = 0;
+    virtual void WriteProperty(ui::CBaseWidget& target, const Vector& value) = 0;
     // x and y eased from the start by the change; z is 0.
     Vector EaseXY() const;
 
-    ui::CBaseWidget* m_Target = nullptr;
+    slb::CWeakRef<ui::CBaseWidget> m_Target;
     Vector m_Vector;
     Vector m_InitialVector;
     Vector m_Start;
@@ -207,8 +209,8 @@ public:
     CScaleToAction(float duration, ui::CBaseWidget* target, const Vector& scale, int easing, float delay);
 
 protected:
-    Vector ReadProperty() const override;
-    void WriteProperty(const Vector& value) override;
+    Vector ReadProperty(const ui::CBaseWidget& target) const override;
+    void WriteProperty(ui::CBaseWidget& target, const Vector& value) override;
 };
 
 class CScaleByAction : public CScaleToAction
@@ -224,8 +226,8 @@ public:
     CMoveToAction(float duration, ui::CBaseWidget* target, const Vector& position, int easing, float delay);
 
 protected:
-    Vector ReadProperty() const override;
-    void WriteProperty(const Vector& value) override;
+    Vector ReadProperty(const ui::CBaseWidget& target) const override;
+    void WriteProperty(ui::CBaseWidget& target, const Vector& value) override;
 };
 
 class CMoveByAction : public CMoveToAction
@@ -247,12 +249,12 @@ public:
     void Finish() override;
     void Reset() override;
 
-    ui::CBaseWidget* GetTarget() const { return m_Target; }
+    ui::CBaseWidget* GetTarget() const { return m_Target.Get(); }
     const Vector& GetEndPoint() const { return m_End; }
     const Vector& GetControlPoint() const { return m_Control; }
 
 private:
-    ui::CBaseWidget* m_Target = nullptr;
+    slb::CWeakRef<ui::CBaseWidget> m_Target;
     Vector m_Control;
     Vector m_End;
     Vector m_InitialEnd;
@@ -274,11 +276,12 @@ public:
     void Finish() override;
     void Reset() override;
 
-    particles::CEmmiterWidget* GetTarget() const { return m_Emitter; }
+    particles::CEmmiterWidget* GetTarget() const;
     const Vector& GetTargetPoint() const { return m_Point; }
 
 private:
-    particles::CEmmiterWidget* m_Emitter = nullptr;
+    // Held as the widget it is, which is what its destructor reports.
+    slb::CWeakRef<ui::CBaseWidget> m_Emitter;
     Vector m_Point;
     Vector m_InitialPoint;
     Vector m_Start;
@@ -296,12 +299,12 @@ public:
     void Finish() override;
     void Reset() override;
 
-    particles::CEmmiterWidget* GetTarget() const { return m_Emitter; }
+    particles::CEmmiterWidget* GetTarget() const;
     const Vector& GetEndPoint() const { return m_End; }
     const Vector& GetControlPoint() const { return m_Control; }
 
 private:
-    particles::CEmmiterWidget* m_Emitter = nullptr;
+    slb::CWeakRef<ui::CBaseWidget> m_Emitter;
     Vector m_Control;
     Vector m_End;
     Vector m_InitialEnd;

@@ -21,6 +21,8 @@
 // Globals: slb::SetGlobal(manager, "g_Scene", scene) (null gives nil), manager.SetGlobalNumber(name, n).
 //
 // Calls: const and non-const members alike; a virtual member dispatches to the object's override.
+// The object of a call must be of the method's class: one of a base class is taken only when it is one of
+// the method's class (checked with dynamic_cast), else the call raises "Invalid object for this method".
 // Arguments: numbers (NaN and out-of-range values are clamped before they become integers), bool,
 // std::string and const char*, object pointers (nil, or an object of no convertible class, gives null),
 // objects by reference or by value (those must be there), and slb::CScriptFunction for a script function
@@ -36,10 +38,11 @@
 // - with a question instead of an owner (actions: Constructor(&Create, &CBaseAction::IsTaken)) the script
 //   value holds what it made weakly and deletes it when collected, unless the engine has taken it by then;
 // - objects the engine hands to scripts by pointer (method results, globals) are never deleted by them.
-// Script values hold engine objects through weak handles. The destructor of every class handed to scripts
-// by pointer calls slb::CManager::ObjectDestroyed(this): its script values then pull as null (a method on
-// one raises "Invalid object for this method"; as an argument it is nil). A class that does not must
-// outlive the state. With each class's one base at the start of the object, the base's this is the
+// Script values hold engine objects through weak handles (LuaHandle.h, which the engine's own weak
+// references share). The destructor of every class handed to scripts by pointer calls
+// slb::CManager::ObjectDestroyed(this): its script values then pull as null (a method on one raises
+// "Invalid object for this method"; as an argument it is nil). A class that does not must outlive the
+// state. With each class's one base at the start of the object, the base's this is the
 // address the script values hold.
 //
 // Errors are raised as script errors with the texts scripts have always seen (Lua puts the place of the
@@ -114,7 +117,8 @@ public:
         return *this;
     }
 
-    // Objects of T answer B's methods and properties, and pass where a B is expected (and the reverse).
+    // Objects of T answer B's methods and properties and pass where a B is expected; a B passes where a T
+    // is expected when it is a T (always refused when B has no virtual members).
     template <class B> CClass& Inherits()
     {
         static_assert(std::is_base_of_v<B, T>, "Inherits names a base class");
@@ -126,9 +130,18 @@ public:
 
 private:
     template <class B> static void* Upcast(void* object) { return static_cast<B*>(static_cast<T*>(object)); }
+    // Only a B that is a T is one: a script may hand any object of the hierarchy to a method of T.
     template <class B> static void* Downcast(void* object)
     {
-        return static_cast<T*>(static_cast<B*>(object));
+        if constexpr (std::is_polymorphic_v<B>)
+        {
+            return dynamic_cast<T*>(static_cast<B*>(object));
+        }
+        else
+        {
+            // Nothing tells what a B of a class without virtual members really is.
+            return nullptr;
+        }
     }
 
     // A member of a base class is bound on that class, so T must derive from it.

@@ -2,10 +2,10 @@
 
 // The binding kit's manager: the class records of one state and the global table "SLB".
 #include "LuaClassInfo.h"
+#include "LuaHandle.h"
 #include "LuaTypeId.h"
 
 #include <map>
-#include <unordered_map>
 #include <utility>
 
 struct lua_State;
@@ -37,8 +37,9 @@ public:
 
     // The manager of the running state, or null before one exists.
     static CManager* GetCurrent() { return s_Current; }
-    // The engine calls this when an object that may have been handed to scripts is destroyed: every script
-    // value holding it by pointer then pulls as null. Without a manager it does nothing.
+    // The engine calls this when an object that may have been handed to scripts, or be held weakly by the
+    // engine, is destroyed: every script value holding it by pointer then pulls as null, and every weak
+    // reference to it answers null. With or without a manager.
     static void ObjectDestroyed(const void* object);
 
     lua_State* GetState() const { return m_State; }
@@ -59,18 +60,8 @@ public:
     void SetGlobalNumber(const char* name, double value);
     bool SetGlobalObject(const char* name, TypeId id, const char* typeName, void* object);
 
-    // The weak handles of objects held by pointer: one per live engine object with script values.
-    struct SHandle
-    {
-        void* object;
-        uint32_t references;
-    };
-    SHandle* AcquireHandle(void* object);
-    void ReleaseHandle(SHandle* handle);
-
 private:
     void* ConvertThroughBases(TypeId from, TypeId to, void* object, int depth) const;
-    void Invalidate(const void* object);
 
     static CManager* s_Current;
 
@@ -81,9 +72,6 @@ private:
     std::map<std::pair<TypeId, TypeId>, ConvertFunction, std::less<>,
              CAllocator<std::pair<const std::pair<TypeId, TypeId>, ConvertFunction>>>
         m_Conversions;
-    std::unordered_map<const void*, SHandle*, std::hash<const void*>, std::equal_to<>,
-                       CAllocator<std::pair<const void* const, SHandle*>>>
-        m_Handles;
 };
 
 } // namespace ZEL::slb

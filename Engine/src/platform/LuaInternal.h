@@ -15,8 +15,8 @@ namespace ZEL::slb::internal
 struct SInstance
 {
     CClassInfo* info;
-    void* object;              // owned objects
-    CManager::SHandle* handle; // engine objects, through their weak handle
+    void* object;    // owned objects
+    SHandle* handle; // engine objects, through their weak handle
     EInstanceMode mode;
     EOwnership ownership;
 };

@@ -174,12 +174,11 @@ int InstanceGc(lua_State* state)
     {
         return 0;
     }
-    CManager* manager = ManagerUpvalue(state, 1);
     void* held = nullptr;
     if (instance->handle != nullptr)
     {
         held = instance->handle->object;
-        manager->ReleaseHandle(instance->handle);
+        ReleaseHandle(instance->handle);
         instance->handle = nullptr;
     }
     if (instance->ownership == EOwnership::UNTIL_TAKEN)
@@ -307,8 +306,7 @@ void CreateClassTables(lua_State* state, CManager& manager, CClassInfo& info)
     lua_pushlightuserdata(state, &manager);
     lua_pushcclosure(state, &InstanceNewIndex, 2);
     lua_setfield(state, -2, "__newindex");
-    lua_pushlightuserdata(state, &manager);
-    lua_pushcclosure(state, &InstanceGc, 1);
+    lua_pushcfunction(state, &InstanceGc);
     lua_setfield(state, -2, "__gc");
     lua_pushcfunction(state, &InstanceEq);
     lua_setfield(state, -2, "__eq");
@@ -391,10 +389,6 @@ CManager::~CManager()
     {
         delete entry.second;
     }
-    for (auto& entry : m_Handles)
-    {
-        Free(entry.second);
-    }
     if (s_Current == this)
     {
         s_Current = nullptr;
@@ -403,20 +397,7 @@ CManager::~CManager()
 
 void CManager::ObjectDestroyed(const void* object)
 {
-    if (s_Current != nullptr && object != nullptr)
-    {
-        s_Current->Invalidate(object);
-    }
-}
-
-void CManager::Invalidate(const void* object)
-{
-    auto found = m_Handles.find(object);
-    if (found != m_Handles.end())
-    {
-        found->second->object = nullptr;
-        m_Handles.erase(found);
-    }
+    InvalidateHandles(object);
 }
 
 CClassInfo* CManager::FindClass(TypeId id) const
@@ -552,37 +533,6 @@ bool CManager::SetGlobalObject(const char* name, TypeId id, const char* typeName
     }
     SetGlobalRaw(m_State, name);
     return true;
-}
-
-CManager::SHandle* CManager::AcquireHandle(void* object)
-{
-    auto found = m_Handles.find(object);
-    if (found != m_Handles.end())
-    {
-        ++found->second->references;
-        return found->second;
-    }
-    auto* handle = static_cast<SHandle*>(Allocate(sizeof(SHandle)));
-    *handle = {object, 1};
-    m_Handles.emplace(object, handle);
-    return handle;
-}
-
-void CManager::ReleaseHandle(SHandle* handle)
-{
-    if (--handle->references != 0)
-    {
-        return;
-    }
-    if (handle->object != nullptr)
-    {
-        auto found = m_Handles.find(handle->object);
-        if (found != m_Handles.end() && found->second == handle)
-        {
-            m_Handles.erase(found);
-        }
-    }
-    Free(handle);
 }
 
 } // namespace ZEL::slb

@@ -161,7 +161,7 @@ bool CStack::PushObject(TypeId id, const char* typeName, void* object, EInstance
     }
     if (ownership == EOwnership::ENGINE || ownership == EOwnership::UNTIL_TAKEN)
     {
-        instance->handle = m_Manager.AcquireHandle(object);
+        instance->handle = AcquireHandle(object);
     }
     else
     {

@@ -28,6 +28,12 @@ void SetEmission(particles::CEmmiterWidget& emitter, const Vector& point)
     emitter.SetEmissionPoint(DivideByScale(point, emitter.GetScale()));
 }
 
+// The emitter an emission action was given, while it lives.
+particles::CEmmiterWidget* EmitterOf(const slb::CWeakRef<ui::CBaseWidget>& held)
+{
+    return static_cast<particles::CEmmiterWidget*>(held.Get());
+}
+
 } // namespace
 
 // ---- CBaseAction
@@ -115,32 +121,34 @@ CAlphaToAction::CAlphaToAction(ui::CBaseWidget* target, int easing, float durati
 void CAlphaToAction::Start()
 {
     CBaseAction::Start();
-    if (m_Target == nullptr)
+    ui::CBaseWidget* target = m_Target.Get();
+    if (target == nullptr)
     {
         return;
     }
     if (m_Duration == 0.0f)
     {
-        m_Target->SetOpacity(m_Alpha);
+        target->SetOpacity(m_Alpha);
         return;
     }
-    m_StartAlpha = static_cast<float>(m_Target->GetColor().a);
+    m_StartAlpha = static_cast<float>(target->GetColor().a);
     m_Change = m_Alpha - m_StartAlpha;
 }
 
 void CAlphaToAction::Update(float seconds)
 {
-    if (StepTween(seconds) && m_Target != nullptr)
+    ui::CBaseWidget* target = m_Target.Get();
+    if (StepTween(seconds) && target != nullptr)
     {
-        m_Target->SetOpacity(Ease(m_StartAlpha, m_Change));
+        target->SetOpacity(Ease(m_StartAlpha, m_Change));
     }
 }
 
 void CAlphaToAction::Finish()
 {
-    if (m_Target != nullptr)
+    if (ui::CBaseWidget* target = m_Target.Get())
     {
-        m_Target->SetOpacity(m_Alpha);
+        target->SetOpacity(m_Alpha);
     }
 }
 
@@ -157,9 +165,9 @@ CShowAction::CShowAction(float duration, ui::CBaseWidget* target, int easing, fl
 
 void CShowAction::Start()
 {
-    if (m_Target != nullptr)
+    if (ui::CBaseWidget* target = m_Target.Get())
     {
-        m_Target->SetVisible(true);
+        target->SetVisible(true);
     }
     CAlphaToAction::Start();
 }
@@ -180,16 +188,17 @@ void CRotateToAction::SetTargetAngle(float degrees)
 void CRotateToAction::Start()
 {
     CBaseAction::Start();
-    if (m_Target == nullptr)
+    ui::CBaseWidget* target = m_Target.Get();
+    if (target == nullptr)
     {
         return;
     }
     if (m_Duration == 0.0f)
     {
-        m_Target->SetRotation(m_Angle);
+        target->SetRotation(m_Angle);
         return;
     }
-    m_StartAngle = m_Target->GetRotation();
+    m_StartAngle = target->GetRotation();
     if (m_Increasing)
     {
         m_Change = m_StartAngle <= m_Angle ? m_Angle - m_StartAngle : 360.0f - m_StartAngle + m_Angle;
@@ -202,17 +211,18 @@ void CRotateToAction::Start()
 
 void CRotateToAction::Update(float seconds)
 {
-    if (StepTween(seconds) && m_Target != nullptr)
+    ui::CBaseWidget* target = m_Target.Get();
+    if (StepTween(seconds) && target != nullptr)
     {
-        m_Target->SetRotation(Ease(m_StartAngle, m_Change));
+        target->SetRotation(Ease(m_StartAngle, m_Change));
     }
 }
 
 void CRotateToAction::Finish()
 {
-    if (m_Target != nullptr)
+    if (ui::CBaseWidget* target = m_Target.Get())
     {
-        m_Target->SetRotation(m_Angle);
+        target->SetRotation(m_Angle);
     }
 }
 
@@ -234,44 +244,46 @@ CVectorTweenAction::CVectorTweenAction(float duration, ui::CBaseWidget* target, 
 void CVectorTweenAction::Start()
 {
     CBaseAction::Start();
-    if (m_Target == nullptr)
+    ui::CBaseWidget* target = m_Target.Get();
+    if (target == nullptr)
     {
         return;
     }
     if (m_Relative)
     {
         // Kept for the instant case too, so that a later Finish lands where Start did.
-        m_Start = ReadProperty();
+        m_Start = ReadProperty(*target);
         m_Change = m_Vector;
         if (m_Duration == 0.0f)
         {
-            WriteProperty(m_Start + m_Change);
+            WriteProperty(*target, m_Start + m_Change);
         }
         return;
     }
     if (m_Duration == 0.0f)
     {
-        WriteProperty(m_Vector);
+        WriteProperty(*target, m_Vector);
         return;
     }
-    m_Start = ReadProperty();
+    m_Start = ReadProperty(*target);
     m_Change = m_Vector - m_Start;
 }
 
 void CVectorTweenAction::Update(float seconds)
 {
-    if (StepTween(seconds) && m_Target != nullptr)
+    ui::CBaseWidget* target = m_Target.Get();
+    if (StepTween(seconds) && target != nullptr)
     {
-        WriteProperty(EaseXY());
+        WriteProperty(*target, EaseXY());
     }
 }
 
 void CVectorTweenAction::Finish()
 {
     // Before Start a relative start is zero, so a move-by lands on the offset itself.
-    if (m_Target != nullptr)
+    if (ui::CBaseWidget* target = m_Target.Get())
     {
-        WriteProperty(m_Relative ? m_Start + m_Vector : m_Vector);
+        WriteProperty(*target, m_Relative ? m_Start + m_Vector : m_Vector);
     }
 }
 
@@ -292,14 +304,14 @@ CScaleToAction::CScaleToAction(float duration, ui::CBaseWidget* target, const Ve
 {
 }
 
-Vector CScaleToAction::ReadProperty() const
+Vector CScaleToAction::ReadProperty(const ui::CBaseWidget& target) const
 {
-    return m_Target->GetScale();
+    return target.GetScale();
 }
 
-void CScaleToAction::WriteProperty(const Vector& value)
+void CScaleToAction::WriteProperty(ui::CBaseWidget& target, const Vector& value)
 {
-    m_Target->SetScale(value);
+    target.SetScale(value);
 }
 
 CScaleByAction::CScaleByAction(float duration, ui::CBaseWidget* target, const Vector& change, int easing,
@@ -315,14 +327,14 @@ CMoveToAction::CMoveToAction(float duration, ui::CBaseWidget* target, const Vect
 {
 }
 
-Vector CMoveToAction::ReadProperty() const
+Vector CMoveToAction::ReadProperty(const ui::CBaseWidget& target) const
 {
-    return m_Target->GetPosition();
+    return target.GetPosition();
 }
 
-void CMoveToAction::WriteProperty(const Vector& value)
+void CMoveToAction::WriteProperty(ui::CBaseWidget& target, const Vector& value)
 {
-    m_Target->SetPosition(value);
+    target.SetPosition(value);
 }
 
 CMoveByAction::CMoveByAction(float duration, ui::CBaseWidget* target, const Vector& offset, int easing,
@@ -342,25 +354,27 @@ CMoveToBezierAction::CMoveToBezierAction(float duration, ui::CBaseWidget* target
 void CMoveToBezierAction::Start()
 {
     CBaseAction::Start();
-    if (m_Target == nullptr)
+    ui::CBaseWidget* target = m_Target.Get();
+    if (target == nullptr)
     {
         return;
     }
     if (m_Duration == 0.0f)
     {
-        m_Target->SetPosition(m_End);
+        target->SetPosition(m_End);
         return;
     }
-    m_Start = m_Target->GetPosition();
+    m_Start = target->GetPosition();
     m_Change = m_End - m_Start;
 }
 
 void CMoveToBezierAction::Update(float seconds)
 {
-    if (StepTween(seconds) && m_Target != nullptr)
+    ui::CBaseWidget* target = m_Target.Get();
+    if (StepTween(seconds) && target != nullptr)
     {
         const float k = m_Easing(m_TweenTime, 0.0f, 1.0f, m_Duration);
-        m_Target->SetPosition(QuadraticBezier(m_Start, m_Control, m_Start + m_Change, k));
+        target->SetPosition(QuadraticBezier(m_Start, m_Control, m_Start + m_Change, k));
     }
 }
 
@@ -368,9 +382,9 @@ void CMoveToBezierAction::Finish()
 {
     // The end point rather than start + change: before Start both are zero, which would send the widget
     // to the origin.
-    if (m_Target != nullptr)
+    if (ui::CBaseWidget* target = m_Target.Get())
     {
-        m_Target->SetPosition(m_End);
+        target->SetPosition(m_End);
     }
 }
 
@@ -392,33 +406,40 @@ CMoveToParticleAction::CMoveToParticleAction(float duration, particles::CEmmiter
 void CMoveToParticleAction::Start()
 {
     CBaseAction::Start();
-    if (m_Emitter == nullptr)
+    particles::CEmmiterWidget* emitter = EmitterOf(m_Emitter);
+    if (emitter == nullptr)
     {
         return;
     }
     if (m_Duration == 0.0f)
     {
-        SetEmission(*m_Emitter, m_Point);
+        SetEmission(*emitter, m_Point);
         return;
     }
-    m_Start = m_Emitter->GetEmissionPoint();
+    m_Start = emitter->GetEmissionPoint();
     m_Change = m_Point - m_Start;
 }
 
 void CMoveToParticleAction::Update(float seconds)
 {
-    if (StepTween(seconds) && m_Emitter != nullptr)
+    particles::CEmmiterWidget* emitter = EmitterOf(m_Emitter);
+    if (StepTween(seconds) && emitter != nullptr)
     {
-        SetEmission(*m_Emitter, {Ease(m_Start.x, m_Change.x), Ease(m_Start.y, m_Change.y), 0.0f});
+        SetEmission(*emitter, {Ease(m_Start.x, m_Change.x), Ease(m_Start.y, m_Change.y), 0.0f});
     }
 }
 
 void CMoveToParticleAction::Finish()
 {
-    if (m_Emitter != nullptr)
+    if (particles::CEmmiterWidget* emitter = EmitterOf(m_Emitter))
     {
-        SetEmission(*m_Emitter, m_Point);
+        SetEmission(*emitter, m_Point);
     }
+}
+
+particles::CEmmiterWidget* CMoveToParticleAction::GetTarget() const
+{
+    return EmitterOf(m_Emitter);
 }
 
 void CMoveToParticleAction::Reset()
@@ -438,34 +459,41 @@ CMoveToBezierParticleAction::CMoveToBezierParticleAction(float duration, particl
 void CMoveToBezierParticleAction::Start()
 {
     CBaseAction::Start();
-    if (m_Emitter == nullptr)
+    particles::CEmmiterWidget* emitter = EmitterOf(m_Emitter);
+    if (emitter == nullptr)
     {
         return;
     }
     if (m_Duration == 0.0f)
     {
-        SetEmission(*m_Emitter, m_End);
+        SetEmission(*emitter, m_End);
         return;
     }
-    m_Start = m_Emitter->GetEmissionPoint();
+    m_Start = emitter->GetEmissionPoint();
     m_Change = m_End - m_Start;
 }
 
 void CMoveToBezierParticleAction::Update(float seconds)
 {
-    if (StepTween(seconds) && m_Emitter != nullptr)
+    particles::CEmmiterWidget* emitter = EmitterOf(m_Emitter);
+    if (StepTween(seconds) && emitter != nullptr)
     {
         const float k = m_Easing(m_TweenTime, 0.0f, 1.0f, m_Duration);
-        SetEmission(*m_Emitter, QuadraticBezier(m_Start, m_Control, m_Start + m_Change, k));
+        SetEmission(*emitter, QuadraticBezier(m_Start, m_Control, m_Start + m_Change, k));
     }
 }
 
 void CMoveToBezierParticleAction::Finish()
 {
-    if (m_Emitter != nullptr)
+    if (particles::CEmmiterWidget* emitter = EmitterOf(m_Emitter))
     {
-        SetEmission(*m_Emitter, m_End);
+        SetEmission(*emitter, m_End);
     }
+}
+
+particles::CEmmiterWidget* CMoveToBezierParticleAction::GetTarget() const
+{
+    return EmitterOf(m_Emitter);
 }
 
 void CMoveToBezierParticleAction::Reset()
