@@ -714,48 +714,36 @@ TEST_F(NonogramsPlay, WrongMark_GivesWayToTheCrossOfALineThatCompletesAtOnce)
     // One colour: every fill is of the current colour.
     StartLevel(2, 1);
     ASSERT_EQ(Board().GetLevelColors().size(), 1u);
-    // The row with an empty cell that has the fewest coloured cells, so that it completes at once.
+    // A row whose coloured cells are one run with an empty cell before it: a drag from that cell over the
+    // run marks the cell wrong and completes the row in one go.
     int chosen = -1;
-    int fewest = Board().GetWidth() + 1;
-    for (int row = 0; row < Board().GetHeight(); ++row)
+    int first = 0;
+    int last = 0;
+    for (int row = 0; row < Board().GetHeight() && chosen < 0; ++row)
     {
-        int coloured = 0;
-        bool empty = false;
+        std::vector<int> coloured;
         for (int column = 0; column < Board().GetWidth(); ++column)
         {
-            const SNonogramCell* cell = Board().GetCell(column, row);
-            coloured += cell->solution >= 0 ? 1 : 0;
-            empty = empty || (!cell->opened && cell->solution < 0);
+            if (Board().GetCell(column, row)->solution >= 0)
+            {
+                coloured.push_back(column);
+            }
         }
-        if (empty && coloured > 0 && coloured < fewest)
+        if (!coloured.empty() && coloured.front() > 0 &&
+            coloured.back() - coloured.front() + 1 == static_cast<int>(coloured.size()))
         {
             chosen = row;
-            fewest = coloured;
+            first = coloured.front();
+            last = coloured.back();
         }
     }
     ASSERT_GE(chosen, 0);
-    SNonogramCell* wrong = nullptr;
-    for (int column = 0; column < Board().GetWidth() && wrong == nullptr; ++column)
-    {
-        if (!Board().GetCell(column, chosen)->opened && Board().GetCell(column, chosen)->solution < 0)
-        {
-            wrong = Board().GetCell(column, chosen);
-        }
-    }
-    ClickCell(wrong->column, chosen);
-    Frame();
+    SNonogramCell* wrong = Board().GetCell(first - 1, chosen);
+    ASSERT_FALSE(wrong->opened);
+    DragCells(first - 1, chosen, last, chosen);
     ASSERT_EQ(Board().GetMistakes(), 1);
-    for (int column = 0; column < Board().GetWidth(); ++column)
-    {
-        if (Board().GetCell(column, chosen)->solution >= 0)
-        {
-            ClickCell(column, chosen);
-            Frame();
-        }
-    }
     ASSERT_TRUE(wrong->cross->IsVisible());
-    ASSERT_EQ(Board().GetMistakes(), 1);
-    // Frame by frame, long after the mark would have faded in.
+    // Frame by frame, long after the mark would have come in.
     for (int frame = 0; frame < 40; ++frame)
     {
         EXPECT_FALSE(wrong->wrongMark->IsVisible() && wrong->wrongMark->GetColor().a > 0) << frame;
