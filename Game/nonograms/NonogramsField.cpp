@@ -256,20 +256,20 @@ CActionQueue* CNonogramsField::StartQueue()
 
 // Loading ------------------------------------------------------------------------------------------------
 
-void CNonogramsField::LoadLevel(int pack, int level, CImageWidget* holder)
+bool CNonogramsField::LoadLevel(int pack, int level, CImageWidget* holder)
 {
     if (holder == nullptr)
     {
         ZEL::LogError("Nonograms board without a holder, level not loaded - " +
                       NonogramLevelPath(pack, level));
-        return;
+        return false;
     }
     if (m_Loaded)
     {
         // The holder would grow again and the cells of the first level would be lost under running queues.
         ZEL::LogError("Nonograms board loaded twice, kept the first level - " +
                       NonogramLevelPath(pack, level));
-        return;
+        return false;
     }
     m_Loaded = true;
     m_Pack = pack;
@@ -289,6 +289,15 @@ void CNonogramsField::LoadLevel(int pack, int level, CImageWidget* holder)
 
     SNonogramLevel data;
     ReadNonogramLevel(pack, level, &data, paletteSize);
+    if (data.ColoredCount() == 0)
+    {
+        // A damaged file (cut short, or with colours the palette lacks) would be a board with nothing to
+        // find, that never ends.
+        ZEL::LogError("Nonogram level refused, it has no cell to find - " + NonogramLevelPath(pack, level));
+        holder->SetVisible(false);
+        SetCatchTouch(false);
+        return false;
+    }
     m_Width = data.width;
     m_Height = data.height;
     m_SideStrip = dynamic_cast<CImageWidget*>(holder->GetChildByTag(TAG_SIDE_STRIP, false));
@@ -347,6 +356,7 @@ void CNonogramsField::LoadLevel(int pack, int level, CImageWidget* holder)
         }
     }
     AutoCrossLines();
+    return true;
 }
 
 void CNonogramsField::CreateCellWidgets(const SNonogramGeometry& geometry)
@@ -566,13 +576,8 @@ SNonogramCell* CNonogramsField::CellUnder(const Vector& position)
     return GetCell(column, row);
 }
 
-ReturnCodes CNonogramsField::OnMouseMove(const Vector& position)
+void CNonogramsField::HoverAt(const Vector& position)
 {
-    const ReturnCodes answer = CBaseWidget::OnMouseMove(position);
-    if (answer == ui::RC_STOP || !TakesPointer() || m_Finished)
-    {
-        return answer;
-    }
     SNonogramCell* cell = CellUnder(position);
     if (cell == nullptr)
     {
@@ -581,12 +586,12 @@ ReturnCodes CNonogramsField::OnMouseMove(const Vector& position)
             ClearHighlights();
         }
         m_Hovered = nullptr;
-        return ui::RC_CONTINUE;
+        return;
     }
     // On the same cell everything lit stays as it is.
     if (cell == m_Hovered && !m_HighlightStale)
     {
-        return ui::RC_CONTINUE;
+        return;
     }
     m_HighlightStale = false;
     if (m_Hovered != nullptr)
@@ -602,6 +607,16 @@ ReturnCodes CNonogramsField::OnMouseMove(const Vector& position)
     Light(cell->lineMarker);
     m_Hovered = cell;
     HighlightLines();
+}
+
+ReturnCodes CNonogramsField::OnMouseMove(const Vector& position)
+{
+    const ReturnCodes answer = CBaseWidget::OnMouseMove(position);
+    if (answer == ui::RC_STOP || !TakesPointer() || m_Finished)
+    {
+        return answer;
+    }
+    HoverAt(position);
     return ui::RC_CONTINUE;
 }
 
@@ -612,10 +627,16 @@ ReturnCodes CNonogramsField::OnMouseDown(const Vector& position, int button)
     {
         return answer;
     }
-    if (!m_Finished && m_Hovered != nullptr)
+    if (!m_Finished)
     {
-        m_DragStart = m_Hovered;
-        m_Dragging = true;
+        // The moves may not have reached the board (a window over it took them): only the cell under the
+        // press counts.
+        HoverAt(position);
+        if (m_Hovered != nullptr)
+        {
+            m_DragStart = m_Hovered;
+            m_Dragging = true;
+        }
     }
     return ui::RC_CONTINUE;
 }
@@ -637,6 +658,7 @@ ReturnCodes CNonogramsField::OnMouseUp(const Vector& position, int button)
         return ui::RC_CONTINUE;
     }
     m_LastButton = button;
+    HoverAt(position);
     ReturnCodes result = ui::RC_CONTINUE;
     if (m_Hovered != nullptr)
     {
@@ -875,8 +897,21 @@ void CNonogramsField::PlayLook(SNonogramCell& cell, const SNonogramDecision& dec
         queue->AddAction(
             new helpers::CScaleToAction(LOOK_SECONDS, target, scale, helpers::EASING_LINEAR, 0.0f));
         queue->AddAction(helpers::CreateShowAction(target, helpers::EASING_LINEAR, LOOK_SECONDS, -1.0f));
+        if (target == cell.wrongMark)
+        {
+            cell.markLook = queue;
+        }
     }
-    queue->AddAction(DestroyWhenDone(queue));
+    SNonogramCell* decided = &cell;
+    queue->AddAction(helpers::CreateCallbackAction(
+        [decided, queue]()
+        {
+            if (decided->markLook == queue)
+            {
+                decided->markLook = nullptr;
+            }
+            queue->Destroy();
+        }));
 }
 
 void CNonogramsField::OpenLine(int fromColumn, int fromRow, int toColumn, int toRow, bool backwards)
@@ -1093,7 +1128,12 @@ void CNonogramsField::AutoCrossLines()
         {
             return;
         }
-        // A wrong mark in a finished line gives way to the cross.
+        // A wrong mark in a finished line gives way to the cross, also one that is still fading in.
+        if (cell.markLook != nullptr)
+        {
+            cell.markLook->Destroy();
+            cell.markLook = nullptr;
+        }
         Hide(cell.wrongMark);
         Show(cell.cross);
         cell.opened = true;

@@ -41,6 +41,8 @@ struct SNonogramCell
     ZEL::fulcrum::ui::CTextWidget* counter = nullptr;
     ZEL::fulcrum::ui::CImageWidget* cross = nullptr;
     ZEL::fulcrum::ui::CImageWidget* tutorialMark = nullptr;
+    // The queue that is still bringing the wrong mark in; a line that completes meanwhile stops it.
+    ZEL::fulcrum::helpers::CActionQueue* markLook = nullptr;
 };
 
 // What the board asks of the scene that hosts it.
@@ -76,8 +78,9 @@ public:
 
     // Reads the board keys and the palette, makes the fly emitter; once, by the create function.
     void Init() override;
-    // Builds the level into the holder; once per scene.
-    void LoadLevel(int pack, int level, ZEL::fulcrum::ui::CImageWidget* holder);
+    // Builds the level into the holder; once per scene. False for a level without a cell to find (a
+    // missing or damaged file): it is refused with an error line, the holder hidden and the board deaf.
+    bool LoadLevel(int pack, int level, ZEL::fulcrum::ui::CImageWidget* holder);
 
     ZEL::fulcrum::ui::ReturnCodes OnMouseMove(const ZEL::Vector& position) override;
     ZEL::fulcrum::ui::ReturnCodes OnMouseDown(const ZEL::Vector& position, int button) override;
@@ -158,6 +161,8 @@ private:
     bool TakesPointer() const;
     // Pointer to the cell under it; null off the board.
     SNonogramCell* CellUnder(const ZEL::Vector& position);
+    // The cell under the pointer becomes the hovered one, with its lines lit; none off the board.
+    void HoverAt(const ZEL::Vector& position);
     void CreateCellWidgets(const SNonogramGeometry& geometry);
     // Fits the board and its clues to the screen; answers the scale.
     float ScaleHolder(int pack, int level);

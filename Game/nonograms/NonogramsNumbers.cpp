@@ -33,6 +33,8 @@ constexpr float COLUMN_FIRST_Y = -20.0f;
 constexpr float COLUMN_STEP_Y = 33.0f;
 constexpr float ROW_FIRST_X = -15.0f;
 constexpr float ROW_MIN_STEP_X = 20.0f;
+// Between the digits of neighbouring columns: a two-digit number is drawn narrower to keep it.
+constexpr float COLUMN_CLUE_GAP = 10.0f;
 
 constexpr float FINISHED_LABEL_ALPHA = 150.0f;
 constexpr float HOVER_LABEL_ALPHA = 200.0f;
@@ -55,7 +57,10 @@ bool CloserShown(const SNonogramClue& clue)
     return clue.closer != nullptr && clue.closer->IsVisible();
 }
 
-void PrepareStrip(CImageWidget* strip, float widthFactor, float heightFactor)
+// A strip is one block long per block of the board along the board's edge, and starts a little way into
+// the board so that its numbers stand in the middle of their lines: without that start taken off its far
+// end, it would reach past the grid by as much.
+void PrepareStrip(CImageWidget* strip, int blocks, bool alongX)
 {
     if (strip == nullptr)
     {
@@ -64,8 +69,80 @@ void PrepareStrip(CImageWidget* strip, float widthFactor, float heightFactor)
     strip->m_Tiled = true;
     strip->m_Wrap = true;
     strip->SetDirty(true);
-    const Vector size = strip->GetSize();
-    strip->SetSize(Vector(size.x * widthFactor, size.y * heightFactor, size.z));
+    Vector size = strip->GetSize();
+    const Vector start = strip->GetPosition();
+    const float factor = static_cast<float>(blocks);
+    if (alongX)
+    {
+        size.x = std::max(0.0f, size.x * factor - start.x);
+    }
+    else
+    {
+        size.y = std::max(0.0f, size.y * factor - start.y);
+    }
+    strip->SetSize(size);
+}
+
+// A one-row text measures no height, so a clue would never be under the pointer: a clue takes the pointer
+// over the box of its digits instead.
+class CClueLabel : public CTextWidget
+{
+public:
+    bool HitTest(const Vector& point) override
+    {
+        const CBaseWidget* container = GetGlyphContainer();
+        if (container == nullptr || !IsVisible())
+        {
+            return false;
+        }
+        float left = 0.0f;
+        float top = 0.0f;
+        float right = 0.0f;
+        float bottom = 0.0f;
+        bool any = false;
+        const std::vector<CBaseWidget*>& glyphs = container->GetChildren();
+        const size_t used = std::min(glyphs.size(), static_cast<size_t>(std::max(0, GetUsedSprites())));
+        for (size_t i = 0; i < used; ++i)
+        {
+            CBaseWidget* glyph = glyphs[i];
+            if (!glyph->IsVisible())
+            {
+                continue;
+            }
+            glyph->UpdateBounds();
+            for (const Vector& corner : glyph->GetWorldQuad())
+            {
+                left = any ? std::min(left, corner.x) : corner.x;
+                right = any ? std::max(right, corner.x) : corner.x;
+                top = any ? std::min(top, corner.y) : corner.y;
+                bottom = any ? std::max(bottom, corner.y) : corner.y;
+                any = true;
+            }
+        }
+        return any && point.x >= left && point.x <= right && point.y >= top && point.y <= bottom;
+    }
+};
+
+// The width of a text's digits in its own units, from the left edge of the first to the right edge of the
+// last (the letter spacing after a number is a gap, not ink).
+float InkWidth(const CTextWidget& text)
+{
+    const CBaseWidget* container = text.GetGlyphContainer();
+    if (container == nullptr)
+    {
+        return 0.0f;
+    }
+    const std::vector<CBaseWidget*>& glyphs = container->GetChildren();
+    const size_t used = std::min(glyphs.size(), static_cast<size_t>(std::max(0, text.GetUsedSprites())));
+    float left = 0.0f;
+    float right = 0.0f;
+    for (size_t i = 0; i < used; ++i)
+    {
+        const float x = glyphs[i]->GetPosition().x;
+        left = i == 0 ? x : std::min(left, x);
+        right = i == 0 ? x + glyphs[i]->GetSize().x : std::max(right, x + glyphs[i]->GetSize().x);
+    }
+    return right - left;
 }
 
 } // namespace
@@ -80,8 +157,8 @@ void CNonogramsNumbers::Init()
     {
         return;
     }
-    PrepareStrip(m_Field->GetSideStrip(), 1.0f, static_cast<float>(m_Field->GetHeight() / NONOGRAM_BLOCK));
-    PrepareStrip(m_Field->GetTopStrip(), static_cast<float>(m_Field->GetWidth() / NONOGRAM_BLOCK), 1.0f);
+    PrepareStrip(m_Field->GetSideStrip(), m_Field->GetHeight() / NONOGRAM_BLOCK, false);
+    PrepareStrip(m_Field->GetTopStrip(), m_Field->GetWidth() / NONOGRAM_BLOCK, true);
     BuildColumnClues();
     BuildRowClues();
 
@@ -104,7 +181,7 @@ void CNonogramsNumbers::Init()
 
 CTextWidget* CNonogramsNumbers::MakeLabel(int length, int color)
 {
-    CTextWidget* label = ui::CreateTextWidget();
+    CTextWidget* label = ui::CreateWidget<CClueLabel>();
     label->LoadFromFile(LABEL_TEMPLATE);
     label->SetText(std::to_wstring(length));
     label->SetTag(color);
@@ -164,6 +241,19 @@ void CNonogramsNumbers::BuildColumnClues()
             clue.label->SetPosition(Vector(x, y, 0.0f));
             strip->AddChild(clue.label);
             clue.closer = MakeCloser(COLUMN_CLOSER_TEMPLATE, *clue.label);
+            const float ink = InkWidth(*clue.label);
+            const float room = geometry.cellWidth - COLUMN_CLUE_GAP;
+            if (ink > room && room > 0.0f)
+            {
+                // Narrower, not smaller: the digits keep the height of the others, and the stroke that
+                // finishes the clue narrows with them.
+                const float squeeze = room / ink;
+                for (CTextWidget* widget : {clue.label, clue.closer})
+                {
+                    const Vector scale = widget->GetScale();
+                    widget->SetScale(Vector(scale.x * squeeze, scale.y, scale.z));
+                }
+            }
             for (int index : run.cells)
             {
                 clue.cells.push_back(m_Field->GetCell(c, height - 1 - index));

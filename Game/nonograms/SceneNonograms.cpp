@@ -1,8 +1,8 @@
 #include "nonograms/SceneNonograms.h"
 
 #include "AppEnvironment.h"
-#include "Application.h"
 #include "AppLog.h"
+#include "Application.h"
 #include "Log.h"
 #include "ResourceManager.h"
 #include "SoundManager.h"
@@ -11,7 +11,10 @@
 #include "helpers/Actions.h"
 #include "managers/ScenesManager.h"
 #include "shell/ConfirmWindow.h"
+#include "shell/GameWindows.h"
 #include "shell/Results.h"
+#include "shell/SelectLevelWindow.h"
+#include "shell/SelectPackWindow.h"
 #include "ui/ButtonWidget.h"
 #include "ui/EventDispatcher.h"
 #include "ui/ImageWidget.h"
@@ -134,11 +137,17 @@ void CSceneNonograms::LoadLevel(int pack, int level)
     {
         m_Background->SetTexture(BACKGROUND_FOLDER + std::to_string(pack) + ".jpg");
     }
-    if (m_BoardHolder != nullptr)
-    {
-        m_Field->LoadLevel(pack, level, m_BoardHolder);
-    }
+    const bool playable = m_BoardHolder != nullptr && m_Field->LoadLevel(pack, level, m_BoardHolder);
     OnRenderChange(ZEL::RCT_AFTER_RESET);
+    if (!playable)
+    {
+        // Nothing to play: the player picks another level.
+        CBaseWidget* host = WindowHost();
+        host->AddChild(GetSelectLevelWindow());
+        host->AddChild(GetSelectPackWindow());
+        OpenLevelChooserAt(pack, level);
+        return;
+    }
     if (pack == 1 && level >= 1 && level <= TUTORIAL_LEVELS)
     {
         AskForTutorial();

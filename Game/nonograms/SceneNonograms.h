@@ -33,7 +33,7 @@ public:
     // A release no child took advances a lesson step that waits for a click.
     ZEL::fulcrum::ui::ReturnCodes OnMouseUp(const ZEL::Vector& position, int button) override;
 
-    // Pack and level count from 1.
+    // Pack and level count from 1. A level that is refused (nothing to find) opens the level chooser.
     void LoadLevel(int pack, int level);
 
     int GetPack() const override { return m_Pack; }

@@ -16,7 +16,10 @@
 #include "StringUtils.h"
 #include "TestApp.h"
 #include "managers/ScenesManager.h"
+#include "nonograms/NonogramLevel.h"
+#include "nonograms/NonogramRules.h"
 #include "nonograms/NonogramsField.h"
+#include "nonograms/NonogramsNumbers.h"
 #include "nonograms/NonogramsTutorial.h"
 #include "nonograms/NonogramsWindows.h"
 #include "nonograms/SceneNonograms.h"
@@ -38,7 +41,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace ZEL;
@@ -55,6 +61,70 @@ constexpr int RIGHT = 2;
 constexpr int TAG_PALETTE_BUTTON = 110;
 constexpr int TAG_TUTORIAL_PANEL = 206;
 constexpr int BUTTON_NEXT = 100;
+
+constexpr int BUTTON_RESUME = 101;
+
+// The design-screen box of what a widget draws.
+struct SBox
+{
+    float left = 1e9f;
+    float top = 1e9f;
+    float right = -1e9f;
+    float bottom = -1e9f;
+
+    void Add(ui::CBaseWidget* widget)
+    {
+        widget->UpdateBounds();
+        for (const Vector& corner : widget->GetWorldQuad())
+        {
+            left = std::min(left, corner.x);
+            right = std::max(right, corner.x);
+            top = std::min(top, corner.y);
+            bottom = std::max(bottom, corner.y);
+        }
+    }
+    Vector Centre() const { return Vector((left + right) / 2.0f, (top + bottom) / 2.0f, 0.0f); }
+    bool Contains(const Vector& point) const
+    {
+        return point.x >= left && point.x <= right && point.y >= top && point.y <= bottom;
+    }
+};
+
+// The box of a text's visible digits.
+SBox InkOf(ui::CTextWidget* text)
+{
+    SBox box;
+    const std::vector<ui::CBaseWidget*>& glyphs = text->GetGlyphContainer()->GetChildren();
+    for (int i = 0; i < text->GetUsedSprites() && i < static_cast<int>(glyphs.size()); ++i)
+    {
+        box.Add(glyphs[static_cast<size_t>(i)]);
+    }
+    return box;
+}
+
+// A file of the test's own in place of a shipped one: every folder on its way becomes a folder of the test's
+// own whose entries lead to the shipped ones, and the file's own link goes, so that writing it leaves the
+// shipped tree as it is.
+void OwnFile(const std::filesystem::path& resources, const std::filesystem::path& relative)
+{
+    std::filesystem::path path = resources;
+    for (const std::filesystem::path& part : relative.parent_path())
+    {
+        path /= part;
+        if (!std::filesystem::is_symlink(path))
+        {
+            continue;
+        }
+        const std::filesystem::path shipped = std::filesystem::read_symlink(path);
+        std::filesystem::remove(path);
+        std::filesystem::create_directory(path);
+        for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(shipped))
+        {
+            std::filesystem::create_symlink(entry.path(), path / entry.path().filename());
+        }
+    }
+    std::filesystem::remove(resources / relative);
+}
 
 class NonogramsPlay : public test::CGamePlayTest
 {
@@ -515,6 +585,291 @@ TEST_F(NonogramsPlay, AfterTheLastLevel_TheFinalComicsThenTheCreditsThenTheTitle
     ClickButton(g_CreditsWindow, CCreditsWindow::BUTTON_CLOSE);
     ASSERT_TRUE(FramesUntil([&]() { return g_SceneTitle != nullptr && Manager().GetCurrentScene() == g_SceneTitle; },
                             200));
+}
+
+// ---- Mended faults, met the way a player meets them
+
+TEST_F(NonogramsPlay, Clues_PointedAtStandOutAndClickedChooseTheirColour)
+{
+    App().LoadEngine();
+    Frames(2);
+    PlayerFromScratch();
+    StartLevel(1, 17);
+    const CNonogramsNumbers* numbers = Board().GetNumbers();
+    ASSERT_NE(numbers, nullptr);
+    const std::vector<int> colours = Board().GetLevelColors();
+    ASSERT_EQ(colours.size(), 2u);
+    // A column clue and a row clue of each colour, so that every click changes the colour.
+    std::vector<const SNonogramClue*> clues;
+    for (const auto* lines : {&numbers->GetColumnClues(), &numbers->GetRowClues()})
+    {
+        for (int colour : colours)
+        {
+            const SNonogramClue* found = nullptr;
+            for (const std::vector<SNonogramClue>& line : *lines)
+            {
+                for (const SNonogramClue& clue : line)
+                {
+                    if (found == nullptr && clue.label->GetTag() == colour)
+                    {
+                        found = &clue;
+                    }
+                }
+            }
+            ASSERT_NE(found, nullptr) << colour;
+            clues.push_back(found);
+        }
+    }
+    for (size_t i = 0; i < clues.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        ui::CTextWidget* label = clues[i]->label;
+        const Vector point = InkOf(label).Centre();
+        MoveTo(point);
+        EXPECT_EQ(label->GetOwnColor().a, 200);
+        ClickAt(point);
+        const int wanted =
+            static_cast<int>(std::find(colours.begin(), colours.end(), label->GetTag()) - colours.begin());
+        EXPECT_EQ(Board().GetCurrentColor(), wanted);
+        // The slots swap places.
+        Frames(40);
+        MoveTo(QuietPoint());
+        EXPECT_EQ(label->GetOwnColor().a, 255);
+    }
+    EXPECT_EQ(Board().GetMistakes(), 0);
+}
+
+TEST_F(NonogramsPlay, Pause_TheClickAfterResumeDecidesOnlyWhatLiesUnderIt)
+{
+    App().LoadEngine();
+    Frames(2);
+    PlayerFromScratch();
+    StartLevel(2, 1);
+    // The empty cell farthest from the middle of the screen, where the pause window's buttons stand.
+    SNonogramCell* hovered = nullptr;
+    float farthest = -1.0f;
+    for (int column = 0; column < Board().GetWidth(); ++column)
+    {
+        for (int row = 0; row < Board().GetHeight(); ++row)
+        {
+            SNonogramCell* cell = Board().GetCell(column, row);
+            const Vector point = CellPoint(column, row);
+            const float distance = point.x * point.x + point.y * point.y;
+            if (!cell->opened && cell->solution < 0 && distance > farthest)
+            {
+                hovered = cell;
+                farthest = distance;
+            }
+        }
+    }
+    ASSERT_NE(hovered, nullptr);
+    MoveTo(CellPoint(hovered->column, hovered->row));
+    Frame();
+    PressKey(KEY_ESCAPE);
+    ASSERT_TRUE(FramesUntil(
+        []() { return g_NonogramsPauseWindow != nullptr && g_NonogramsPauseWindow->IsOpen(); }, 60));
+    Frames(15);
+    const Vector resume = CentreOf(g_NonogramsPauseWindow->GetChildByTag(BUTTON_RESUME, true));
+    SBox hoveredBox;
+    hoveredBox.Add(hovered->fill);
+    ASSERT_FALSE(hoveredBox.Contains(resume));
+    // What a click there would rightly decide.
+    SNonogramCell* under = nullptr;
+    for (int column = 0; column < Board().GetWidth(); ++column)
+    {
+        for (int row = 0; row < Board().GetHeight(); ++row)
+        {
+            SBox box;
+            box.Add(Board().GetCell(column, row)->fill);
+            if (box.Contains(resume))
+            {
+                under = Board().GetCell(column, row);
+            }
+        }
+    }
+    const int mistakes = under != nullptr && !under->opened && under->solution < 0 ? 1 : 0;
+
+    ClickAt(resume);
+    ASSERT_TRUE(FramesUntil([]() { return !g_NonogramsPauseWindow->IsOpen(); }, 60));
+    Frames(10);
+    // Again, without moving.
+    App().OnMouseDown(LEFT);
+    App().OnMouseUp(LEFT);
+    Frames(10);
+    EXPECT_FALSE(hovered->opened);
+    EXPECT_FALSE(hovered->wrongMark->IsVisible());
+    EXPECT_EQ(Board().GetMistakes(), mistakes);
+    // The cell itself still takes its click.
+    ClickCell(hovered->column, hovered->row);
+    Frames(5);
+    EXPECT_TRUE(hovered->opened);
+    EXPECT_EQ(Board().GetMistakes(), mistakes + 1);
+}
+
+TEST_F(NonogramsPlay, WrongMark_GivesWayToTheCrossOfALineThatCompletesAtOnce)
+{
+    App().LoadEngine();
+    Frames(2);
+    PlayerFromScratch();
+    // One colour: every fill is of the current colour.
+    StartLevel(2, 1);
+    ASSERT_EQ(Board().GetLevelColors().size(), 1u);
+    // A row whose coloured cells are one run with an empty cell before it: a drag from that cell over the
+    // run marks the cell wrong and completes the row in one go.
+    int chosen = -1;
+    int first = 0;
+    int last = 0;
+    for (int row = 0; row < Board().GetHeight() && chosen < 0; ++row)
+    {
+        std::vector<int> coloured;
+        for (int column = 0; column < Board().GetWidth(); ++column)
+        {
+            if (Board().GetCell(column, row)->solution >= 0)
+            {
+                coloured.push_back(column);
+            }
+        }
+        if (!coloured.empty() && coloured.front() > 0 &&
+            coloured.back() - coloured.front() + 1 == static_cast<int>(coloured.size()))
+        {
+            chosen = row;
+            first = coloured.front();
+            last = coloured.back();
+        }
+    }
+    ASSERT_GE(chosen, 0);
+    SNonogramCell* wrong = Board().GetCell(first - 1, chosen);
+    ASSERT_FALSE(wrong->opened);
+    DragCells(first - 1, chosen, last, chosen);
+    ASSERT_EQ(Board().GetMistakes(), 1);
+    ASSERT_TRUE(wrong->cross->IsVisible());
+    // Frame by frame, long after the mark would have come in.
+    for (int frame = 0; frame < 40; ++frame)
+    {
+        EXPECT_FALSE(wrong->wrongMark->IsVisible() && wrong->wrongMark->GetColor().a > 0) << frame;
+        EXPECT_TRUE(wrong->cross->IsVisible()) << frame;
+        Frame();
+    }
+}
+
+// The board of every shipped size, and of every puzzle with a two-digit column clue: the numbers of
+// neighbouring columns keep a gap between them that no two digits of one number have, and the strips end
+// where the grid does.
+TEST_F(NonogramsPlay, Board_ColumnCluesStandApartAndTheStripsEndWithTheGrid)
+{
+    constexpr float GAP = 7.0f;
+    constexpr float EDGE = 1.0f;
+    App().LoadEngine();
+    Frames(2);
+    PlayerFromScratch();
+    std::set<std::pair<int, int>> sizes;
+    int wide = 0;
+    for (int pack = 1; pack <= 6; ++pack)
+    {
+        for (int level = 1; level <= 20; ++level)
+        {
+            SNonogramLevel data;
+            ASSERT_TRUE(ReadNonogramLevel(pack, level, &data, NONOGRAM_UNKNOWN_PALETTE));
+            const bool newSize = sizes.insert({data.width, data.height}).second;
+            bool twoDigits = false;
+            for (const std::vector<int>& column : data.solution)
+            {
+                for (const SNonogramClueRun& run : NonogramLineRuns(column))
+                {
+                    twoDigits = twoDigits || run.cells.size() >= 10;
+                }
+            }
+            if (!newSize && !twoDigits)
+            {
+                continue;
+            }
+            wide += twoDigits ? 1 : 0;
+            SCOPED_TRACE(std::to_string(pack) + "-" + std::to_string(level));
+            StartLevel(pack, level);
+            if (g_ConfirmWindow != nullptr && g_ConfirmWindow->IsOpen())
+            {
+                AnswerTutorial(false);
+            }
+            const std::vector<std::vector<SNonogramClue>>& columns = Board().GetNumbers()->GetColumnClues();
+            for (size_t c = 0; c + 1 < columns.size(); ++c)
+            {
+                for (const SNonogramClue& left : columns[c])
+                {
+                    const SBox a = InkOf(left.label);
+                    for (const SNonogramClue& right : columns[c + 1])
+                    {
+                        const SBox b = InkOf(right.label);
+                        if (a.bottom > b.top && b.bottom > a.top)
+                        {
+                            EXPECT_GE(b.left - a.right, GAP) << "columns " << c << " and " << c + 1 << ": "
+                                                             << WideToUtf8(left.label->GetShownText()) << " "
+                                                             << WideToUtf8(right.label->GetShownText());
+                        }
+                    }
+                }
+            }
+            SBox holder;
+            holder.Add(Scene()->GetBoardHolder());
+            SBox top;
+            top.Add(Board().GetTopStrip());
+            SBox side;
+            side.Add(Board().GetSideStrip());
+            EXPECT_NEAR(top.right, holder.right, EDGE);
+            EXPECT_NEAR(side.bottom, holder.bottom, EDGE);
+        }
+    }
+    EXPECT_EQ(sizes.size(), 8u);
+    EXPECT_GT(wide, 30);
+}
+
+// A puzzle file cut short, and one whose only colour the palette lacks (every cell would start crossed):
+// refused with an error line, and the player is back at the level chooser instead of on a board without an
+// end.
+TEST_F(NonogramsPlay, DamagedPuzzle_IsRefusedAndThePlayerIsBackAtTheLevelChooser)
+{
+    const struct
+    {
+        int level;
+        const char* text;
+    } cases[] = {
+        {1, "<cells width=\"10\" height=\"10\"><cell x=\"0\" y=\"0\" col"},
+        {2, "<cells width=\"5\" height=\"5\"><cell x=\"0\" y=\"0\" color=\"0\"/><cell x=\"1\" y=\"0\" "
+            "color=\"0\"/>"
+            "</cells><colors><color color_id=\"999\"/></colors>"},
+    };
+    for (const auto& c : cases)
+    {
+        OwnFile(m_App.ResourceDir(), NonogramLevelPath(2, c.level));
+        ASSERT_FALSE(std::filesystem::is_symlink(m_App.ResourceDir() / "xml/levels_nonograms/2"));
+        ASSERT_FALSE(std::filesystem::exists(m_App.ResourceDir() / NonogramLevelPath(2, c.level)));
+        m_App.WriteResource(NonogramLevelPath(2, c.level), c.text);
+    }
+    App().LoadEngine();
+    Frames(2);
+    PlayerFromScratch();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.level);
+        test::CConsoleCapture console;
+        StartLevel(2, c.level);
+        EXPECT_TRUE(console.Contains("Nonogram level refused")) << c.level;
+        ASSERT_TRUE(FramesUntil(
+            []() { return g_SelectLevelWindow != nullptr && g_SelectLevelWindow->IsOpen(); }, 60));
+        Frames(20);
+        EXPECT_TRUE(g_SelectLevelWindow->IsOpenedFromGame());
+        EXPECT_EQ(g_SelectLevelWindow->GetParent(), Scene()->GetWindowLayer());
+        EXPECT_FALSE(g_ConfirmWindow != nullptr && g_ConfirmWindow->IsOpen());
+        EXPECT_FALSE(Board().IsCatchTouch());
+        EXPECT_FALSE(Scene()->GetBoardHolder()->IsVisible());
+        Screenshot("nonograms_refused_" + std::to_string(c.level) + ".png");
+        // Nothing under the chooser takes a click, and nothing was played.
+        ClickAt(CentreOf(Scene()->GetBoardHolder()));
+        Frames(5);
+        EXPECT_FALSE(Board().IsFinished());
+        EXPECT_EQ(Board().GetMistakes(), 0);
+        g_SelectLevelWindow->Hide();
+        Frames(20);
+    }
 }
 
 } // namespace

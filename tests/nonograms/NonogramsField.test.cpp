@@ -171,6 +171,48 @@ TEST_F(NonogramsFieldTest, Load_RefusedLevelIsAnEmptyBoard)
     EXPECT_FALSE(field->IsFinished());
 }
 
+TEST_F(NonogramsFieldTest, Load_LevelWithNothingToFindIsRefused)
+{
+    const struct
+    {
+        const char* text;
+        const char* line;
+    } cases[] = {
+        // Cut short: a 0 x 0 board.
+        {"<cells width=\"5\" height=\"5\"><cell x=\"0\" y=\"0\" col", "Cannot parse"},
+        // The only colour is not in the palette: every cell would start crossed.
+        {"<cells width=\"5\" height=\"5\"><cell x=\"0\" y=\"0\" color=\"0\"/></cells>"
+         "<colors><color color_id=\"99\"/></colors>",
+         "outside the palette"},
+        {"<cells width=\"5\" height=\"5\"/><colors><color color_id=\"0\"/></colors>", nullptr},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        AddLevel(static_cast<int>(i) + 2, cases[i].text, 3);
+    }
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        SCOPED_TRACE(i);
+        ZEL::test::CConsoleCapture console;
+        CNonogramsField* field = Load(static_cast<int>(i) + 2);
+        EXPECT_FALSE(m_Playable);
+        if (cases[i].line != nullptr)
+        {
+            EXPECT_TRUE(console.Contains(cases[i].line));
+        }
+        EXPECT_TRUE(console.Contains("Nonogram level refused, it has no cell to find"));
+        EXPECT_FALSE(Holder()->IsVisible());
+        EXPECT_FALSE(field->IsCatchTouch());
+        EXPECT_FALSE(field->IsFinished());
+        m_Scene.root->Destroy();
+        ui::GetWidgetRegistry()->DeletePending();
+        m_Scene.root = nullptr;
+    }
+    Load(1);
+    EXPECT_TRUE(m_Playable);
+    EXPECT_TRUE(Holder()->IsVisible());
+}
+
 TEST_F(NonogramsFieldTest, Load_MissingSceneWidgetsAreTolerated)
 {
     m_App.WriteResource("xml/screens/nonograms/fixture.xml",
@@ -254,23 +296,53 @@ TEST_F(NonogramsFieldTest, OpenCell_OpenedCellIgnoresLaterClicks)
 
 TEST_F(NonogramsFieldTest, WrongMarkBecomesACrossWhenItsRowCompletes)
 {
-    CNonogramsField* field = Load(1);
-    Click(3, 2, LEFT);
-    Run(0.4f);
-    EXPECT_TRUE(Shown(Cell(3, 2).wrongMark));
-    EXPECT_EQ(field->GetMistakes(), 1);
-    Click(2, 2, LEFT);
-    Choose(1);
-    Click(0, 2, LEFT);
-    Run(0.4f);
-    for (int c : {1, 3, 4})
+    // The row completes after the mark has come in, or while it is still coming in.
+    for (const float wait : {0.4f, 0.0f})
     {
-        SCOPED_TRACE(c);
-        EXPECT_TRUE(Cell(c, 2).opened);
-        EXPECT_TRUE(Shown(Cell(c, 2).cross));
-        EXPECT_FALSE(Cell(c, 2).wrongMark->IsVisible());
+        SCOPED_TRACE(wait);
+        CNonogramsField* field = Load(1);
+        Click(3, 2, LEFT);
+        Run(wait);
+        EXPECT_EQ(Shown(Cell(3, 2).wrongMark), wait > 0.0f);
+        EXPECT_EQ(field->GetMistakes(), 1);
+        Click(2, 2, LEFT);
+        Choose(1);
+        Click(0, 2, LEFT);
+        for (int frame = 0; frame < 60; ++frame)
+        {
+            for (int c : {1, 3, 4})
+            {
+                SCOPED_TRACE(c);
+                ASSERT_TRUE(Cell(c, 2).opened);
+                ASSERT_TRUE(Shown(Cell(c, 2).cross));
+                ASSERT_FALSE(Cell(c, 2).wrongMark->IsVisible() && Cell(c, 2).wrongMark->GetColor().a > 0)
+                    << frame;
+            }
+            Run(FRAME);
+        }
+        EXPECT_EQ(field->GetMistakes(), 1);
+        m_Scene.root->Destroy();
+        ui::GetWidgetRegistry()->DeletePending();
+        m_Scene.root = nullptr;
     }
-    EXPECT_EQ(field->GetMistakes(), 1);
+}
+
+TEST_F(NonogramsFieldTest, PressAndReleaseDecideOnlyTheCellUnderThem)
+{
+    // The pointer's last moves did not reach the board (a window over it took them).
+    CNonogramsField* field = Load(1);
+    Move(1, 2);
+    const ZEL::Vector offBoard(-1000.0f, -1000.0f, 0.0f);
+    field->OnMouseDown(offBoard, LEFT);
+    field->OnMouseUp(offBoard, LEFT);
+    EXPECT_FALSE(Cell(1, 2).opened);
+    EXPECT_EQ(field->GetMistakes(), 0);
+    // Over another cell: that one is decided.
+    field->OnMouseDown(CellPoint(3, 2), RIGHT);
+    field->OnMouseUp(CellPoint(3, 2), RIGHT);
+    EXPECT_FALSE(Cell(1, 2).opened);
+    EXPECT_TRUE(Cell(3, 2).opened);
+    EXPECT_EQ(field->GetMistakes(), 0);
 }
 
 TEST_F(NonogramsFieldTest, TintedColouredCellRevealsItsOwnColour)

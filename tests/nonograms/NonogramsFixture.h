@@ -267,7 +267,7 @@ protected:
         m_Field = CreateNonogramsField();
         m_Field->SetOwner(&m_Scene);
         Scene(303)->AddChild(m_Field);
-        m_Field->LoadLevel(1, level, Holder());
+        m_Playable = m_Field->LoadLevel(1, level, Holder());
         return m_Field;
     }
 
@@ -283,9 +283,14 @@ protected:
     // Where a pointer stands over the cell on the design screen.
     ZEL::Vector CellPoint(int column, int row) { return ZEL::test::CentreOf(Cell(column, row).fill); }
 
-    void Move(int column, int row) { m_Field->OnMouseMove(CellPoint(column, row)); }
-    void Press(int button) { m_Field->OnMouseDown(ZEL::Vector(), button); }
-    void Release(int button) { m_Field->OnMouseUp(ZEL::Vector(), button); }
+    void Move(int column, int row)
+    {
+        m_Pointer = CellPoint(column, row);
+        m_Field->OnMouseMove(m_Pointer);
+    }
+    // Where the pointer was last moved to, as the application gives the button events.
+    void Press(int button) { m_Field->OnMouseDown(m_Pointer, button); }
+    void Release(int button) { m_Field->OnMouseUp(m_Pointer, button); }
     void Click(int column, int row, int button)
     {
         Move(column, row);
@@ -321,6 +326,9 @@ protected:
     ZEL::test::CTestApp m_App;
     CFakeScene m_Scene;
     CNonogramsField* m_Field = nullptr;
+    ZEL::Vector m_Pointer;
+    // What the last load answered.
+    bool m_Playable = false;
     std::string m_Balance = "<packs><pack id=\"1\">";
 };
 

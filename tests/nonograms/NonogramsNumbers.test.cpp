@@ -108,8 +108,9 @@ TEST_F(NonogramsNumbersTest, RowCluesFromTheRightLeftward)
 
 TEST_F(NonogramsNumbersTest, StripsSizedToTheBoardWithTheMarksOverTheNumbers)
 {
-    EXPECT_EQ(m_Field->GetSideStrip()->GetSize(), ZEL::Vector(120.0f, 406.0f, 0.0f));
-    EXPECT_EQ(m_Field->GetTopStrip()->GetSize(), ZEL::Vector(203.0f, 120.0f, 0.0f));
+    // A block per block of the board, less the 20 units each strip starts into it: both end with the grid.
+    EXPECT_EQ(m_Field->GetSideStrip()->GetSize(), ZEL::Vector(120.0f, 386.0f, 0.0f));
+    EXPECT_EQ(m_Field->GetTopStrip()->GetSize(), ZEL::Vector(183.0f, 120.0f, 0.0f));
     EXPECT_TRUE(m_Field->GetSideStrip()->m_Tiled);
     EXPECT_TRUE(m_Field->GetTopStrip()->m_Wrap);
     for (ui::CImageWidget* strip : {m_Field->GetSideStrip(), m_Field->GetTopStrip()})
