@@ -36,4 +36,6 @@ if [ "$check" -eq 1 ]; then
     exec "$build/bin/nonogen" --check "${files[@]}"
 fi
 "$build/bin/nonogen" --resources "$root/Resources" "${files[@]}"
+# The nonograms edition's own strings file carries the level names too.
+"$root/tools/make-edition-strings.sh"
 "$build/bin/nonosheet" --out "$root/docs/nonograms-contact-sheet.png" "${files[@]}"

@@ -69,6 +69,21 @@ void SetText(CTextWidget* widget, const std::wstring& text)
     }
 }
 
+// A won level takes one move at least: a goal below that (the editor's empty Min or Max is saved as 0 or
+// -1) is one no play can meet, and its line stays hidden.
+bool IsMoveGoal(int steps)
+{
+    return steps >= 1;
+}
+
+void ShowLine(const STemplateText& line, bool shown)
+{
+    if (line.widget != nullptr)
+    {
+        line.widget->SetVisible(shown);
+    }
+}
+
 std::wstring LocalizedWith(const char* key, int number)
 {
     if (g_Application == nullptr)
@@ -102,7 +117,7 @@ void CNormalGoalsWindow::Build(const char* screenFile, bool withGoalLines)
     SetPersistent(true);
     LoadFromFile(screenFile);
     SetWindowClick(this, BUTTON_OK, screenFile, [this] { Hide(); });
-    m_Title.Keep(this, TEXT_TITLE, screenFile);
+    m_Title.Keep(this, TEXT_TITLE, screenFile, "goals_title_unnumbered");
     for (int i = 0; i < 3; ++i)
     {
         m_Lines[i] = STemplateText();
@@ -129,6 +144,8 @@ void CNormalGoalsWindow::SetGoals(int goldTotal, int minSteps, int maxSteps)
     m_Lines[0].Fill(ZEL::ToWString(goldTotal));
     m_Lines[1].Fill(ZEL::ToWString(maxSteps));
     m_Lines[2].Fill(ZEL::ToWString(minSteps));
+    ShowLine(m_Lines[1], IsMoveGoal(maxSteps));
+    ShowLine(m_Lines[2], IsMoveGoal(minSteps));
 }
 
 CRelaxedGoalsWindow::~CRelaxedGoalsWindow() = default;
@@ -189,6 +206,9 @@ void CNormalWinWindow::SetResult(int goldRemoved, int steps, int stars)
                                           : LocalizedWith("normal_win_goals_2_failed", maxSteps));
     SetText(m_Lines[2].widget, stars >= 3 ? LocalizedWith("normal_win_goals_3", steps)
                                           : LocalizedWith("normal_win_goals_3_failed", minSteps));
+    // A goal met is a count of this play's moves; a goal missed is shown only when a play could meet it.
+    ShowLine(m_Lines[1], stars >= 2 || IsMoveGoal(maxSteps));
+    ShowLine(m_Lines[2], stars >= 3 || IsMoveGoal(minSteps));
     for (int i = 0; i < STAR_COUNT; ++i)
     {
         if (m_LitStars[i] != nullptr)

@@ -172,7 +172,7 @@ CSceneMahjong::CSceneMahjong()
 CSceneMahjong::~CSceneMahjong()
 {
     ReleaseTiles();
-    // A scene that took over meanwhile (a reload, or the title seam starting the game again) keeps it.
+    // A scene that took over meanwhile (a reload, or the title starting the game again) keeps it.
     if (!m_KeepGlobal && g_SceneMahjong == this)
     {
         g_SceneMahjong = nullptr;

@@ -355,7 +355,7 @@ int CGameScene::LevelIndex() const
 void CGameScene::RecordStars(int stars)
 {
     // The editor's scratch level (-1) and other numbers outside the packs have no entry.
-    if (m_Pack < 1 || m_Level < 1 || m_Level > GetLevelsInPack())
+    if (!IsPackLevel(m_Pack, m_Level))
     {
         return;
     }

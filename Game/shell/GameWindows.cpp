@@ -1,6 +1,8 @@
 #include "shell/GameWindows.h"
 
 #include "AppLog.h"
+#include "Application.h"
+#include "Localization.h"
 #include "StringUtils.h"
 #include "shell/ClickAction.h"
 #include "shell/ConfirmWindow.h"
@@ -39,16 +41,21 @@ void ReportMissing(const char* kind, int tag, const char* screenFile)
 
 } // namespace
 
-void STemplateText::Keep(CBaseWidget* window, int tag, const char* screenFile)
+void STemplateText::Keep(CBaseWidget* window, int tag, const char* screenFile, const char* unnumberedKey)
 {
     widget = dynamic_cast<CTextWidget*>(window->GetChildByTag(tag, true));
     text.clear();
+    unnumbered.clear();
     if (widget == nullptr)
     {
         ReportMissing("text", tag, screenFile);
         return;
     }
     text = widget->GetText();
+    if (unnumberedKey != nullptr)
+    {
+        unnumbered = ZEL::g_Application->GetLocalization().GetText(unnumberedKey);
+    }
 }
 
 void STemplateText::Fill(const std::wstring& first, const std::wstring* second) const
@@ -67,6 +74,12 @@ void STemplateText::Fill(const std::wstring& first, const std::wstring* second) 
 
 void STemplateText::FillPackAndLevel(int pack, int level) const
 {
+    if (!IsPackLevel(pack, level) && !unnumbered.empty())
+    {
+        // The editor's scratch level: no pack, and no number of -1 or below.
+        widget->SetText(unnumbered);
+        return;
+    }
     const std::wstring index = ZEL::ToWString(GetLevelIndex(pack, level));
     Fill(ZEL::ToWString(pack), &index);
 }
@@ -91,13 +104,14 @@ void ShowConfirmOn(CBaseWidget* host, const char* titleKey, const char* textKey,
     dialog->Show();
 }
 
-void OpenLevelChooserAt(int pack, int level)
+void OpenLevelChooserAt(int pack, int level, bool levelLeft)
 {
     CSelectLevelWindow* chooser = GetSelectLevelWindow();
     chooser->SetPack(std::max(0, pack - 1));
     chooser->SetCurrentLevel(std::clamp(level, 1, GetLevelsInPack()));
     chooser->SetInstantShow(false);
     chooser->SetOpenedFromGame(true);
+    chooser->SetLevelLeft(levelLeft);
     chooser->BringToFront();
     chooser->Show();
 }
@@ -197,7 +211,8 @@ void CGamePauseWindow::ConfirmRestartLevel()
 void CGamePauseWindow::LeaveToLevelChooser()
 {
     const IGameWindowsOwner* owner = Owner();
-    OpenLevelChooserAt(owner != nullptr ? owner->GetPack() : 1, owner != nullptr ? owner->GetLevel() : 1);
+    OpenLevelChooserAt(owner != nullptr ? owner->GetPack() : 1, owner != nullptr ? owner->GetLevel() : 1,
+                       true);
     m_ClosingCode = WINDOW_CODE_NOTHING;
     Hide();
 }
@@ -228,7 +243,7 @@ void CGameResultWindow::Build(const char* screenFile)
                        Hide();
                    });
     SetWindowClick(this, BUTTON_LEVELS, screenFile, [this] { OpenLevelChooser(); });
-    m_Title.Keep(this, TEXT_TITLE, screenFile);
+    m_Title.Keep(this, TEXT_TITLE, screenFile, "win_title_unnumbered");
 }
 
 void CGameResultWindow::OnShow()
@@ -265,5 +280,7 @@ void CGameResultWindow::OnHidden()
 void CGameResultWindow::OpenLevelChooser() const
 {
     const IGameWindowsOwner* owner = Owner();
-    OpenLevelChooserAt(owner != nullptr ? owner->GetPack() : 1, owner != nullptr ? owner->GetLevel() : 1);
+    // The won level stays behind the result window.
+    OpenLevelChooserAt(owner != nullptr ? owner->GetPack() : 1, owner != nullptr ? owner->GetLevel() : 1,
+                       false);
 }

@@ -38,11 +38,14 @@ struct STemplateText
 {
     ZEL::fulcrum::ui::CTextWidget* widget = nullptr;
     std::wstring text;
+    // Shown by FillPackAndLevel for a level outside the packs, which has no number to show.
+    std::wstring unnumbered;
 
-    // Logs a missing text.
-    void Keep(ZEL::fulcrum::ui::CBaseWidget* window, int tag, const char* screenFile);
+    // Logs a missing text. The unnumbered text is that of the string key, when one is given.
+    void Keep(ZEL::fulcrum::ui::CBaseWidget* window, int tag, const char* screenFile,
+              const char* unnumberedKey = nullptr);
     void Fill(const std::wstring& first, const std::wstring* second = nullptr) const;
-    // "%s" the pack, "%v" the level counted over all packs.
+    // "%s" the pack, "%v" the level counted over all packs, as the level chooser numbers it.
     void FillPackAndLevel(int pack, int level) const;
 };
 
@@ -53,8 +56,9 @@ void SetWindowClick(ZEL::fulcrum::ui::CBaseWidget* window, int tag, const char* 
 void ShowConfirmOn(ZEL::fulcrum::ui::CBaseWidget* host, const char* titleKey, const char* textKey,
                    std::function<void()> onYes);
 // The level chooser over a running game, on the page of the level, in front. The editor's scratch level
-// (-1) and out-of-range numbers are clamped, so the chooser never gets a negative pack or page.
-void OpenLevelChooserAt(int pack, int level);
+// (-1) and out-of-range numbers are clamped, so the chooser never gets a negative pack or page. After the
+// player chose to leave the level, Back out of the choosers goes to the title.
+void OpenLevelChooserAt(int pack, int level, bool levelLeft);
 
 // Leave to the level chooser (100), resume (101), restart (102), options (103), to the title (104).
 class CGamePauseWindow : public ZEL::fulcrum::ui::CWindowWidget

@@ -24,3 +24,8 @@ const SLevelStart* FindLevelStart(const std::string& gameType)
     const auto it = Entries().find(gameType);
     return it != Entries().end() ? &it->second : nullptr;
 }
+
+void ClearLevelStarts()
+{
+    Entries().clear();
+}

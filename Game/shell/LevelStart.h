@@ -18,3 +18,5 @@ struct SLevelStart
 void RegisterLevelStart(const std::string& gameType, SLevelStart entry);
 // Null when the game type registered none.
 const SLevelStart* FindLevelStart(const std::string& gameType);
+// Every entry gone, as before the game's init registered them.
+void ClearLevelStarts();

@@ -290,6 +290,11 @@ int GetLevelIndex(int pack, int level)
     return (pack - 1) * GetLevelsInPack() + level;
 }
 
+bool IsPackLevel(int pack, int level)
+{
+    return pack >= 1 && level >= 1 && level <= GetLevelsInPack();
+}
+
 std::string TrophyId(int number)
 {
     return "trophy_" + std::to_string(number);

@@ -16,6 +16,9 @@ constexpr int DEFAULT_LEVELS_IN_PACK = 20;
 int GetLevelsInPack();
 // The number that keys a level's stars: (pack - 1) * levels_in_pack + level, both from 1.
 int GetLevelIndex(int pack, int level);
+// A level of the packs: pack from 1, level from 1 to levels_in_pack. The editor's scratch level (-1) is
+// none.
+bool IsPackLevel(int pack, int level);
 // "trophy_" and the number.
 std::string TrophyId(int number);
 

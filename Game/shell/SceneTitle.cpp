@@ -124,6 +124,7 @@ void CSceneTitle::Init()
     // Both are made when missing, then taken out of the scene that showed them last.
     GetSelectPackWindow();
     GetSelectLevelWindow()->SetOpenedFromGame(false);
+    GetSelectLevelWindow()->SetLevelLeft(false);
     DetachChoosers();
 
     WireButtons();
@@ -167,7 +168,7 @@ void CSceneTitle::WireButtons()
     if (CButtonWidget* play = button(BUTTON_PLAY, true))
     {
         SetClickAction(play, [this]() { OnPlay(); });
-        // A game whose scene is still to come registers no level start and has nothing to start.
+        // A game type that registered no level start has nothing to start.
         play->SetDisabled(!CanStartGameLevels());
     }
     if (CButtonWidget* options = button(BUTTON_OPTIONS, true))

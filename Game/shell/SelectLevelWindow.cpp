@@ -66,6 +66,7 @@ void CSelectLevelWindow::Init()
 {
     Build(SCREEN_FILE);
     m_OpenedFromGame = false;
+    m_LevelLeft = false;
 }
 
 void CSelectLevelWindow::OnShow()
@@ -134,6 +135,13 @@ ZEL::fulcrum::ui::ReturnCodes CSelectLevelWindow::OnEntryClick(int entry)
         }
     }
     m_InstantHide = false;
+    // The hand-over between the two choosers ends with the pick: next time the pack chooser opens and
+    // closes with its animations, and its Back detaches both.
+    if (g_SelectPackWindow != nullptr)
+    {
+        g_SelectPackWindow->SetInstantShow(false);
+        g_SelectPackWindow->SetInstantHide(false);
+    }
     Hide();
     return ZEL::fulcrum::ui::RC_STOP;
 }

@@ -29,6 +29,10 @@ public:
     virtual void SetCurrentLevel(int level) { m_CurrentLevel = level; }
     virtual bool IsOpenedFromGame() const { return m_OpenedFromGame; }
     virtual void SetOpenedFromGame(bool on) { m_OpenedFromGame = on; }
+    // Opened from a game whose level the player chose to leave: backing out of the choosers goes to the
+    // title, never into the level again.
+    bool IsLevelLeft() const { return m_LevelLeft; }
+    void SetLevelLeft(bool on) { m_LevelLeft = on; }
 
 protected:
     ZEL::fulcrum::ui::ReturnCodes OnEntryClick(int entry) override;
@@ -44,6 +48,7 @@ private:
     int m_Pack = 0;
     int m_CurrentLevel = -1;
     bool m_OpenedFromGame = false;
+    bool m_LevelLeft = false;
 };
 
 extern CSelectLevelWindow* g_SelectLevelWindow;

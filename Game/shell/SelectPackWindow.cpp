@@ -1,6 +1,8 @@
 #include "shell/SelectPackWindow.h"
 
 #include "StringUtils.h"
+#include "managers/ScenesManager.h"
+#include "shell/GameScene.h"
 #include "shell/Results.h"
 #include "shell/SelectLevelWindow.h"
 #include "ui/TextWidget.h"
@@ -17,6 +19,16 @@ namespace
 
 constexpr const char* SCREEN_FILE = "xml/screens/common/select_pack.xml";
 constexpr int MAX_STARS_PER_LEVEL = 3;
+
+// The game scene current now goes back to the title; nothing outside a game.
+void LeaveGameForTitle()
+{
+    auto* scene = dynamic_cast<CGameScene*>(ZEL::fulcrum::managers::GetScenesManager()->GetCurrentScene());
+    if (scene != nullptr)
+    {
+        scene->BackToTitle();
+    }
+}
 
 void ShowWidget(CBaseWidget* widget, bool shown)
 {
@@ -96,8 +108,19 @@ void CSelectPackWindow::OnHidden()
 {
     CChooserWindow::OnHidden();
     CSelectLevelWindow* levels = g_SelectLevelWindow;
-    if (m_InstantHide || (levels != nullptr && levels->IsOpenedFromGame()))
+    if (m_InstantHide)
     {
+        return;
+    }
+    if (levels != nullptr && levels->IsOpenedFromGame())
+    {
+        // "Your progress in this level will be lost": out of the choosers, the left level is not there to
+        // go back to.
+        if (levels->IsLevelLeft())
+        {
+            levels->SetLevelLeft(false);
+            LeaveGameForTitle();
+        }
         return;
     }
     if (levels != nullptr && levels->GetParent() != nullptr)

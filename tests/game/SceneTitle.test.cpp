@@ -88,8 +88,8 @@ protected:
 
     void TearDown() override
     {
-        // The real entry again, for whatever runs next in this process.
-        RegisterLevelStart("mahjong", MahjongLevelStart());
+        // Whatever runs next in this process registers what it plays.
+        ClearLevelStarts();
         test::DestroyMahjongShared();
         test::ResetScenesManager();
         unsetenv("XDG_DATA_HOME");
@@ -313,8 +313,8 @@ TEST_F(SceneTitleTest, Buttons_OptionsAndTrophiesOpenTheirWindowsAndPlayWaitsFor
     EXPECT_TRUE(g_TrophiesWindow->IsOpen());
     EXPECT_EQ(g_TrophiesWindow->GetParent(), title);
 
-    // A game whose scene has not come yet registers no level start: nothing to play.
-    SetGameType("nonograms");
+    // A game type that registered no level start: nothing to play.
+    SetGameType("unregistered_game");
     EXPECT_TRUE(Disabled(OpenTitle(), CSceneTitle::BUTTON_PLAY));
 }
 

@@ -347,7 +347,7 @@ TEST_F(TrophiesTest, SeveralTrophiesFromOneMove_ShowOneAfterAnotherInBothGames)
         Run(0.3f);
         EXPECT_EQ(PopupTitle(), L"Good Start");
         EXPECT_EQ(TextOf(g_TrophyWindow->GetChildByTag(CTrophyWindow::DESCRIPTION, true)),
-                  L"Match 100 pairs of tiles, or fill 100 cells of a picture.");
+                  App().GetLocalization().GetText("trophy_10_description"));
         EXPECT_TRUE(test::TakePlaying("trophy"));
         EXPECT_FALSE(test::TakePlaying("open_window"));
         EXPECT_EQ(Queued(), 1u);

@@ -333,6 +333,8 @@ const SFixedString FIXED_STRINGS[] = {
     {"normal_win_goals_2_failed", "%s"},
     {"normal_win_goals_3", "%s"},
     {"normal_win_goals_3_failed", "%s"},
+    {"goals_title_unnumbered", ""},
+    {"win_title_unnumbered", ""},
     {"tutorial_pair", ""},
     {"tutorial_key", ""},
     {"tutorial_darker", ""},
@@ -1523,6 +1525,58 @@ std::set<int> EarnableTrophies(const std::string& game)
         ids.insert(id);
     }
     return ids;
+}
+
+// An edition with texts of its own in tools/edition-strings/ reads its own strings file through its path map:
+// the shared file with those texts in place, so that a change of the shared file that was not carried over
+// (tools/make-edition-strings.sh) shows here.
+TEST(ResourceCheck, EveryEditionsOwnStringsAreTheSharedOnesWithItsTextsInPlace)
+{
+    pugi::xml_document shared;
+    ASSERT_TRUE(shared.load_file((RESOURCES / "xml/strings.xml").c_str()));
+    const CStringTable sharedTable = ReadStrings(shared.document_element());
+    for (const std::string& edition : Editions())
+    {
+        SCOPED_TRACE(edition);
+        const fs::path own = fs::path(ZEL_SOURCE_DIR) / "tools/edition-strings" / (edition + ".xml");
+        const std::string path = MappedPath(edition, "xml/strings.xml");
+        if (!fs::is_regular_file(own))
+        {
+            EXPECT_EQ(path, "xml/strings.xml");
+            continue;
+        }
+        ASSERT_EQ(path, "xml/editions/" + edition + "/strings.xml");
+        pugi::xml_document texts;
+        ASSERT_TRUE(texts.load_file(own.c_str()));
+        CStringTable expected = sharedTable;
+        for (pugi::xml_node string : texts.document_element().children("s"))
+        {
+            const std::string key = string.attribute("key").as_string();
+            for (auto& [language, languageTexts] : expected)
+            {
+                ASSERT_EQ(languageTexts.count(key), 1u) << key << " is no shared key";
+                languageTexts[key] = string.attribute(language.c_str()).as_string();
+                EXPECT_FALSE(languageTexts[key].empty()) << key << " (" << language << ")";
+            }
+        }
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_file((RESOURCES / path).c_str()));
+        const CStringTable table = ReadStrings(doc.document_element());
+        ASSERT_EQ(table.size(), expected.size());
+        for (const auto& [language, languageTexts] : expected)
+        {
+            const auto found = table.find(language);
+            ASSERT_NE(found, table.end()) << language;
+            EXPECT_EQ(found->second.size(), languageTexts.size())
+                << language << ": run tools/make-edition-strings.sh";
+            for (const auto& [key, text] : languageTexts)
+            {
+                const auto at = found->second.find(key);
+                EXPECT_TRUE(at != found->second.end() && at->second == text)
+                    << key << " (" << language << "): run tools/make-edition-strings.sh";
+            }
+        }
+    }
 }
 
 TEST(ResourceCheck, EveryEditionsTrophyListIsContiguousAndHoldsWhatItsGameCanEarn)

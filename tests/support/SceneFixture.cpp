@@ -11,14 +11,15 @@
 #include "Vector.h"
 #include "mahjong/MahjongWindows.h"
 #include "mahjong/TilesAnimator.h"
-#include "nonograms/NonogramsWindows.h"
 #include "managers/ScenesManager.h"
+#include "nonograms/NonogramsWindows.h"
 #include "particles/EmmiterWidget.h"
 #include "script/ScriptManager.h"
 #include "shell/AddPlayerWindow.h"
 #include "shell/ConfirmWindow.h"
 #include "shell/CreditsWindow.h"
 #include "shell/GameModeWindow.h"
+#include "shell/LevelStart.h"
 #include "shell/OptionsWindow.h"
 #include "shell/PlayersWindow.h"
 #include "shell/SelectLevelWindow.h"
@@ -230,6 +231,8 @@ void DestroyMahjongShared()
 void TearDownGameInit(CGameApplication& app)
 {
     DestroyMahjongShared();
+    // The game's init registered its level starts; the next test's init registers its own.
+    ClearLevelStarts();
     fulcrum::managers::CScenesManager* manager = fulcrum::managers::g_ScenesManager;
     if (manager != nullptr)
     {

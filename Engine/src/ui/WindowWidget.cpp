@@ -3,6 +3,7 @@
 #include "AppEnvironment.h"
 #include "Application.h"
 #include "Color.h"
+#include "InputState.h"
 #include "Render.h"
 #include "SoundManager.h"
 #include "helpers/ActionCreate.h"
@@ -94,7 +95,17 @@ ReturnCodes CWindowWidget::OnMouseUp(const Vector& position, int button)
 ReturnCodes CWindowWidget::OnKeyDown(int key)
 {
     const ReturnCodes answer = CBaseWidget::OnKeyDown(key);
-    return m_Modal ? RC_STOP : answer;
+    if (!m_Modal)
+    {
+        return answer;
+    }
+    // The key's character goes with it: left pending, a field below would take it with its next key that
+    // types none (a Shift), once the window has closed.
+    if (g_Application != nullptr)
+    {
+        g_Application->GetInputState().SetTypedChar(L'\0');
+    }
+    return RC_STOP;
 }
 
 ReturnCodes CWindowWidget::OnKeyUp(int key)
