@@ -466,6 +466,40 @@ TEST_F(TheoraVideoTest, SoundClockThatStops_ThePicturesGoOnOnPlainTime)
     EXPECT_GE(clip->GetTimePosition(), clip->GetDuration());
 }
 
+TEST_F(TheoraVideoTest, StreamSerials_AnyThirtyTwoBitValuePlaysPicturesAndSound)
+{
+    struct SCase
+    {
+        uint32_t video;
+        uint32_t sound;
+    };
+    // Muxers draw serials at random over all 32 bits: half of them have the top bit set.
+    const SCase cases[] = {
+        {0x00000000u, 0x00000001u}, {0x7FFFFFFFu, 0x80000000u}, {0x80000000u, 0x7E02u},
+        {0xFFFFFFFFu, 0x9E3779B9u}, {0xC0FFEE00u, 0xFFFFFFFFu},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(Hex(c.video) + " / " + Hex(c.sound));
+        CRecordingFactory<CRecordingAudio> factory;
+        m_Manager.SetAudioInterfaceFactory(&factory);
+        test::STheoraClipOptions options;
+        options.colours = EIGHT_COLOURS;
+        options.videoSerial = c.video;
+        options.soundSerial = c.sound;
+        platform::TheoraVideoClip* clip = Open(test::EncodeTheoraClip(options));
+        ASSERT_NE(clip, nullptr) << (m_Log.empty() ? "" : m_Log.back());
+        EXPECT_FLOAT_EQ(clip->GetDuration(), 1.0f) << "from the last page of the picture stream";
+        const std::vector<SShown> shown = Play(*clip, 1.0f / 8.0f, 40);
+        ASSERT_EQ(shown.size(), EIGHT_COLOURS.size());
+        EXPECT_TRUE(IsNear(shown.back().centre, EIGHT_COLOURS.back())) << Hex(shown.back().centre);
+        EXPECT_FALSE(factory.m_Records.empty()) << "the sound stream was found too";
+        EXPECT_TRUE(m_Log.empty());
+        m_Manager.DestroyVideoClip(clip);
+        m_Manager.SetAudioInterfaceFactory(nullptr);
+    }
+}
+
 TEST_F(TheoraVideoTest, NoSoundStreamOrNoFactory_PlainClockAndNoInterface)
 {
     CRecordingFactory<CRecordingAudio> factory;

@@ -90,7 +90,7 @@ std::unique_ptr<CTheoraVideoClip> CTheoraVideoClip::Create(std::unique_ptr<Theor
 bool CTheoraVideoClip::ReadHeaders(const LogFunction& log)
 {
     const std::string prefix = "Video '" + m_Name + "': ";
-    COggPacketReader pages(m_Source.get(), -1);
+    COggPacketReader pages(m_Source.get(), std::nullopt);
     ogg_stream_state theoraStream;
     ogg_stream_state vorbisStream;
     ogg_stream_init(&theoraStream, 0);
@@ -101,26 +101,27 @@ bool CTheoraVideoClip::ReadHeaders(const LogFunction& log)
     ogg_page page;
     while (failure.empty() && pages.NextPage(page))
     {
-        const int serial = ogg_page_serialno(&page);
+        const uint32_t serial = PageSerial(page);
         if (ogg_page_bos(&page) != 0)
         {
-            if (m_TheoraSerial >= 0 && m_HasVorbis)
+            if (m_HasTheora && m_HasVorbis)
             {
                 continue;
             }
             ogg_stream_state probe;
-            ogg_stream_init(&probe, serial);
+            ogg_stream_init(&probe, static_cast<int>(serial));
             ogg_stream_pagein(&probe, &page);
             ogg_packet packet;
             if (ogg_stream_packetout(&probe, &packet) == 1)
             {
-                if (m_TheoraSerial < 0 && th_packet_isheader(&packet) != 0)
+                if (!m_HasTheora && th_packet_isheader(&packet) != 0)
                 {
                     const int result = th_decode_headerin(&m_TheoraInfo, &m_TheoraComment, &m_Setup, &packet);
                     if (result > 0)
                     {
+                        m_HasTheora = true;
                         m_TheoraSerial = serial;
-                        ogg_stream_reset_serialno(&theoraStream, serial);
+                        ogg_stream_reset_serialno(&theoraStream, static_cast<int>(serial));
                         theoraHeaders = 1;
                     }
                     else if (result != TH_ENOTFORMAT)
@@ -134,13 +135,13 @@ bool CTheoraVideoClip::ReadHeaders(const LogFunction& log)
                     {
                         m_HasVorbis = true;
                         m_VorbisSerial = serial;
-                        ogg_stream_reset_serialno(&vorbisStream, serial);
+                        ogg_stream_reset_serialno(&vorbisStream, static_cast<int>(serial));
                         vorbisHeaders = 1;
                     }
                 }
             }
             ogg_stream_clear(&probe);
-            if (m_TheoraSerial == serial)
+            if (m_HasTheora && m_TheoraSerial == serial)
             {
                 // Before anything is allocated for the pictures, so that a forged header costs nothing.
                 const th_info& info = m_TheoraInfo;
@@ -168,13 +169,13 @@ bool CTheoraVideoClip::ReadHeaders(const LogFunction& log)
             }
             continue;
         }
-        if (m_TheoraSerial < 0)
+        if (!m_HasTheora)
         {
             // Every stream's first page comes before any other page: there is no Theora stream.
             break;
         }
         ogg_packet packet;
-        if (serial == m_TheoraSerial && theoraHeaders < HEADER_PACKETS)
+        if (m_HasTheora && serial == m_TheoraSerial && theoraHeaders < HEADER_PACKETS)
         {
             ogg_stream_pagein(&theoraStream, &page);
             int result = 0;
@@ -222,7 +223,7 @@ bool CTheoraVideoClip::ReadHeaders(const LogFunction& log)
     ogg_stream_clear(&theoraStream);
     ogg_stream_clear(&vorbisStream);
 
-    if (failure.empty() && m_TheoraSerial < 0)
+    if (failure.empty() && !m_HasTheora)
     {
         failure = "no Theora stream";
     }
@@ -282,8 +283,7 @@ void CTheoraVideoClip::FindDuration()
             int result = 0;
             while ((result = ogg_sync_pageout(&sync, &page)) != 0)
             {
-                if (result > 0 && ogg_page_serialno(&page) == m_TheoraSerial &&
-                    ogg_page_granulepos(&page) >= 0)
+                if (result > 0 && PageSerial(page) == m_TheoraSerial && ogg_page_granulepos(&page) >= 0)
                 {
                     lastGranule = ogg_page_granulepos(&page);
                 }

@@ -129,9 +129,11 @@ private:
     th_comment m_TheoraComment;
     th_setup_info* m_Setup = nullptr;
     th_dec_ctx* m_Decoder = nullptr;
-    int m_TheoraSerial = -1;
+    // Serials use all 32 bits; whether a stream was found is kept apart from them.
+    bool m_HasTheora = false;
+    uint32_t m_TheoraSerial = 0;
     bool m_HasVorbis = false;
-    int m_VorbisSerial = -1;
+    uint32_t m_VorbisSerial = 0;
     vorbis_info m_VorbisInfo;
     vorbis_comment m_VorbisComment;
     vorbis_dsp_state m_VorbisDsp;
