@@ -335,6 +335,10 @@ void CTheoraVideoClip::CreateAudio(TheoraAudioInterfaceFactory* factory, const L
         m_Timer = m_SoundTimer;
     }
     m_SoundReader = std::make_unique<COggPacketReader>(m_Source.get(), m_VorbisSerial);
+    if (m_Duration > 0.0f)
+    {
+        m_PassSamples = std::llround(double(m_Duration) * double(m_VorbisInfo.rate));
+    }
 }
 
 // ---- Decoding thread ----
@@ -512,46 +516,78 @@ float CTheoraVideoClip::GetSoundAhead(float clock, int64_t shownIteration) const
     return decoded - clock;
 }
 
+void CTheoraVideoClip::EndSound()
+{
+    m_SoundEnded = true;
+    std::lock_guard<std::mutex> lock(m_Lock);
+    if (m_DecodeGeneration == m_Generation)
+    {
+        m_SoundEndIteration = std::max(m_SoundEndIteration, m_DecodeIteration);
+    }
+}
+
 void CTheoraVideoClip::DecodeSound()
 {
-    ogg_packet packet;
-    if (!m_SoundReader->NextPacket(packet))
+    // Each pass's sound lasts exactly as long as its pictures: a longer one is cut there, a shorter one
+    // made up with silence, so that a loop's next pass follows in step without a break.
+    if (m_PassSamples > 0 && m_SoundSamples >= m_PassSamples)
     {
-        m_SoundEnded = true;
-        std::lock_guard<std::mutex> lock(m_Lock);
-        if (m_DecodeGeneration == m_Generation)
-        {
-            m_SoundEndIteration = std::max(m_SoundEndIteration, m_DecodeIteration);
-        }
+        EndSound();
         return;
-    }
-    if (m_SoundReader->GetPacketCount() <= HEADER_PACKETS)
-    {
-        return;
-    }
-    if (vorbis_synthesis(&m_VorbisBlock, &packet) == 0)
-    {
-        vorbis_synthesis_blockin(&m_VorbisDsp, &m_VorbisBlock);
     }
     const int channels = m_VorbisInfo.channels;
     const int64_t skip = static_cast<int64_t>(double(m_SkipBefore) * double(m_VorbisInfo.rate));
+    const int64_t end = m_PassSamples > 0 ? m_PassSamples : INT64_MAX;
     std::vector<float> samples;
-    float** pcm = nullptr;
-    int count = 0;
-    while ((count = vorbis_synthesis_pcmout(&m_VorbisDsp, &pcm)) > 0)
+    // count samples per channel from m_SoundSamples on; each takes its value from value(channel, i).
+    const auto keep = [&](int count, const auto& value)
     {
         const int64_t first = m_SoundSamples;
         m_SoundSamples += count;
         const int from = static_cast<int>(std::clamp<int64_t>(skip - first, 0, count));
-        samples.reserve(samples.size() + static_cast<size_t>(count - from) * static_cast<size_t>(channels));
-        for (int i = from; i < count; ++i)
+        const int to = static_cast<int>(std::clamp<int64_t>(end - first, 0, count));
+        if (to <= from)
+        {
+            return;
+        }
+        samples.reserve(samples.size() + static_cast<size_t>(to - from) * static_cast<size_t>(channels));
+        for (int i = from; i < to; ++i)
         {
             for (int c = 0; c < channels; ++c)
             {
-                samples.push_back(pcm[c][i]);
+                samples.push_back(value(c, i));
             }
         }
-        vorbis_synthesis_read(&m_VorbisDsp, count);
+    };
+    ogg_packet packet;
+    if (!m_SoundReader->NextPacket(packet))
+    {
+        if (m_SoundSamples >= m_PassSamples)
+        {
+            EndSound();
+            return;
+        }
+        // A tenth of a second at a time, like the sound that is decoded.
+        const int64_t silence = std::min<int64_t>(m_PassSamples - m_SoundSamples, m_VorbisInfo.rate / 10 + 1);
+        keep(static_cast<int>(silence), [](int, int) { return 0.0f; });
+    }
+    else
+    {
+        if (m_SoundReader->GetPacketCount() <= HEADER_PACKETS)
+        {
+            return;
+        }
+        if (vorbis_synthesis(&m_VorbisBlock, &packet) == 0)
+        {
+            vorbis_synthesis_blockin(&m_VorbisDsp, &m_VorbisBlock);
+        }
+        float** pcm = nullptr;
+        int count = 0;
+        while ((count = vorbis_synthesis_pcmout(&m_VorbisDsp, &pcm)) > 0)
+        {
+            keep(count, [pcm](int c, int i) { return pcm[c][i]; });
+            vorbis_synthesis_read(&m_VorbisDsp, count);
+        }
     }
     if (samples.empty())
     {
@@ -720,18 +756,34 @@ void CTheoraVideoClip::HandOverSound()
     {
         return;
     }
+    // Each entry: the samples, or none where the next pass begins.
     std::deque<SSoundChunk> chunks;
     {
         std::lock_guard<std::mutex> lock(m_Lock);
         DropStaleLocked();
-        while (!m_Sound.empty() && m_Sound.front().iteration == m_ShownIteration)
+        while (!m_Sound.empty())
         {
+            const int64_t iteration = m_Sound.front().iteration;
+            if (iteration == m_HandedIteration + 1 && m_SoundEndIteration >= m_HandedIteration)
+            {
+                ++m_HandedIteration;
+                chunks.push_back({iteration, {}});
+            }
+            if (iteration != m_HandedIteration)
+            {
+                break;
+            }
             chunks.push_back(std::move(m_Sound.front()));
             m_Sound.pop_front();
         }
     }
     for (const SSoundChunk& chunk : chunks)
     {
+        if (chunk.samples.empty())
+        {
+            m_Audio->BeginNextPass();
+            continue;
+        }
         m_Audio->InsertSamples(chunk.samples.data(), static_cast<int>(chunk.samples.size()));
     }
 }
@@ -787,7 +839,17 @@ void CTheoraVideoClip::RestartLoop()
         ++m_ShownIteration;
         DropStaleLocked();
     }
-    m_Timer->Seek(0.0f);
+    if (m_HandedIteration < m_ShownIteration)
+    {
+        // The next pass's sound was not there yet: it follows whatever of this one is still queued.
+        m_HandedIteration = m_ShownIteration;
+        if (m_Audio)
+        {
+            m_Audio->BeginNextPass();
+        }
+    }
+    // Not a seek: the sound queued for the next pass plays on.
+    m_Timer->Restart();
     m_PlainTimer.Seek(0.0f);
     m_OnPlainTime = false;
     m_StalledFor = 0.0f;
@@ -840,6 +902,7 @@ void CTheoraVideoClip::Seek(float time)
         m_EndOfFile = false;
         m_ClockTime = target;
     }
+    m_HandedIteration = m_ShownIteration;
     m_Timer->Seek(target);
     m_PlainTimer.Seek(target);
     m_OnPlainTime = false;

@@ -101,6 +101,7 @@ private:
     void RestartStreams(float skipBefore);
     void DecodeFrame();
     void DecodeSound();
+    void EndSound();
     float GetSoundAhead(float clock, int64_t shownIteration) const;
     std::unique_ptr<CTheoraVideoFrame> TakeFreeFrame();
 
@@ -145,6 +146,8 @@ private:
     bool m_SoundEnded = false;
     uint64_t m_NextFrameNumber = 0;
     int64_t m_SoundSamples = 0;
+    // Samples per channel of one pass of sound: the duration's worth, or 0 when that is not known.
+    int64_t m_PassSamples = 0;
     float m_SkipBefore = 0.0f;
     int64_t m_DecodeIteration = 0;
     uint64_t m_DecodeGeneration = 0;
@@ -171,6 +174,9 @@ private:
     TheoraTimer* m_Timer = &m_PlainTimer;
     TheoraTimer* m_SoundTimer = nullptr;
     std::unique_ptr<TheoraAudioInterface> m_Audio;
+    // The pass whose sound the interface is being given: the next one's follows as soon as this one's is
+    // all there, so that the sound runs on round the loop.
+    int64_t m_HandedIteration = 0;
     // The sound clock stopped while the pictures go on: the plain timer carries on from its time.
     bool m_OnPlainTime = false;
     float m_StalledFor = 0.0f;
