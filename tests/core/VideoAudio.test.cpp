@@ -414,7 +414,8 @@ TEST_F(VideoAudioTest, Restart_TheNextPassPlaysOnAndTheClockStartsWhereItBegins)
     EXPECT_EQ(State(audio), ESourceState::PLAYING);
     EXPECT_EQ(audio.GetBufferCount(), 3) << "nothing queued is dropped";
     EXPECT_NEAR(audio.GetTime(), 0.02f, 2 * TIME_TOLERANCE);
-    EXPECT_EQ(audio.GetQueuedSamples(), TENTH * 5 / 2) << "counted from the pass's start, less the half in the block";
+    EXPECT_EQ(audio.GetQueuedSamples(), TENTH * 5 / 2)
+        << "counted from the pass's start, less the half in the block";
     EXPECT_EQ(audio.GetSampleCount(), TENTH / 2);
 
     // Going round before the pass before has played out: the clock waits at 0 for the new one.

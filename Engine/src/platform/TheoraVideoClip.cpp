@@ -366,16 +366,24 @@ bool CTheoraVideoClip::DecodeStep()
     bool worked = false;
     if (seek)
     {
-        RestartStreams(seekTime);
+        RestartVideo(seekTime);
+        RestartSound(seekTime);
         m_DecodeGeneration = generation;
+        m_DecodeIteration = shown;
+        m_SoundIteration = shown;
+        worked = true;
+    }
+    // The main thread went round the loop before this thread had finished the previous pass.
+    if (m_DecodeIteration < shown)
+    {
+        RestartVideo(0.0f);
         m_DecodeIteration = shown;
         worked = true;
     }
-    else if (m_DecodeIteration < shown)
+    if (m_SoundIteration < shown)
     {
-        // The main thread went round the loop before this thread had finished the previous pass.
-        RestartStreams(0.0f);
-        m_DecodeIteration = shown;
+        RestartSound(0.0f);
+        m_SoundIteration = shown;
         worked = true;
     }
     if (!m_VideoEnded && ready < static_cast<size_t>(m_Precached))
@@ -388,17 +396,24 @@ bool CTheoraVideoClip::DecodeStep()
         DecodeSound();
         worked = true;
     }
-    if (autoRestart && m_VideoEnded && (!m_SoundReader || m_SoundEnded) && m_DecodeIteration == shown)
+    // The next pass is decoded ahead, so that the loop shows no gap; its sound as soon as this pass's is
+    // all decoded, which is well before the pictures run out, so that it is queued before it is due.
+    if (autoRestart && m_VideoEnded && m_DecodeIteration == shown)
     {
-        // The next pass is decoded ahead, so that the loop shows no gap.
-        RestartStreams(0.0f);
+        RestartVideo(0.0f);
         ++m_DecodeIteration;
+        worked = true;
+    }
+    if (autoRestart && m_SoundReader && m_SoundEnded && m_SoundIteration == shown)
+    {
+        RestartSound(0.0f);
+        ++m_SoundIteration;
         worked = true;
     }
     return worked;
 }
 
-void CTheoraVideoClip::RestartStreams(float skipBefore)
+void CTheoraVideoClip::RestartVideo(float skipBefore)
 {
     m_VideoReader->Reset();
     if (m_Decoder != nullptr)
@@ -408,6 +423,11 @@ void CTheoraVideoClip::RestartStreams(float skipBefore)
     m_Decoder = th_decode_alloc(&m_TheoraInfo, m_Setup);
     m_VideoEnded = m_Decoder == nullptr;
     m_NextFrameNumber = 0;
+    m_VideoSkipBefore = skipBefore;
+}
+
+void CTheoraVideoClip::RestartSound(float skipBefore)
+{
     if (m_SoundReader)
     {
         m_SoundReader->Reset();
@@ -415,7 +435,7 @@ void CTheoraVideoClip::RestartStreams(float skipBefore)
     }
     m_SoundEnded = false;
     m_SoundSamples = 0;
-    m_SkipBefore = skipBefore;
+    m_SoundSkipBefore = skipBefore;
 }
 
 std::unique_ptr<CTheoraVideoFrame> CTheoraVideoClip::TakeFreeFrame()
@@ -478,7 +498,7 @@ void CTheoraVideoClip::DecodeFrame()
             continue;
         }
         // A frame decoded only to reach a seek's time is one step, so that no step is longer than a frame.
-        if (static_cast<double>(number + 1) / m_Fps <= m_SkipBefore)
+        if (static_cast<double>(number + 1) / m_Fps <= m_VideoSkipBefore)
         {
             return;
         }
@@ -509,7 +529,7 @@ void CTheoraVideoClip::DecodeFrame()
 float CTheoraVideoClip::GetSoundAhead(float clock, int64_t shownIteration) const
 {
     const float decoded = static_cast<float>(double(m_SoundSamples) / double(m_VorbisInfo.rate));
-    if (m_DecodeIteration > shownIteration)
+    if (m_SoundIteration > shownIteration)
     {
         return std::max(0.0f, m_Duration - clock) + decoded;
     }
@@ -522,7 +542,7 @@ void CTheoraVideoClip::EndSound()
     std::lock_guard<std::mutex> lock(m_Lock);
     if (m_DecodeGeneration == m_Generation)
     {
-        m_SoundEndIteration = std::max(m_SoundEndIteration, m_DecodeIteration);
+        m_SoundEndIteration = std::max(m_SoundEndIteration, m_SoundIteration);
     }
 }
 
@@ -536,7 +556,7 @@ void CTheoraVideoClip::DecodeSound()
         return;
     }
     const int channels = m_VorbisInfo.channels;
-    const int64_t skip = static_cast<int64_t>(double(m_SkipBefore) * double(m_VorbisInfo.rate));
+    const int64_t skip = static_cast<int64_t>(double(m_SoundSkipBefore) * double(m_VorbisInfo.rate));
     const int64_t end = m_PassSamples > 0 ? m_PassSamples : INT64_MAX;
     std::vector<float> samples;
     // count samples per channel from m_SoundSamples on; each takes its value from value(channel, i).
@@ -594,9 +614,9 @@ void CTheoraVideoClip::DecodeSound()
         return;
     }
     std::lock_guard<std::mutex> lock(m_Lock);
-    if (m_DecodeGeneration == m_Generation && m_DecodeIteration >= m_ShownIteration)
+    if (m_DecodeGeneration == m_Generation && m_SoundIteration >= m_ShownIteration)
     {
-        m_Sound.push_back({m_DecodeIteration, std::move(samples)});
+        m_Sound.push_back({m_SoundIteration, std::move(samples)});
     }
 }
 

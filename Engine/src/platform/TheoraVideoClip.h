@@ -98,7 +98,9 @@ private:
     void CreateAudio(TheoraAudioInterfaceFactory* factory, const LogFunction& log);
 
     // Decoding thread only.
-    void RestartStreams(float skipBefore);
+    // Back to the start of the stream; what comes before skipBefore seconds is decoded and dropped.
+    void RestartVideo(float skipBefore);
+    void RestartSound(float skipBefore);
     void DecodeFrame();
     void DecodeSound();
     void EndSound();
@@ -148,8 +150,11 @@ private:
     int64_t m_SoundSamples = 0;
     // Samples per channel of one pass of sound: the duration's worth, or 0 when that is not known.
     int64_t m_PassSamples = 0;
-    float m_SkipBefore = 0.0f;
+    float m_VideoSkipBefore = 0.0f;
+    float m_SoundSkipBefore = 0.0f;
+    // The passes the picture and the sound decoders are on: the sound runs a pass ahead sooner.
     int64_t m_DecodeIteration = 0;
+    int64_t m_SoundIteration = 0;
     uint64_t m_DecodeGeneration = 0;
 
     // Shared between the threads, under m_Lock.
