@@ -27,10 +27,15 @@ public:
     ~OpenAL_AudioInterface() override;
 
     void InsertSamples(const float* samples, int count) override;
+    // Where the next pass begins among the samples; the source plays on into it.
+    void BeginNextPass() override;
     void Update(float timeStep) override;
     void Pause() override;
     void Play() override;
     void Seek(float time) override;
+    // The time goes on from the start of the next pass, and nothing queued is dropped. The sample counts
+    // are counted from there, so a clip that loops for hours does not run them over.
+    void Restart() override;
 
     // Clamped to [-1, 1], scaled by 32767 and truncated; an undefined sample is silence.
     static int16_t ConvertSample(float sample);
@@ -38,7 +43,8 @@ public:
     uint32_t GetSource() const { return m_Source; }
     int GetCapacity() const { return m_Capacity; }
     int GetSampleCount() const { return m_SampleCount; }
-    // Samples per channel queued since the last seek, and of the buffers that have played out.
+    // Samples per channel queued since the last seek or the start of the pass, and of the buffers that have
+    // played out; the played ones are below 0 while the end of the pass before is still heard.
     int GetQueuedSamples() const { return m_QueuedSamples; }
     int GetPlayedSamples() const { return m_PlayedSamples; }
     // Buffers queued on the source and not yet taken back.
@@ -61,6 +67,8 @@ private:
     void StartSource();
     // Stops the source and deletes every buffer on it.
     void ClearSource();
+    // The time from the samples played, at least 0 and at most the clip's duration.
+    void SetTimeFromSource();
     void CapTime();
 
     CSoundManager* m_Sounds = nullptr;
@@ -73,6 +81,8 @@ private:
     uint32_t m_Source = 0;
     int m_QueuedSamples = 0;
     int m_PlayedSamples = 0;
+    // Where the passes after the current one begin, in samples per channel like the two counts above.
+    std::deque<int> m_PassStarts;
 };
 
 // Gives every clip with sound its audio interface on the sound manager's sources.

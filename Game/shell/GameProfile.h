@@ -10,8 +10,11 @@
 #include "shell/GameMode.h"
 
 #include <algorithm>
+#include <charconv>
+#include <climits>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include <pugixml.hpp>
 
@@ -23,6 +26,74 @@ constexpr const char* BLOCK = "mahjong";
 constexpr int MAX_STARS = 3;
 // A hand-edited level count cannot make every profile huge.
 constexpr int MAX_LEVELS = 100000;
+
+inline void LogProfileError(const std::string& text)
+{
+    ZEL::g_Application->GetLog().Error(text);
+}
+
+// A whole integer as profiles hold it: decimal, or hexadecimal after "0x", with blanks around and a
+// sign. Anything else ("1e9", "3 stars") and values beyond an int are refused rather than cut short.
+inline bool ParseProfileInt(std::string_view text, int& value)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    while (!text.empty() && blank(text.front()))
+    {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && blank(text.back()))
+    {
+        text.remove_suffix(1);
+    }
+    bool negative = false;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+'))
+    {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    int base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+    {
+        base = 16;
+        text.remove_prefix(2);
+    }
+    // from_chars would take a second sign.
+    if (text.empty() || text.front() == '-' || text.front() == '+')
+    {
+        return false;
+    }
+    long long magnitude = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
+    if (error != std::errc() || end != text.data() + text.size())
+    {
+        return false;
+    }
+    const long long signedValue = negative ? -magnitude : magnitude;
+    if (signedValue < INT_MIN || signedValue > INT_MAX)
+    {
+        return false;
+    }
+    value = static_cast<int>(signedValue);
+    return true;
+}
+
+// The attribute's integer into value; a missing attribute gives missing. False, with an error line
+// naming the entry, for a text that is not a whole number.
+inline bool ReadProfileInt(pugi::xml_attribute attribute, int missing, const std::string& entry, int& value)
+{
+    if (!attribute)
+    {
+        value = missing;
+        return true;
+    }
+    if (!ParseProfileInt(attribute.value(), value))
+    {
+        LogProfileError("Profile value is not a whole number, skipped - " + entry + " " + attribute.name() +
+                        "=" + attribute.value());
+        return false;
+    }
+    return true;
+}
 
 inline std::string ModeElementName(int mode)
 {
@@ -147,13 +218,27 @@ template <class TPlayer> void Load(TPlayer& player, const pugi::xml_node& node, 
     // progress would complete.
     SeedTrophies(player);
     pugi::xml_node config = block.child("config");
-    player.m_MaxTrophies = config.attribute("max_trophies").as_int(player.m_MaxTrophies);
-    player.m_FirstStart = config.attribute("first_start").as_bool(player.m_FirstStart);
-    player.m_CurrentSet = config.attribute("current_set").as_int(0);
-    if (player.m_CurrentSet <= 0)
+    int maxTrophies = player.m_MaxTrophies;
+    if (ReadProfileInt(config.attribute("max_trophies"), player.m_MaxTrophies, "config", maxTrophies))
     {
-        player.m_CurrentSet = 1;
+        if (maxTrophies < 0)
+        {
+            LogProfileError("Profile trophy count below 0, skipped - max_trophies=" +
+                            std::to_string(maxTrophies));
+        }
+        else
+        {
+            player.m_MaxTrophies = maxTrophies;
+        }
     }
+    player.m_FirstStart = config.attribute("first_start").as_bool(player.m_FirstStart);
+    int currentSet = 0;
+    if (ReadProfileInt(config.attribute("current_set"), 0, "config", currentSet) && currentSet < 0)
+    {
+        LogProfileError("Profile tile set below 1, 1 taken - current_set=" + std::to_string(currentSet));
+    }
+    // A missing or 0 set is the first one.
+    player.m_CurrentSet = currentSet > 0 ? currentSet : 1;
 
     for (int mode = 0; mode < GAME_MODE_COUNT; ++mode)
     {
@@ -161,21 +246,43 @@ template <class TPlayer> void Load(TPlayer& player, const pugi::xml_node& node, 
         std::vector<int>& stars = player.m_Stars[mode];
         for (pugi::xml_node level : block.child(name.c_str()).children("level"))
         {
-            const int id = level.attribute("id").as_int(0);
-            if (id < 0 || static_cast<size_t>(id) >= stars.size())
+            int id = 0;
+            int count = 0;
+            if (!ReadProfileInt(level.attribute("id"), 0, name + " level", id) ||
+                !ReadProfileInt(level.attribute("stars"), 0, name + " level " + std::to_string(id), count))
             {
-                ZEL::g_Application->GetLog().Error("Level out of range in the profile, skipped - " +
-                                                   std::to_string(id));
                 continue;
             }
-            stars[static_cast<size_t>(id)] = std::clamp(level.attribute("stars").as_int(0), 0, MAX_STARS);
+            if (id < 0 || static_cast<size_t>(id) >= stars.size())
+            {
+                LogProfileError("Level out of range in the profile, skipped - " + std::to_string(id));
+                continue;
+            }
+            if (count < 0 || count > MAX_STARS)
+            {
+                LogProfileError("Stars out of range in the profile, clamped to 0 to " +
+                                std::to_string(MAX_STARS) + " - " + name + " level " + std::to_string(id) +
+                                " stars=" + std::to_string(count));
+                count = std::clamp(count, 0, MAX_STARS);
+            }
+            stars[static_cast<size_t>(id)] = count;
         }
         for (pugi::xml_node item : block.child("trophies").child(name.c_str()).children("trophy"))
         {
             STrophy trophy;
             trophy.id = item.attribute("id").as_string();
-            trophy.need = item.attribute("need").as_int(0);
-            trophy.count = item.attribute("count").as_int(0);
+            const std::string entry = name + " trophy " + trophy.id;
+            if (!ReadProfileInt(item.attribute("need"), 0, entry, trophy.need) ||
+                !ReadProfileInt(item.attribute("count"), 0, entry, trophy.count))
+            {
+                continue;
+            }
+            if (trophy.need < 0 || trophy.count < 0)
+            {
+                LogProfileError("Trophy progress below 0 in the profile, skipped - " + entry + " need=" +
+                                std::to_string(trophy.need) + " count=" + std::to_string(trophy.count));
+                continue;
+            }
             trophy.done = item.attribute("done").as_bool(false);
             player.m_Trophies[mode][trophy.id] = trophy;
         }

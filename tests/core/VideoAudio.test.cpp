@@ -2,16 +2,19 @@
 
 #include "SoundManager.h"
 #include "TestApp.h"
+#include "TheoraFixture.h"
 #include "platform/AudioDevice.h"
 #include "platform/TheoraVideo.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ZEL::test
@@ -392,6 +395,153 @@ TEST_F(VideoAudioTest, Destruction_GivesTheSourceBackStoppedAndEmpty)
     EXPECT_EQ(platform::SourceGetQueued(source), 0);
     // The next user gets the same source as good as new.
     EXPECT_EQ(m_Sounds.AcquireSource(), source);
+}
+
+TEST_F(VideoAudioTest, Restart_TheNextPassPlaysOnAndTheClockStartsWhereItBegins)
+{
+    CFakeClip clip(0.25f);
+    OpenAL_AudioInterface audio(&clip, 1, DEVICE_RATE, m_Sounds);
+    Insert(audio, TENTH * 5 / 2);
+    audio.BeginNextPass();
+    Insert(audio, TENTH * 3);
+    EXPECT_EQ(audio.GetBufferCount(), 5) << "the passes share buffers";
+
+    // 0.02 s into the next pass.
+    Render(TENTH * 5 / 2 + TENTH / 5);
+    audio.Update(0.0f);
+    EXPECT_FLOAT_EQ(audio.GetTime(), 0.25f) << "held at the duration until the clip goes round";
+    audio.Restart();
+    EXPECT_EQ(State(audio), ESourceState::PLAYING);
+    EXPECT_EQ(audio.GetBufferCount(), 3) << "nothing queued is dropped";
+    EXPECT_NEAR(audio.GetTime(), 0.02f, 2 * TIME_TOLERANCE);
+    EXPECT_EQ(audio.GetQueuedSamples(), TENTH * 5 / 2)
+        << "counted from the pass's start, less the half in the block";
+    EXPECT_EQ(audio.GetSampleCount(), TENTH / 2);
+
+    // Going round before the pass before has played out: the clock waits at 0 for the new one.
+    audio.BeginNextPass();
+    Insert(audio, TENTH * 2);
+    audio.Restart();
+    EXPECT_FLOAT_EQ(audio.GetTime(), 0.0f);
+    EXPECT_EQ(audio.GetBufferCount(), 5);
+    Render(TENTH * 3);
+    audio.Update(0.0f);
+    EXPECT_NEAR(audio.GetTime(), 0.02f, 2 * TIME_TOLERANCE);
+
+    // A seek forgets where passes begin; without a pass to go on to, the clock starts again at 0.
+    audio.BeginNextPass();
+    audio.Seek(0.1f);
+    audio.Restart();
+    EXPECT_FLOAT_EQ(audio.GetTime(), 0.0f);
+    EXPECT_EQ(audio.GetBufferCount(), 0);
+}
+
+// A looping clip played as the frame loop plays it, the device mixing each step as it goes.
+TEST_F(VideoAudioTest, LoopingClip_SoundRunsOnRoundTheLoopInStepWithThePictures)
+{
+    struct SCase
+    {
+        int channels;
+        int rate;
+        int fps;
+        int frames;
+    };
+    // Passes of whole buffers, and of ten and a half (its last half buffer never filled one alone).
+    const SCase cases[] = {{1, 22050, 8, 8}, {2, 44100, 20, 21}};
+    constexpr int STEP_FRAMES = DEVICE_RATE / 100;
+    constexpr float STEP = static_cast<float>(STEP_FRAMES) / DEVICE_RATE;
+    // A 440 Hz tone at half scale: quieter than this for a millisecond is a gap.
+    constexpr int QUIET = 600;
+    constexpr size_t GAP_FRAMES = DEVICE_RATE / 1000;
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.channels) + " channels at " + std::to_string(c.rate));
+        STheoraClipOptions options;
+        options.colours.assign(static_cast<size_t>(c.frames), 0x808080);
+        options.fps = c.fps;
+        options.audioChannels = c.channels;
+        options.audioRate = c.rate;
+        platform::TheoraVideoManager manager;
+        OpenAL_AudioInterfaceFactory factory(m_Sounds);
+        manager.SetAudioInterfaceFactory(&factory);
+        platform::TheoraVideoClip* clip =
+            manager.CreateVideoClip(std::make_unique<CBytesSource>(EncodeTheoraClip(options)));
+        ASSERT_NE(clip, nullptr);
+        auto* audio = dynamic_cast<OpenAL_AudioInterface*>(clip->GetAudioInterface());
+        ASSERT_NE(audio, nullptr);
+        clip->SetAutoRestart(true);
+        const float duration = clip->GetDuration();
+        ASSERT_NEAR(duration, static_cast<float>(c.frames) / c.fps, 1e-4f);
+
+        std::vector<int16_t> left;
+        std::vector<float> clock;
+        const int steps = static_cast<int>(3.5f * duration / STEP);
+        for (int step = 0; step < steps; ++step)
+        {
+            // The decoding thread keeps up, as it does at the game's pace.
+            clip->WaitForCache(1.0f, 0.2f);
+            for (int wait = 0;
+                 wait < 100 && audio->GetQueuedSamples() - audio->GetPlayedSamples() < c.rate / 5; ++wait)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                clip->Update(0.0f);
+            }
+            if (clip->GetNextFrame() != nullptr)
+            {
+                clip->PopFrame();
+            }
+            clip->Update(STEP);
+            clock.push_back(clip->GetTimePosition());
+            std::vector<int16_t> out(static_cast<size_t>(STEP_FRAMES) * 2);
+            ASSERT_TRUE(m_Sounds.RenderLoopback(out.data(), STEP_FRAMES));
+            for (size_t i = 0; i < out.size(); i += 2)
+            {
+                left.push_back(out[i]);
+            }
+        }
+
+        size_t first = left.size();
+        size_t last = 0;
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            if (std::abs(left[i]) > QUIET)
+            {
+                first = std::min(first, i);
+                last = i;
+            }
+        }
+        ASSERT_LT(first, last);
+        EXPECT_LT(first, static_cast<size_t>(DEVICE_RATE / 5)) << "the sound starts with the pictures";
+        EXPECT_GT(last, left.size() - STEP_FRAMES * 2) << "and goes on to the end";
+        size_t quiet = 0;
+        size_t longest = 0;
+        size_t longestAt = 0;
+        for (size_t i = first; i <= last; ++i)
+        {
+            quiet = std::abs(left[i]) <= QUIET ? quiet + 1 : 0;
+            if (quiet > longest)
+            {
+                longest = quiet;
+                longestAt = i;
+            }
+        }
+        EXPECT_LE(longest, GAP_FRAMES) << "a gap of " << longest * 1000.0 / DEVICE_RATE << " ms at "
+                                       << static_cast<double>(longestAt) / DEVICE_RATE << " s";
+
+        // The pictures' clock reads the pass of what is heard: the sound heard so far, round the loop.
+        int rounds = 0;
+        for (size_t step = 0; step < clock.size(); ++step)
+        {
+            rounds += step > 0 && clock[step] < clock[step - 1] ? 1 : 0;
+            const double heard = static_cast<double>((step + 1) * STEP_FRAMES) - static_cast<double>(first);
+            const double expected = std::fmod(std::max(0.0, heard) / DEVICE_RATE, double(duration));
+            const double apart = std::abs(expected - clock[step]);
+            EXPECT_LT(std::min(apart, duration - apart), 3 * STEP)
+                << "step " << step << " at " << clock[step];
+        }
+        EXPECT_EQ(rounds, 3);
+        manager.DestroyVideoClip(clip);
+    }
 }
 
 TEST(VideoAudioDefaults, WithoutAnApplicationTheClipIsSilentOnTheSteps)

@@ -11,7 +11,10 @@
 #include <pugixml.hpp>
 
 #include <cstdlib>
+#include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 using namespace ZEL;
 
@@ -155,6 +158,78 @@ TEST_F(GameProfileTest, Load_HandEditedValuesStayInRange)
     EXPECT_EQ(player.m_Stars[0][5], 0);
     EXPECT_EQ(player.m_Stars[0].size(), 101u);
     EXPECT_TRUE(console.Contains("101"));
+}
+
+TEST_F(GameProfileTest, Load_MalformedOrOutOfRangeNumbersSayWhatTheyWereInBothGames)
+{
+    struct SCase
+    {
+        const char* level;
+        int stars;          // what level 7 of the normal mode then holds; it held 1
+        const char* logged; // nullptr: read without a word
+    };
+    const SCase cases[] = {
+        {R"(<level id="7" stars="1000000000"/>)", 3, "stars=1000000000"},
+        {R"(<level id="7" stars="1e9"/>)", 1, "stars=1e9"},
+        {R"(<level id="7" stars="99999999999"/>)", 1, "stars=99999999999"},
+        {R"(<level id="7" stars="-1"/>)", 0, "stars=-1"},
+        {R"(<level id="7" stars="2.5"/>)", 1, "stars=2.5"},
+        {R"(<level id="7e0" stars="2"/>)", 1, "id=7e0"},
+        {R"(<level id=" 0x7 " stars="2"/>)", 2, nullptr},
+        {R"(<level id="7" stars="-0"/>)", 0, nullptr},
+    };
+    for (const bool mahjong : {true, false})
+    {
+        for (const SCase& c : cases)
+        {
+            SCOPED_TRACE(std::string(mahjong ? "mahjong " : "nonograms ") + c.level);
+            std::unique_ptr<CBasePlayer> player;
+            if (mahjong)
+            {
+                player = std::make_unique<CMahjongPlayer>();
+            }
+            else
+            {
+                player = std::make_unique<CNonogramsPlayer>();
+            }
+            LoadText(*player,
+                     R"(<system/><mahjong><normal_mode><level id="7" stars="1"/></normal_mode></mahjong>)");
+            test::CConsoleCapture console;
+            LoadText(*player,
+                     std::string("<system/><mahjong><normal_mode>") + c.level + "</normal_mode></mahjong>");
+            const std::vector<int>& stars = mahjong ? static_cast<CMahjongPlayer&>(*player).m_Stars[0]
+                                                    : static_cast<CNonogramsPlayer&>(*player).m_Stars[0];
+            EXPECT_EQ(stars[7], c.stars);
+            if (c.logged == nullptr)
+            {
+                EXPECT_TRUE(console.lines.empty()) << console.lines.front().second;
+            }
+            else
+            {
+                EXPECT_TRUE(console.Contains("ERROR: ")) << "an error line";
+                EXPECT_TRUE(console.Contains(c.logged));
+            }
+        }
+    }
+
+    // The other numbers of the game block.
+    CNonogramsPlayer player;
+    test::CConsoleCapture console;
+    LoadText(
+        player,
+        R"(<system/><mahjong><config max_trophies="1e9" current_set="-3"/><trophies><normal_mode>)"
+        R"(<trophy id="trophy_2" count="99999999999" need="40" done="false"/>)"
+        R"(<trophy id="trophy_1" count="-5" need="20" done="false"/>)"
+        R"(<trophy id="trophy_10" count="4" need="5" done="false"/></normal_mode></trophies></mahjong>)");
+    EXPECT_EQ(player.GetCurrentSet(), 1);
+    EXPECT_EQ(player.m_MaxTrophies, 3) << "the definitions' count stays";
+    EXPECT_EQ(player.m_Trophies[0].at("trophy_2").count, 0) << "the defined trophy stays as it was";
+    EXPECT_EQ(player.m_Trophies[0].at("trophy_1").count, 0);
+    EXPECT_EQ(player.m_Trophies[0].at("trophy_10").count, 4);
+    for (const char* logged : {"max_trophies=1e9", "current_set=-3", "count=99999999999", "count=-5"})
+    {
+        EXPECT_TRUE(console.Contains(logged)) << logged;
+    }
 }
 
 TEST_F(GameProfileTest, Load_ModeComesFromTheFileOnlyInMahjong)

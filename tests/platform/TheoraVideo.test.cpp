@@ -466,6 +466,116 @@ TEST_F(TheoraVideoTest, SoundClockThatStops_ThePicturesGoOnOnPlainTime)
     EXPECT_GE(clip->GetTimePosition(), clip->GetDuration());
 }
 
+// Where the clip said its next pass begins, in samples per channel given before.
+class CPassAudio : public CRecordingAudio
+{
+public:
+    using CRecordingAudio::CRecordingAudio;
+    void InsertSamples(const float* samples, int count) override
+    {
+        CRecordingAudio::InsertSamples(samples, count);
+        m_Samples += count / GetChannels();
+    }
+    void BeginNextPass() override { m_PassStarts.push_back(m_Samples); }
+    int64_t m_Samples = 0;
+    std::vector<int64_t> m_PassStarts;
+};
+
+TEST_F(TheoraVideoTest, Looping_EachPassOfSoundAsLongAsThePicturesAndTheNextGivenBeforeTheRound)
+{
+    struct SCase
+    {
+        float soundSeconds;
+        const char* what;
+    };
+    const SCase cases[] = {{1.0f, "as long"}, {0.6f, "made up with silence"}, {1.3f, "cut at the end"}};
+    constexpr int RATE = 22050;
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CRecordingFactory<CPassAudio> factory;
+        m_Manager.SetAudioInterfaceFactory(&factory);
+        test::STheoraClipOptions options;
+        options.colours = EIGHT_COLOURS;
+        options.audioChannels = 2;
+        options.audioRate = RATE;
+        options.soundSeconds = c.soundSeconds;
+        platform::TheoraVideoClip* clip = Open(test::EncodeTheoraClip(options));
+        ASSERT_NE(clip, nullptr);
+        clip->SetAutoRestart(true);
+        auto* audio = dynamic_cast<CPassAudio*>(clip->GetAudioInterface());
+        ASSERT_NE(audio, nullptr);
+
+        // Just before the end of each pass the next one's sound is there already.
+        size_t rounds = 0;
+        size_t aheadOfTheRound = 0;
+        float before = 0.0f;
+        for (int step = 0; step < 64; ++step)
+        {
+            clip->WaitForCache(1.0f, 2.0f);
+            for (int wait = 0;
+                 wait < 200 && clip->GetTimePosition() > 0.8f && audio->m_PassStarts.size() <= rounds; ++wait)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                clip->Update(0.0f);
+            }
+            if (step % 16 == 15)
+            {
+                aheadOfTheRound += audio->m_PassStarts.size() > rounds ? 1 : 0;
+            }
+            if (platform::TheoraVideoFrame* frame = clip->GetNextFrame())
+            {
+                (void)frame;
+                clip->PopFrame();
+            }
+            clip->Update(1.0f / 16.0f);
+            rounds += clip->GetTimePosition() < before ? 1 : 0;
+            before = clip->GetTimePosition();
+        }
+        EXPECT_EQ(rounds, 4u);
+        EXPECT_EQ(aheadOfTheRound, 4u);
+        ASSERT_GE(audio->m_PassStarts.size(), 2u);
+        EXPECT_EQ(audio->m_PassStarts[0], RATE);
+        EXPECT_EQ(audio->m_PassStarts[1], 2 * RATE);
+        m_Manager.DestroyVideoClip(clip);
+        m_Manager.SetAudioInterfaceFactory(nullptr);
+    }
+}
+
+TEST_F(TheoraVideoTest, StreamSerials_AnyThirtyTwoBitValuePlaysPicturesAndSound)
+{
+    struct SCase
+    {
+        uint32_t video;
+        uint32_t sound;
+    };
+    // Muxers draw serials at random over all 32 bits: half of them have the top bit set.
+    const SCase cases[] = {
+        {0x00000000u, 0x00000001u}, {0x7FFFFFFFu, 0x80000000u}, {0x80000000u, 0x7E02u},
+        {0xFFFFFFFFu, 0x9E3779B9u}, {0xC0FFEE00u, 0xFFFFFFFFu},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(Hex(c.video) + " / " + Hex(c.sound));
+        CRecordingFactory<CRecordingAudio> factory;
+        m_Manager.SetAudioInterfaceFactory(&factory);
+        test::STheoraClipOptions options;
+        options.colours = EIGHT_COLOURS;
+        options.videoSerial = c.video;
+        options.soundSerial = c.sound;
+        platform::TheoraVideoClip* clip = Open(test::EncodeTheoraClip(options));
+        ASSERT_NE(clip, nullptr) << (m_Log.empty() ? "" : m_Log.back());
+        EXPECT_FLOAT_EQ(clip->GetDuration(), 1.0f) << "from the last page of the picture stream";
+        const std::vector<SShown> shown = Play(*clip, 1.0f / 8.0f, 40);
+        ASSERT_EQ(shown.size(), EIGHT_COLOURS.size());
+        EXPECT_TRUE(IsNear(shown.back().centre, EIGHT_COLOURS.back())) << Hex(shown.back().centre);
+        EXPECT_FALSE(factory.m_Records.empty()) << "the sound stream was found too";
+        EXPECT_TRUE(m_Log.empty());
+        m_Manager.DestroyVideoClip(clip);
+        m_Manager.SetAudioInterfaceFactory(nullptr);
+    }
+}
+
 TEST_F(TheoraVideoTest, NoSoundStreamOrNoFactory_PlainClockAndNoInterface)
 {
     CRecordingFactory<CRecordingAudio> factory;

@@ -15,8 +15,6 @@ namespace
 {
 
 constexpr uint32_t PADDING_COLOUR = 0xFF00FF;
-constexpr int VIDEO_SERIAL = 0x7E01;
-constexpr int SOUND_SERIAL = 0x7E02;
 constexpr int SOUND_BLOCK = 1024;
 
 struct SPage
@@ -197,7 +195,7 @@ std::vector<uint8_t> EncodeTheoraClip(const STheoraClipOptions& options)
     std::vector<uint8_t> out;
     std::vector<uint8_t> laterHeaders;
     ogg_stream_state video;
-    ogg_stream_init(&video, VIDEO_SERIAL);
+    ogg_stream_init(&video, static_cast<int>(options.videoSerial));
     th_comment comment;
     th_comment_init(&comment);
     ogg_packet packet;
@@ -216,11 +214,12 @@ std::vector<uint8_t> EncodeTheoraClip(const STheoraClipOptions& options)
     const double seconds = double(frames) / options.fps;
     std::vector<SPage> soundPages;
     ogg_stream_state sound;
-    ogg_stream_init(&sound, SOUND_SERIAL);
+    ogg_stream_init(&sound, static_cast<int>(options.soundSerial));
     bool soundOk = true;
     if (options.audioChannels > 0)
     {
-        soundPages = EncodeTone(options, seconds, sound, out, laterHeaders, soundOk);
+        soundPages = EncodeTone(options, options.soundSeconds >= 0.0f ? options.soundSeconds : seconds, sound,
+                                out, laterHeaders, soundOk);
     }
     ogg_stream_clear(&sound);
     out.insert(out.end(), laterHeaders.begin(), laterHeaders.end());

@@ -24,10 +24,14 @@ struct STheoraClipOptions
     int chroma = 420;      // 420, 422 or 444
     int audioChannels = 1; // 0: no sound stream
     int audioRate = 22050;
-    float toneHz = 440.0f; // a sine at half amplitude over the clip's duration
+    float toneHz = 440.0f;      // a sine at half amplitude over the clip's duration
+    float soundSeconds = -1.0f; // the tone's length when not the pictures' duration
     // Where the picture sits in the coded frame, which grows to hold it; the rest is magenta.
     int pictureX = 0;
     int pictureY = 0;
+    // The logical streams' serial numbers, which muxers draw at random over all 32 bits.
+    uint32_t videoSerial = 0x7E01;
+    uint32_t soundSerial = 0x7E02;
 };
 
 // The file's bytes; empty when the encoder refuses the options.

@@ -285,6 +285,57 @@ TEST_F(VideoWidgetTest, SplitAlphaClip_ShowsHalfWideWithTheAlphaOfItsRightHalf)
     EXPECT_FLOAT_EQ(video->GetScale().x, 1.0f) << "an opaque clip gets the whole scale back";
 }
 
+TEST_F(VideoWidgetTest, NotOpaque_EveryFrameDrawnSideBySideAndAClipThatCannotBeLogsOnce)
+{
+    // The flags have no alpha beside them: shown without "opaque", the left half is the picture and the
+    // right half's red its alpha, at every frame alike.
+    {
+        test::CConsoleCapture console;
+        CVideoWidget* video = FromXml(R"(video="video/flags.ogv" play_from_start="1")");
+        ASSERT_NE(video->GetClip(), nullptr);
+        EXPECT_EQ(video->GetSize().x, 32.0f);
+        EXPECT_FLOAT_EQ(video->GetScale().x, 0.5f);
+        std::vector<int> shown = {FrameShown(video)};
+        for (int step = 0; step < 12; ++step)
+        {
+            Step(video, FRAME);
+            const auto it = m_Device->textures.find(video->GetVideoTexture().handle);
+            ASSERT_NE(it, m_Device->textures.end()) << "step " << step;
+            EXPECT_EQ(it->second.width, 16) << "step " << step;
+            EXPECT_EQ(it->second.height, 16) << "step " << step;
+            const int frame = FrameShown(video);
+            ASSERT_GE(frame, 0) << "step " << step;
+            EXPECT_NEAR(it->second.bgra[3], (COLOURS[static_cast<size_t>(frame)] >> 16) & 0xFF, 16)
+                << "alpha from the right half's red, step " << step;
+            if (shown.empty() || shown.back() != frame)
+            {
+                shown.push_back(frame);
+            }
+        }
+        EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+        EXPECT_TRUE(console.lines.empty()) << console.lines.front().second;
+    }
+
+    // One pixel wide has no half to take the picture from: said once, nothing drawn, the clip plays on.
+    test::STheoraClipOptions options;
+    options.width = 1;
+    options.colours = COLOURS;
+    m_App.WriteResource("video/thread.ogv", Bytes(test::EncodeTheoraClip(options)));
+    test::CConsoleCapture console;
+    CVideoWidget* video = FromXml(R"(video="video/thread.ogv" play_from_start="1")");
+    ASSERT_NE(video->GetClip(), nullptr);
+    m_Device->draws.clear();
+    for (int step = 0; step < 12; ++step)
+    {
+        Step(video, FRAME);
+    }
+    EXPECT_TRUE(video->GetClip()->IsDone()) << "its frames were taken all the same";
+    EXPECT_TRUE(m_Device->draws.empty());
+    ASSERT_EQ(console.lines.size(), 1u);
+    EXPECT_NE(console.lines[0].second.find("Cannot fill a split-alpha texture"), std::string::npos)
+        << console.lines[0].second;
+}
+
 TEST_F(VideoWidgetTest, UnplayableFiles_SayCannotLoadVideoAndDrawNothing)
 {
     m_App.WriteResource("video/garbage.ogv", std::string(4096, 'x'));

@@ -40,6 +40,9 @@ public:
     virtual void Play() { m_Paused = false; }
     virtual bool IsPaused() const { return m_Paused; }
     virtual void Seek(float time) { m_Time = time; }
+    // The clip went round its loop: the clock goes back to the start of the next pass. This one starts
+    // again from 0; a sound clock goes on from where the next pass's sound begins in what it plays.
+    virtual void Restart() { Seek(0.0f); }
     virtual float GetSpeed() const { return m_Speed; }
     virtual void SetSpeed(float speed) { m_Speed = speed; }
 
@@ -63,6 +66,9 @@ public:
 
     // count values, interleaved by channel; they may lie outside [-1, 1].
     virtual void InsertSamples(const float* samples, int count) = 0;
+    // The samples inserted from now on are the clip's next pass round its loop, to be heard right after
+    // the ones before; a clip's pass of sound is exactly as long as its pictures.
+    virtual void BeginNextPass() {}
 
     TheoraVideoClip* GetClip() const { return m_Clip; }
     int GetChannels() const { return m_Channels; }

@@ -91,6 +91,8 @@ private:
     std::string m_Path;
     // A clip with alpha beside its picture halves the x scale once, and gives it back when replaced.
     bool m_ScaleHalved = false;
+    // The renderer refused this clip's pictures (it said why once); the frames are let go undrawn.
+    bool m_CannotDraw = false;
 };
 
 // The Create idiom for the XML type "video".

@@ -116,6 +116,14 @@ void OpenAL_AudioInterface::InsertSamples(const float* samples, int count)
     }
 }
 
+void OpenAL_AudioInterface::BeginNextPass()
+{
+    if (m_Source != 0)
+    {
+        m_PassStarts.push_back(m_QueuedSamples + m_SampleCount / m_Channels);
+    }
+}
+
 void OpenAL_AudioInterface::QueueBlock()
 {
     const int samples = m_SampleCount / m_Channels;
@@ -226,7 +234,13 @@ void OpenAL_AudioInterface::Update(float timeStep)
     {
         m_SourceOffset += timeStep;
     }
-    m_Time = static_cast<float>(m_PlayedSamples) / static_cast<float>(m_Rate) + m_SourceOffset;
+    SetTimeFromSource();
+}
+
+void OpenAL_AudioInterface::SetTimeFromSource()
+{
+    m_Time =
+        std::max(0.0f, static_cast<float>(m_PlayedSamples) / static_cast<float>(m_Rate) + m_SourceOffset);
     CapTime();
 }
 
@@ -265,10 +279,30 @@ void OpenAL_AudioInterface::Seek(float time)
     m_SampleCount = 0;
     m_SourceOffset = 0.0f;
     m_Elapsed = 0.0f;
+    m_PassStarts.clear();
     m_Time = target;
     const double samples = static_cast<double>(m_Rate) * static_cast<double>(target);
     m_QueuedSamples = samples < static_cast<double>(INT_MAX) ? static_cast<int>(samples) : INT_MAX;
     m_PlayedSamples = m_QueuedSamples;
+}
+
+void OpenAL_AudioInterface::Restart()
+{
+    if (m_Source == 0 || m_PassStarts.empty())
+    {
+        Seek(0.0f);
+        return;
+    }
+    const int start = m_PassStarts.front();
+    m_PassStarts.pop_front();
+    for (int& later : m_PassStarts)
+    {
+        later -= start;
+    }
+    m_QueuedSamples -= start;
+    m_PlayedSamples -= start;
+    m_Elapsed = 0.0f;
+    SetTimeFromSource();
 }
 
 platform::TheoraAudioInterface* OpenAL_AudioInterfaceFactory::CreateInstance(platform::TheoraVideoClip* clip,

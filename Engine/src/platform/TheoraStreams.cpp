@@ -18,10 +18,11 @@ uint8_t ClampByte(int value)
 
 } // namespace
 
-COggPacketReader::COggPacketReader(TheoraDataSource* source, int serial) : m_Source(source), m_Serial(serial)
+COggPacketReader::COggPacketReader(TheoraDataSource* source, std::optional<uint32_t> serial)
+    : m_Source(source), m_Serial(serial)
 {
     ogg_sync_init(&m_Sync);
-    ogg_stream_init(&m_Stream, serial);
+    ogg_stream_init(&m_Stream, static_cast<int>(m_Serial.value_or(0)));
 }
 
 COggPacketReader::~COggPacketReader()
@@ -33,7 +34,7 @@ COggPacketReader::~COggPacketReader()
 void COggPacketReader::Reset()
 {
     ogg_sync_reset(&m_Sync);
-    ogg_stream_reset_serialno(&m_Stream, m_Serial);
+    ogg_stream_reset_serialno(&m_Stream, static_cast<int>(m_Serial.value_or(0)));
     m_Position = 0;
     m_Packets = 0;
     m_End = false;
@@ -91,7 +92,7 @@ bool COggPacketReader::NextPacket(ogg_packet& packet)
         {
             return false;
         }
-        if (ogg_page_serialno(&page) == m_Serial)
+        if (m_Serial.has_value() && PageSerial(page) == *m_Serial)
         {
             ogg_stream_pagein(&m_Stream, &page);
         }

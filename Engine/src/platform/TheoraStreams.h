@@ -8,16 +8,18 @@
 #include <theora/codec.h>
 
 #include <cstdint>
+#include <optional>
 
 namespace ZEL::platform
 {
 
 // Pages and packets of one logical stream, with a read position of its own, so that the picture and the
-// sound streams of a clip move through the same source independently. A serial of -1 takes every page.
+// sound streams of a clip move through the same source independently. Without a serial it reads every
+// page and no packet.
 class COggPacketReader
 {
 public:
-    COggPacketReader(TheoraDataSource* source, int serial);
+    COggPacketReader(TheoraDataSource* source, std::optional<uint32_t> serial);
     ~COggPacketReader();
     COggPacketReader(const COggPacketReader&) = delete;
     COggPacketReader& operator=(const COggPacketReader&) = delete;
@@ -33,7 +35,7 @@ public:
 
 private:
     TheoraDataSource* m_Source;
-    int m_Serial;
+    std::optional<uint32_t> m_Serial;
     uint64_t m_Position = 0;
     int64_t m_Packets = 0;
     bool m_End = false;
@@ -43,6 +45,12 @@ private:
 
 // The picture region of a decoded frame as tightly packed RGB rows, top-down (BT.601, video range).
 // The region must lie inside the planes.
+// A page's serial as the unsigned 32-bit number it is stored as; libogg hands it over as an int.
+inline uint32_t PageSerial(const ogg_page& page)
+{
+    return static_cast<uint32_t>(ogg_page_serialno(&page));
+}
+
 void ConvertYCbCrToRgb(const th_ycbcr_buffer planes, th_pixel_fmt format, int pictureX, int pictureY,
                        int width, int height, uint8_t* rgb);
 

@@ -90,7 +90,7 @@ std::unique_ptr<CTheoraVideoClip> CTheoraVideoClip::Create(std::unique_ptr<Theor
 bool CTheoraVideoClip::ReadHeaders(const LogFunction& log)
 {
     const std::string prefix = "Video '" + m_Name + "': ";
-    COggPacketReader pages(m_Source.get(), -1);
+    COggPacketReader pages(m_Source.get(), std::nullopt);
     ogg_stream_state theoraStream;
     ogg_stream_state vorbisStream;
     ogg_stream_init(&theoraStream, 0);
@@ -101,26 +101,27 @@ bool CTheoraVideoClip::ReadHeaders(const LogFunction& log)
     ogg_page page;
     while (failure.empty() && pages.NextPage(page))
     {
-        const int serial = ogg_page_serialno(&page);
+        const uint32_t serial = PageSerial(page);
         if (ogg_page_bos(&page) != 0)
         {
-            if (m_TheoraSerial >= 0 && m_HasVorbis)
+            if (m_HasTheora && m_HasVorbis)
             {
                 continue;
             }
             ogg_stream_state probe;
-            ogg_stream_init(&probe, serial);
+            ogg_stream_init(&probe, static_cast<int>(serial));
             ogg_stream_pagein(&probe, &page);
             ogg_packet packet;
             if (ogg_stream_packetout(&probe, &packet) == 1)
             {
-                if (m_TheoraSerial < 0 && th_packet_isheader(&packet) != 0)
+                if (!m_HasTheora && th_packet_isheader(&packet) != 0)
                 {
                     const int result = th_decode_headerin(&m_TheoraInfo, &m_TheoraComment, &m_Setup, &packet);
                     if (result > 0)
                     {
+                        m_HasTheora = true;
                         m_TheoraSerial = serial;
-                        ogg_stream_reset_serialno(&theoraStream, serial);
+                        ogg_stream_reset_serialno(&theoraStream, static_cast<int>(serial));
                         theoraHeaders = 1;
                     }
                     else if (result != TH_ENOTFORMAT)
@@ -134,13 +135,13 @@ bool CTheoraVideoClip::ReadHeaders(const LogFunction& log)
                     {
                         m_HasVorbis = true;
                         m_VorbisSerial = serial;
-                        ogg_stream_reset_serialno(&vorbisStream, serial);
+                        ogg_stream_reset_serialno(&vorbisStream, static_cast<int>(serial));
                         vorbisHeaders = 1;
                     }
                 }
             }
             ogg_stream_clear(&probe);
-            if (m_TheoraSerial == serial)
+            if (m_HasTheora && m_TheoraSerial == serial)
             {
                 // Before anything is allocated for the pictures, so that a forged header costs nothing.
                 const th_info& info = m_TheoraInfo;
@@ -168,13 +169,13 @@ bool CTheoraVideoClip::ReadHeaders(const LogFunction& log)
             }
             continue;
         }
-        if (m_TheoraSerial < 0)
+        if (!m_HasTheora)
         {
             // Every stream's first page comes before any other page: there is no Theora stream.
             break;
         }
         ogg_packet packet;
-        if (serial == m_TheoraSerial && theoraHeaders < HEADER_PACKETS)
+        if (m_HasTheora && serial == m_TheoraSerial && theoraHeaders < HEADER_PACKETS)
         {
             ogg_stream_pagein(&theoraStream, &page);
             int result = 0;
@@ -222,7 +223,7 @@ bool CTheoraVideoClip::ReadHeaders(const LogFunction& log)
     ogg_stream_clear(&theoraStream);
     ogg_stream_clear(&vorbisStream);
 
-    if (failure.empty() && m_TheoraSerial < 0)
+    if (failure.empty() && !m_HasTheora)
     {
         failure = "no Theora stream";
     }
@@ -282,8 +283,7 @@ void CTheoraVideoClip::FindDuration()
             int result = 0;
             while ((result = ogg_sync_pageout(&sync, &page)) != 0)
             {
-                if (result > 0 && ogg_page_serialno(&page) == m_TheoraSerial &&
-                    ogg_page_granulepos(&page) >= 0)
+                if (result > 0 && PageSerial(page) == m_TheoraSerial && ogg_page_granulepos(&page) >= 0)
                 {
                     lastGranule = ogg_page_granulepos(&page);
                 }
@@ -335,6 +335,10 @@ void CTheoraVideoClip::CreateAudio(TheoraAudioInterfaceFactory* factory, const L
         m_Timer = m_SoundTimer;
     }
     m_SoundReader = std::make_unique<COggPacketReader>(m_Source.get(), m_VorbisSerial);
+    if (m_Duration > 0.0f)
+    {
+        m_PassSamples = std::llround(double(m_Duration) * double(m_VorbisInfo.rate));
+    }
 }
 
 // ---- Decoding thread ----
@@ -362,16 +366,24 @@ bool CTheoraVideoClip::DecodeStep()
     bool worked = false;
     if (seek)
     {
-        RestartStreams(seekTime);
+        RestartVideo(seekTime);
+        RestartSound(seekTime);
         m_DecodeGeneration = generation;
+        m_DecodeIteration = shown;
+        m_SoundIteration = shown;
+        worked = true;
+    }
+    // The main thread went round the loop before this thread had finished the previous pass.
+    if (m_DecodeIteration < shown)
+    {
+        RestartVideo(0.0f);
         m_DecodeIteration = shown;
         worked = true;
     }
-    else if (m_DecodeIteration < shown)
+    if (m_SoundIteration < shown)
     {
-        // The main thread went round the loop before this thread had finished the previous pass.
-        RestartStreams(0.0f);
-        m_DecodeIteration = shown;
+        RestartSound(0.0f);
+        m_SoundIteration = shown;
         worked = true;
     }
     if (!m_VideoEnded && ready < static_cast<size_t>(m_Precached))
@@ -384,17 +396,24 @@ bool CTheoraVideoClip::DecodeStep()
         DecodeSound();
         worked = true;
     }
-    if (autoRestart && m_VideoEnded && (!m_SoundReader || m_SoundEnded) && m_DecodeIteration == shown)
+    // The next pass is decoded ahead, so that the loop shows no gap; its sound as soon as this pass's is
+    // all decoded, which is well before the pictures run out, so that it is queued before it is due.
+    if (autoRestart && m_VideoEnded && m_DecodeIteration == shown)
     {
-        // The next pass is decoded ahead, so that the loop shows no gap.
-        RestartStreams(0.0f);
+        RestartVideo(0.0f);
         ++m_DecodeIteration;
+        worked = true;
+    }
+    if (autoRestart && m_SoundReader && m_SoundEnded && m_SoundIteration == shown)
+    {
+        RestartSound(0.0f);
+        ++m_SoundIteration;
         worked = true;
     }
     return worked;
 }
 
-void CTheoraVideoClip::RestartStreams(float skipBefore)
+void CTheoraVideoClip::RestartVideo(float skipBefore)
 {
     m_VideoReader->Reset();
     if (m_Decoder != nullptr)
@@ -404,6 +423,11 @@ void CTheoraVideoClip::RestartStreams(float skipBefore)
     m_Decoder = th_decode_alloc(&m_TheoraInfo, m_Setup);
     m_VideoEnded = m_Decoder == nullptr;
     m_NextFrameNumber = 0;
+    m_VideoSkipBefore = skipBefore;
+}
+
+void CTheoraVideoClip::RestartSound(float skipBefore)
+{
     if (m_SoundReader)
     {
         m_SoundReader->Reset();
@@ -411,7 +435,7 @@ void CTheoraVideoClip::RestartStreams(float skipBefore)
     }
     m_SoundEnded = false;
     m_SoundSamples = 0;
-    m_SkipBefore = skipBefore;
+    m_SoundSkipBefore = skipBefore;
 }
 
 std::unique_ptr<CTheoraVideoFrame> CTheoraVideoClip::TakeFreeFrame()
@@ -474,7 +498,7 @@ void CTheoraVideoClip::DecodeFrame()
             continue;
         }
         // A frame decoded only to reach a seek's time is one step, so that no step is longer than a frame.
-        if (static_cast<double>(number + 1) / m_Fps <= m_SkipBefore)
+        if (static_cast<double>(number + 1) / m_Fps <= m_VideoSkipBefore)
         {
             return;
         }
@@ -505,62 +529,94 @@ void CTheoraVideoClip::DecodeFrame()
 float CTheoraVideoClip::GetSoundAhead(float clock, int64_t shownIteration) const
 {
     const float decoded = static_cast<float>(double(m_SoundSamples) / double(m_VorbisInfo.rate));
-    if (m_DecodeIteration > shownIteration)
+    if (m_SoundIteration > shownIteration)
     {
         return std::max(0.0f, m_Duration - clock) + decoded;
     }
     return decoded - clock;
 }
 
+void CTheoraVideoClip::EndSound()
+{
+    m_SoundEnded = true;
+    std::lock_guard<std::mutex> lock(m_Lock);
+    if (m_DecodeGeneration == m_Generation)
+    {
+        m_SoundEndIteration = std::max(m_SoundEndIteration, m_SoundIteration);
+    }
+}
+
 void CTheoraVideoClip::DecodeSound()
 {
-    ogg_packet packet;
-    if (!m_SoundReader->NextPacket(packet))
+    // Each pass's sound lasts exactly as long as its pictures: a longer one is cut there, a shorter one
+    // made up with silence, so that a loop's next pass follows in step without a break.
+    if (m_PassSamples > 0 && m_SoundSamples >= m_PassSamples)
     {
-        m_SoundEnded = true;
-        std::lock_guard<std::mutex> lock(m_Lock);
-        if (m_DecodeGeneration == m_Generation)
-        {
-            m_SoundEndIteration = std::max(m_SoundEndIteration, m_DecodeIteration);
-        }
+        EndSound();
         return;
-    }
-    if (m_SoundReader->GetPacketCount() <= HEADER_PACKETS)
-    {
-        return;
-    }
-    if (vorbis_synthesis(&m_VorbisBlock, &packet) == 0)
-    {
-        vorbis_synthesis_blockin(&m_VorbisDsp, &m_VorbisBlock);
     }
     const int channels = m_VorbisInfo.channels;
-    const int64_t skip = static_cast<int64_t>(double(m_SkipBefore) * double(m_VorbisInfo.rate));
+    const int64_t skip = static_cast<int64_t>(double(m_SoundSkipBefore) * double(m_VorbisInfo.rate));
+    const int64_t end = m_PassSamples > 0 ? m_PassSamples : INT64_MAX;
     std::vector<float> samples;
-    float** pcm = nullptr;
-    int count = 0;
-    while ((count = vorbis_synthesis_pcmout(&m_VorbisDsp, &pcm)) > 0)
+    // count samples per channel from m_SoundSamples on; each takes its value from value(channel, i).
+    const auto keep = [&](int count, const auto& value)
     {
         const int64_t first = m_SoundSamples;
         m_SoundSamples += count;
         const int from = static_cast<int>(std::clamp<int64_t>(skip - first, 0, count));
-        samples.reserve(samples.size() + static_cast<size_t>(count - from) * static_cast<size_t>(channels));
-        for (int i = from; i < count; ++i)
+        const int to = static_cast<int>(std::clamp<int64_t>(end - first, 0, count));
+        if (to <= from)
+        {
+            return;
+        }
+        samples.reserve(samples.size() + static_cast<size_t>(to - from) * static_cast<size_t>(channels));
+        for (int i = from; i < to; ++i)
         {
             for (int c = 0; c < channels; ++c)
             {
-                samples.push_back(pcm[c][i]);
+                samples.push_back(value(c, i));
             }
         }
-        vorbis_synthesis_read(&m_VorbisDsp, count);
+    };
+    ogg_packet packet;
+    if (!m_SoundReader->NextPacket(packet))
+    {
+        if (m_SoundSamples >= m_PassSamples)
+        {
+            EndSound();
+            return;
+        }
+        // A tenth of a second at a time, like the sound that is decoded.
+        const int64_t silence = std::min<int64_t>(m_PassSamples - m_SoundSamples, m_VorbisInfo.rate / 10 + 1);
+        keep(static_cast<int>(silence), [](int, int) { return 0.0f; });
+    }
+    else
+    {
+        if (m_SoundReader->GetPacketCount() <= HEADER_PACKETS)
+        {
+            return;
+        }
+        if (vorbis_synthesis(&m_VorbisBlock, &packet) == 0)
+        {
+            vorbis_synthesis_blockin(&m_VorbisDsp, &m_VorbisBlock);
+        }
+        float** pcm = nullptr;
+        int count = 0;
+        while ((count = vorbis_synthesis_pcmout(&m_VorbisDsp, &pcm)) > 0)
+        {
+            keep(count, [pcm](int c, int i) { return pcm[c][i]; });
+            vorbis_synthesis_read(&m_VorbisDsp, count);
+        }
     }
     if (samples.empty())
     {
         return;
     }
     std::lock_guard<std::mutex> lock(m_Lock);
-    if (m_DecodeGeneration == m_Generation && m_DecodeIteration >= m_ShownIteration)
+    if (m_DecodeGeneration == m_Generation && m_SoundIteration >= m_ShownIteration)
     {
-        m_Sound.push_back({m_DecodeIteration, std::move(samples)});
+        m_Sound.push_back({m_SoundIteration, std::move(samples)});
     }
 }
 
@@ -720,18 +776,34 @@ void CTheoraVideoClip::HandOverSound()
     {
         return;
     }
+    // Each entry: the samples, or none where the next pass begins.
     std::deque<SSoundChunk> chunks;
     {
         std::lock_guard<std::mutex> lock(m_Lock);
         DropStaleLocked();
-        while (!m_Sound.empty() && m_Sound.front().iteration == m_ShownIteration)
+        while (!m_Sound.empty())
         {
+            const int64_t iteration = m_Sound.front().iteration;
+            if (iteration == m_HandedIteration + 1 && m_SoundEndIteration >= m_HandedIteration)
+            {
+                ++m_HandedIteration;
+                chunks.push_back({iteration, {}});
+            }
+            if (iteration != m_HandedIteration)
+            {
+                break;
+            }
             chunks.push_back(std::move(m_Sound.front()));
             m_Sound.pop_front();
         }
     }
     for (const SSoundChunk& chunk : chunks)
     {
+        if (chunk.samples.empty())
+        {
+            m_Audio->BeginNextPass();
+            continue;
+        }
         m_Audio->InsertSamples(chunk.samples.data(), static_cast<int>(chunk.samples.size()));
     }
 }
@@ -787,7 +859,17 @@ void CTheoraVideoClip::RestartLoop()
         ++m_ShownIteration;
         DropStaleLocked();
     }
-    m_Timer->Seek(0.0f);
+    if (m_HandedIteration < m_ShownIteration)
+    {
+        // The next pass's sound was not there yet: it follows whatever of this one is still queued.
+        m_HandedIteration = m_ShownIteration;
+        if (m_Audio)
+        {
+            m_Audio->BeginNextPass();
+        }
+    }
+    // Not a seek: the sound queued for the next pass plays on.
+    m_Timer->Restart();
     m_PlainTimer.Seek(0.0f);
     m_OnPlainTime = false;
     m_StalledFor = 0.0f;
@@ -840,6 +922,7 @@ void CTheoraVideoClip::Seek(float time)
         m_EndOfFile = false;
         m_ClockTime = target;
     }
+    m_HandedIteration = m_ShownIteration;
     m_Timer->Seek(target);
     m_PlainTimer.Seek(target);
     m_OnPlainTime = false;

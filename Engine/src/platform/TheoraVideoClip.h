@@ -98,9 +98,12 @@ private:
     void CreateAudio(TheoraAudioInterfaceFactory* factory, const LogFunction& log);
 
     // Decoding thread only.
-    void RestartStreams(float skipBefore);
+    // Back to the start of the stream; what comes before skipBefore seconds is decoded and dropped.
+    void RestartVideo(float skipBefore);
+    void RestartSound(float skipBefore);
     void DecodeFrame();
     void DecodeSound();
+    void EndSound();
     float GetSoundAhead(float clock, int64_t shownIteration) const;
     std::unique_ptr<CTheoraVideoFrame> TakeFreeFrame();
 
@@ -129,9 +132,11 @@ private:
     th_comment m_TheoraComment;
     th_setup_info* m_Setup = nullptr;
     th_dec_ctx* m_Decoder = nullptr;
-    int m_TheoraSerial = -1;
+    // Serials use all 32 bits; whether a stream was found is kept apart from them.
+    bool m_HasTheora = false;
+    uint32_t m_TheoraSerial = 0;
     bool m_HasVorbis = false;
-    int m_VorbisSerial = -1;
+    uint32_t m_VorbisSerial = 0;
     vorbis_info m_VorbisInfo;
     vorbis_comment m_VorbisComment;
     vorbis_dsp_state m_VorbisDsp;
@@ -143,8 +148,13 @@ private:
     bool m_SoundEnded = false;
     uint64_t m_NextFrameNumber = 0;
     int64_t m_SoundSamples = 0;
-    float m_SkipBefore = 0.0f;
+    // Samples per channel of one pass of sound: the duration's worth, or 0 when that is not known.
+    int64_t m_PassSamples = 0;
+    float m_VideoSkipBefore = 0.0f;
+    float m_SoundSkipBefore = 0.0f;
+    // The passes the picture and the sound decoders are on: the sound runs a pass ahead sooner.
     int64_t m_DecodeIteration = 0;
+    int64_t m_SoundIteration = 0;
     uint64_t m_DecodeGeneration = 0;
 
     // Shared between the threads, under m_Lock.
@@ -169,6 +179,9 @@ private:
     TheoraTimer* m_Timer = &m_PlainTimer;
     TheoraTimer* m_SoundTimer = nullptr;
     std::unique_ptr<TheoraAudioInterface> m_Audio;
+    // The pass whose sound the interface is being given: the next one's follows as soon as this one's is
+    // all there, so that the sound runs on round the loop.
+    int64_t m_HandedIteration = 0;
     // The sound clock stopped while the pictures go on: the plain timer carries on from its time.
     bool m_OnPlainTime = false;
     float m_StalledFor = 0.0f;

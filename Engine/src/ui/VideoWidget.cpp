@@ -106,6 +106,7 @@ void CVideoWidget::Init(const std::string& path, bool playFromStart, bool loop, 
         m_ScaleHalved = false;
     }
     m_Duration = 0.0f;
+    m_CannotDraw = false;
 
     m_Stopped = false;
     m_Opaque = opaque;
@@ -238,19 +239,22 @@ void CVideoWidget::UploadNextFrame()
     {
         return;
     }
-    const size_t bytes = static_cast<size_t>(frame->GetWidth()) * static_cast<size_t>(frame->GetHeight()) *
-                         static_cast<size_t>(frame->GetBpp());
-    const std::span<const uint8_t> pixels(frame->GetBuffer(), bytes);
-    CRender& render = g_Application->GetRender();
-    if (m_Opaque)
+    if (!m_CannotDraw)
     {
-        render.CreateTextureFromPixels(pixels, frame->GetBpp(), m_VideoTexture.width, m_VideoTexture.height,
-                                       &m_VideoTexture);
-    }
-    else
-    {
-        render.CreateTextureFromSplitAlpha(pixels, frame->GetBpp(), m_VideoTexture.width,
-                                           m_VideoTexture.height, &m_VideoTexture);
+        // The frame's own size: the texture record takes the texture's, which is half as wide for a
+        // side-by-side frame, and passing that back would halve it again at every frame.
+        const float width = static_cast<float>(frame->GetWidth());
+        const float height = static_cast<float>(frame->GetHeight());
+        const size_t bytes = static_cast<size_t>(frame->GetWidth()) *
+                             static_cast<size_t>(frame->GetHeight()) * static_cast<size_t>(frame->GetBpp());
+        const std::span<const uint8_t> pixels(frame->GetBuffer(), bytes);
+        CRender& render = g_Application->GetRender();
+        const bool uploaded =
+            m_Opaque
+                ? render.CreateTextureFromPixels(pixels, frame->GetBpp(), width, height, &m_VideoTexture)
+                : render.CreateTextureFromSplitAlpha(pixels, frame->GetBpp(), width, height, &m_VideoTexture);
+        // Every frame of a clip has the same size: one that cannot be drawn is told about once.
+        m_CannotDraw = !uploaded && render.IsCreated();
     }
     m_Clip->PopFrame();
 }
