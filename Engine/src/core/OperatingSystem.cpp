@@ -168,6 +168,11 @@ void COperatingSystem::HandleEvent(const platform::SPlatformEvent& event)
         break;
     case SPlatformEvent::EXPOSED:
         app.GetRender().Invalidate();
+        // A paused loop draws nothing: the window would keep whatever covered it until the focus returns.
+        if (app.IsPaused())
+        {
+            app.Repaint();
+        }
         break;
     case SPlatformEvent::KEY_DOWN:
         // Keys pressed with Alt, and F10, are system keys: the game never sees them.
