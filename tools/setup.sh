@@ -10,7 +10,7 @@ shift
 packages=(
     g++ cmake make pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
-    libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
+    libsdl2-dev libx11-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
     libpugixml-dev libpng-dev libstb-dev liblua5.2-dev
     libopenal-dev libvorbis-dev libogg-dev libtheora-dev
     libfreetype-dev fonts-dejavu-core python3

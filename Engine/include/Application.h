@@ -113,6 +113,8 @@ public:
     void LoadFont(const pugi::xml_node& element);
     void Update();
     void Draw();
+    // The window lost its picture while paused: the frame on screen is shown again, with no update step.
+    void Repaint();
     // Once: raises the quit flag, saves every profile, opens the survey link when asked for.
     void Quit();
     void SetFullscreen(bool on);
@@ -198,6 +200,9 @@ public:
     void SetTimeManager(std::unique_ptr<ITimeManager> timer);
 
 private:
+    // One frame, from the clear to the post-draw callback.
+    void DrawFrame();
+
     std::unique_ptr<CConfig> m_Config;
     std::unique_ptr<CLog> m_Log;
     std::unique_ptr<std::map<std::string, CBitmapFont>> m_Fonts;

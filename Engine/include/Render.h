@@ -114,6 +114,9 @@ public:
     void SetSkipUnchangedFrames(bool enabled);
     // The picture on screen is gone (the window was exposed or resized): the next frame is presented.
     void Invalidate();
+    // Presents the frame on screen once more without drawing a new one; false when no whole copy of it is
+    // held (frames are not compared, or the last one was sent in part).
+    bool PresentAgain();
 
     // Tests install a device of their own before Create.
     void SetDevice(std::unique_ptr<platform::IGraphicsDevice> device);

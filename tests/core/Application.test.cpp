@@ -275,3 +275,115 @@ TEST_F(FrameLoop, RunPass_PausedPassesNeitherUpdateNorDraw)
 }
 
 } // namespace
+
+namespace
+{
+
+// A still picture on the recording device, its frames compared or not.
+class PausedRepaint : public FrameLoop
+{
+protected:
+    void SetUpPicture(bool skipping)
+    {
+        m_Window->drawable = {800, 600};
+        Vector size(800.0f, 600.0f, 0.0f);
+        App().GetEnvironment().FitScreen(size);
+        auto device = std::make_unique<test::CRecordingDevice>();
+        m_Device = device.get();
+        App().GetRender().SetDevice(std::move(device));
+        {
+            test::CConsoleCapture quiet;
+            ASSERT_TRUE(App().GetRender().Create());
+        }
+        App().GetRender().SetSkipUnchangedFrames(skipping);
+        App().SetDrawCallback(
+            [this](CRenderState& /*state*/)
+            {
+                ++m_GameDraws;
+                Transform place;
+                place.position.x = 7.0f;
+                m_Sprite.DrawRect(place, Vector(10.0f, 10.0f, 0.0f));
+            });
+        App().SetUpdateCallback([this] { ++m_Updates; });
+    }
+
+    test::CRecordingDevice* m_Device = nullptr;
+    CQuadMesh m_Sprite;
+    int m_GameDraws = 0;
+    int m_Updates = 0;
+};
+
+TEST_F(PausedRepaint, AnExposeWhilePausedPresentsTheFrameOnScreenAgainWithoutAnUpdate)
+{
+    struct SCase
+    {
+        bool skipping;
+        // Without a recorded copy the frame is drawn again from the unchanged state.
+        int gameDrawsOnExpose;
+    };
+    for (const SCase c : {SCase{true, 0}, SCase{false, 1}})
+    {
+        SCOPED_TRACE(c.skipping ? "frames compared" : "frames not compared");
+        SetUpPicture(c.skipping);
+        Pass(20.0);
+        const size_t drawsOfAFrame = m_Device->draws.size();
+        Pass(20.0);
+        const int presents = m_Window->presents;
+        const int gameDraws = m_GameDraws;
+        const int updates = m_Updates;
+        const auto picture = m_Device->picture;
+
+        App().GetOS().HandleEvent(SPlatformEvent{SPlatformEvent::FOCUS_LOST});
+        // A window moved across the game and away: the driver's buffer now holds something else.
+        m_Device->picture.fill(0xFFFFFFFFu);
+        m_Device->draws.clear();
+        m_Window->Push(SPlatformEvent::EXPOSED);
+        m_Clock->now += 20.0;
+        App().GetOS().RunPass();
+
+        EXPECT_EQ(m_Window->presents, presents + 1);
+        EXPECT_EQ(m_Device->picture, picture) << "the same picture as before";
+        EXPECT_EQ(m_Device->draws.size(), drawsOfAFrame);
+        EXPECT_EQ(m_GameDraws, gameDraws + c.gameDrawsOnExpose);
+        EXPECT_EQ(m_Updates, updates) << "no game time passes while paused";
+        App().GetOS().HandleEvent(SPlatformEvent{SPlatformEvent::FOCUS_GAINED});
+    }
+}
+
+TEST_F(PausedRepaint, AFrameSentInPartIsDrawnAgainNotReplayed)
+{
+    SetUpPicture(true);
+    bool makeTexture = true;
+    App().SetDrawCallback(
+        [&](CRenderState& /*state*/)
+        {
+            ++m_GameDraws;
+            m_Sprite.DrawRect(Transform(), Vector(10.0f, 10.0f, 0.0f));
+            // A texture made in the middle of the frame sends the frame's start to the device at once.
+            if (makeTexture)
+            {
+                App().GetRender().GetDevice()->CreateTexture(4, 4, 1);
+            }
+            m_Sprite.DrawRect(Transform(), Vector(20.0f, 20.0f, 0.0f));
+        });
+    Pass(20.0);
+    makeTexture = false;
+    const int gameDraws = m_GameDraws;
+    App().SetPaused(true);
+    App().GetOS().HandleEvent(SPlatformEvent{SPlatformEvent::EXPOSED});
+    EXPECT_EQ(m_GameDraws, gameDraws + 1) << "the recorder holds only the frame's end";
+    EXPECT_EQ(m_Window->presents, 2);
+    EXPECT_EQ(m_Updates, 1);
+}
+
+TEST_F(PausedRepaint, AnExposeWhileRunningLeavesTheDrawingToTheNextFrame)
+{
+    SetUpPicture(true);
+    Pass(20.0);
+    App().GetOS().HandleEvent(SPlatformEvent{SPlatformEvent::EXPOSED});
+    EXPECT_EQ(m_Window->presents, 1);
+    Pass(20.0);
+    EXPECT_EQ(m_Window->presents, 2) << "the still picture is presented again after the expose";
+}
+
+} // namespace

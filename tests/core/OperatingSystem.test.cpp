@@ -5,10 +5,12 @@
 #include "FakeWindow.h"
 #include "InputState.h"
 #include "PlayersManager.h"
+#include "PngWrite.h"
 #include "TestApp.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 using namespace ZEL;
@@ -314,6 +316,42 @@ TEST(WindowResize, ANewDrawableSizeIsFittedAndBroadcast)
     app.App().GetOS().HandleEvent(SPlatformEvent{SPlatformEvent::RESIZED});
     EXPECT_EQ(changes, (std::vector<RenderChangeType>{RCT_BEFORE_RESET, RCT_AFTER_RESET}));
     EXPECT_EQ(app.App().GetEnvironment().GetWindowSize(), Vector(800.0f, 800.0f, 0.0f));
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(WindowIcons, TheWindowGetsItsLargeAndSmallIconInBlueGreenRedAlpha)
+{
+    test::CTestApp app;
+    app.WriteResource("images/icon/large.png", test::FlatColourPng(32, 32, 0x102030));
+    app.WriteResource("images/icon/small.png", test::FlatColourPng(16, 16, 0x405060));
+    auto window = std::make_unique<test::CFakeWindow>();
+    test::CFakeWindow* fake = window.get();
+    app.App().GetOS().SetPlatformWindow(std::move(window));
+    ASSERT_TRUE(app.App().GetOS().CreateAppWindow());
+    ASSERT_EQ(fake->icons.size(), 2u);
+    EXPECT_EQ(fake->icons[0].width, 32);
+    EXPECT_EQ(fake->icons[0].height, 32);
+    EXPECT_EQ(fake->icons[1].width, 16);
+    ASSERT_EQ(fake->icons[1].bgra.size(), 16u * 16u * 4u);
+    EXPECT_EQ(std::vector<uint8_t>(fake->icons[1].bgra.begin(), fake->icons[1].bgra.begin() + 4),
+              (std::vector<uint8_t>{0x60, 0x50, 0x40, 0xFF}));
+}
+
+TEST(WindowIcons, AMissingIconIsLoggedAndTheWindowStillOpens)
+{
+    test::CTestApp app;
+    app.WriteResource("images/icon/large.png", test::FlatColourPng(32, 32, 0x102030));
+    auto window = std::make_unique<test::CFakeWindow>();
+    test::CFakeWindow* fake = window.get();
+    app.App().GetOS().SetPlatformWindow(std::move(window));
+    test::CConsoleCapture console;
+    ASSERT_TRUE(app.App().GetOS().CreateAppWindow());
+    EXPECT_EQ(fake->icons.size(), 1u);
+    EXPECT_TRUE(console.Contains("Cannot load the window icon - images/icon/small.png"));
 }
 
 } // namespace

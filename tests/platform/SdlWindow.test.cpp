@@ -4,8 +4,13 @@
 #include "Application.h"
 #include "InputState.h"
 #include "OperatingSystem.h"
+#include "PngWrite.h"
 #include "Process.h"
+#include "Render.h"
+#include "RenderMesh.h"
 #include "TestApp.h"
+#include "Transform.h"
+#include "X11Probe.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -409,6 +414,45 @@ bool MovePointer(ZEL::COperatingSystem& os, int x, int y, SPlatformEvent& moved)
                              });
 }
 
+// As at start-up: the window made at 1366 x 768 and its device created, nothing presented yet, then the
+// profile's full screen; the first frame, white over the whole visible design screen, must cover the screen.
+void ExpectFirstFrameFillsTheScreen(int screenWidth, int screenHeight)
+{
+    ZEL::test::CTestApp app;
+    ZEL::CGameApplication& application = app.App();
+    application.m_WindowSize = ZEL::Vector(1366.0f, 768.0f, 0.0f);
+    ASSERT_TRUE(ZEL::test::OpenRealWindow(application, 1366, 768));
+    application.SetFullscreen(true);
+    SettleEvents(application.GetOS());
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    ASSERT_EQ(ZEL::test::ReadX11Window(window).width, screenWidth);
+
+    const ZEL::Vector screen = application.GetEnvironment().GetScreenSize();
+    ZEL::CRenderMesh white;
+    white.SetQuadFromTransform(ZEL::SUVRect{}, ZEL::Transform(), screen.x, screen.y, 0xFFFFFFFFu,
+                               -screen.x / 2.0f, -screen.y / 2.0f);
+    ZEL::CRender& render = application.GetRender();
+    render.BeginFrame();
+    render.AddMesh(nullptr, white);
+    render.EndFrame();
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (ZEL::test::ReadX11Pixel(window, screenWidth / 2, screenHeight / 2) != 0xFFFFFF &&
+           std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    // A frame drawn at the window's first size would end at x = 1366 and lose its top rows.
+    const int corners[][2] = {
+        {1, 1}, {screenWidth - 2, 1}, {1, screenHeight - 2}, {screenWidth - 2, screenHeight - 2}};
+    for (const auto& corner : corners)
+    {
+        EXPECT_EQ(ZEL::test::ReadX11Pixel(window, corner[0], corner[1]), 0xFFFFFF)
+            << "at " << corner[0] << ", " << corner[1];
+    }
+    ZEL::test::KeepWindowUntilExit(application);
+}
+
 // Runs only as the child the test below starts, on its X server.
 TEST(SdlWindowOnABareXServer, FullScreenFitsTheWindow)
 {
@@ -441,18 +485,37 @@ TEST(SdlWindowOnABareXServer, FullScreenFitsTheWindow)
     ZEL::test::KeepWindowUntilExit(application);
 }
 
-TEST(SdlWindowWithoutWindowManager, FullScreenFitsTheWindowItReallyHas)
+TEST(SdlWindowOnABareXServer, TheFirstFrameFillsTheFullScreenWindow)
+{
+    if (std::getenv(SERVER_VARIABLE) == nullptr)
+    {
+        GTEST_SKIP() << "started by SdlWindowWithoutWindowManager only";
+    }
+    ExpectFirstFrameFillsTheScreen(SCREEN_WIDTH, SCREEN_HEIGHT);
+}
+
+// Starts an X server of its own at the given size (with openbox on it when asked), runs the tests of this
+// program that the filter names there, with the variable set that lets them run, and checks that they passed.
+void RunOnOwnXServer(int width, int height, bool windowManager, const char* variable,
+                     const std::string& filter, int expectedTests)
 {
     const std::string xvfb = FindProgram("Xvfb");
     if (xvfb.empty())
     {
-        GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb): full screen without a window manager "
-                        "is not tried";
+        GTEST_SKIP()
+            << "Xvfb is not installed (Debian package xvfb): the window on a real X server is not tried";
+    }
+    const std::string openbox = windowManager ? FindProgram("openbox") : std::string();
+    if (windowManager && openbox.empty())
+    {
+        GTEST_SKIP()
+            << "openbox is not installed (Debian package openbox): the window under a window manager "
+               "is not tried";
     }
     ZEL::test::CTempDir folder;
     // Xvfb picks a free display itself and writes its number when it is ready.
     ZEL::test::CChildProcess server;
-    const std::string size = std::to_string(SCREEN_WIDTH) + "x" + std::to_string(SCREEN_HEIGHT) + "x24";
+    const std::string size = std::to_string(width) + "x" + std::to_string(height) + "x24";
     ASSERT_TRUE(server.Start(xvfb, {}, folder.Path() / "xvfb.log", {},
                              {"-displayfd", "1", "-screen", "0", size, "-nolisten", "tcp"}));
     std::string display;
@@ -472,20 +535,158 @@ TEST(SdlWindowWithoutWindowManager, FullScreenFitsTheWindowItReallyHas)
     }
     ASSERT_FALSE(display.empty()) << "Xvfb did not start: " << server.Output();
 
+    ZEL::test::CChildProcess manager;
+    if (windowManager)
+    {
+        // Its own home: no configuration of the machine's user is read.
+        ASSERT_TRUE(manager.Start(openbox,
+                                  {{"DISPLAY", display},
+                                   {"HOME", folder.Path().string()},
+                                   {"XDG_CONFIG_HOME", (folder.Path() / "config").string()}},
+                                  folder.Path() / "openbox.log", {}, {"--sm-disable"}));
+    }
+
     ZEL::test::CChildProcess test;
-    ASSERT_TRUE(test.Start(std::filesystem::read_symlink("/proc/self/exe").string(),
-                           {{"DISPLAY", display},
-                            {"SDL_VIDEODRIVER", "x11"},
-                            {SERVER_VARIABLE, "1"},
-                            {"GTEST_FILTER", "SdlWindowOnABareXServer.*"}},
-                           folder.Path() / "test.log"));
+    ASSERT_TRUE(test.Start(
+        std::filesystem::read_symlink("/proc/self/exe").string(),
+        {{"DISPLAY", display}, {"SDL_VIDEODRIVER", "x11"}, {variable, "1"}, {"GTEST_FILTER", filter}},
+        folder.Path() / "test.log"));
     const std::optional<int> code = test.Wait(std::chrono::seconds(100));
+    if (windowManager)
+    {
+        manager.Signal(SIGTERM);
+        manager.Wait(std::chrono::seconds(10));
+    }
     server.Signal(SIGTERM);
     server.Wait(std::chrono::seconds(10));
     ASSERT_TRUE(code.has_value()) << "the test on the server did not end: " << test.Output();
     EXPECT_EQ(*code, 0) << test.Output();
-    EXPECT_NE(test.Output().find("[  PASSED  ] 1 test"), std::string::npos) << test.Output();
+    EXPECT_NE(test.Output().find("[  PASSED  ] " + std::to_string(expectedTests) + " test"),
+              std::string::npos)
+        << test.Output();
     EXPECT_EQ(test.Output().find("[  SKIPPED ]"), std::string::npos) << test.Output();
+}
+
+TEST(SdlWindowWithoutWindowManager, FullScreenFitsTheWindowItReallyHas)
+{
+    RunOnOwnXServer(SCREEN_WIDTH, SCREEN_HEIGHT, false, SERVER_VARIABLE, "SdlWindowOnABareXServer.*", 2);
+}
+
+// ---- The windowed game under a window manager (openbox), on a 1920 x 1080 screen
+
+constexpr const char* WM_SERVER_VARIABLE = "ZEL_TEST_WM_X_SERVER";
+
+// The window manager announces itself on the root window once it manages windows.
+bool WaitForWindowManager()
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        if (ZEL::test::WindowManagerRunning())
+        {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+class SdlWindowUnderAWindowManager : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (std::getenv(WM_SERVER_VARIABLE) == nullptr)
+        {
+            GTEST_SKIP() << "started by SdlWindowWithAWindowManager only";
+        }
+        ASSERT_TRUE(WaitForWindowManager()) << "openbox did not start";
+        Application().m_WindowSize = ZEL::Vector(1366.0f, 768.0f, 0.0f);
+    }
+
+    ZEL::CGameApplication& Application() { return m_App.App(); }
+    ZEL::COperatingSystem& OS() { return m_App.App().GetOS(); }
+
+    // The game's window, shown windowed at 1366 x 768 as a first start on this desktop shows it.
+    void OpenWindowed()
+    {
+        ASSERT_TRUE(ZEL::test::OpenRealWindow(Application(), 1366, 768));
+        Application().SetFullscreen(false);
+        SettleEvents(OS());
+        m_Window = SDL_GL_GetCurrentWindow();
+        ASSERT_NE(m_Window, nullptr);
+        ASSERT_EQ(ZEL::test::ReadX11Window(m_Window).width, 1366);
+    }
+
+    void TearDown() override
+    {
+        if (m_Window != nullptr)
+        {
+            ZEL::test::KeepWindowUntilExit(Application());
+        }
+    }
+
+    ZEL::test::CTestApp m_App;
+    SDL_Window* m_Window = nullptr;
+};
+
+// First: the window of a test before it would take the focus back, and a full-screen game that loses the
+// focus minimises itself.
+TEST_F(SdlWindowUnderAWindowManager, TheFirstFrameFillsTheFullScreenWindow)
+{
+    ExpectFirstFrameFillsTheScreen(1920, 1080);
+}
+
+TEST_F(SdlWindowUnderAWindowManager, MaximiseTurnsTheWindowIntoFullScreenAndBack)
+{
+    OpenWindowed();
+    // The maximise of the title bar's button or of a double click on it.
+    ASSERT_TRUE(ZEL::test::RequestMaximise(m_Window));
+    HandleEventsUntil(OS(), [this](const SPlatformEvent&) { return Application().IsFullscreen(); });
+    SettleEvents(OS());
+    ASSERT_TRUE(Application().IsFullscreen()) << "the window manager refused to maximise the window";
+    ZEL::test::SX11Window shown = ZEL::test::ReadX11Window(m_Window);
+    EXPECT_EQ(shown.width, 1920);
+    EXPECT_EQ(shown.height, 1080);
+    EXPECT_EQ(Application().GetEnvironment().GetWindowSize(), ZEL::Vector(1920.0f, 1080.0f, 0.0f));
+
+    // Alt+Enter back: the windowed size, not the maximised one the window manager remembers.
+    Application().SetFullscreen(false);
+    SettleEvents(OS());
+    EXPECT_FALSE(Application().IsFullscreen());
+    shown = ZEL::test::ReadX11Window(m_Window);
+    EXPECT_EQ(shown.width, 1366);
+    EXPECT_EQ(shown.height, 768);
+    EXPECT_EQ(Application().GetEnvironment().GetWindowSize(), ZEL::Vector(1366.0f, 768.0f, 0.0f));
+}
+
+TEST_F(SdlWindowUnderAWindowManager, IconAndClassReachTheDesktop)
+{
+    // Large and small icon, each a flat colour, so that every pixel read back can be told apart.
+    m_App.WriteResource("images/icon/large.png", ZEL::test::FlatColourPng(32, 32, 0x2060A0));
+    m_App.WriteResource("images/icon/small.png", ZEL::test::FlatColourPng(16, 16, 0xC03010));
+    ASSERT_TRUE(ZEL::test::OpenRealWindow(Application(), 1366, 768));
+    m_Window = SDL_GL_GetCurrentWindow();
+    ASSERT_TRUE(OS().CreateAppWindow());
+    Application().SetFullscreen(false);
+    SettleEvents(OS());
+
+    const ZEL::test::SX11Window shown = ZEL::test::ReadX11Window(m_Window);
+    EXPECT_EQ(shown.instance, "TidewaterGameEngineClass");
+    EXPECT_EQ(shown.className, "TidewaterGameEngineClass");
+    ASSERT_EQ(shown.icon.size(), 2u + 32 * 32 + 2u + 16 * 16) << "two pictures, large first";
+    EXPECT_EQ(shown.icon[0], 32u);
+    EXPECT_EQ(shown.icon[1], 32u);
+    EXPECT_EQ(shown.icon[2], 0xFF2060A0u);
+    EXPECT_EQ(shown.icon[2 + 32 * 32 - 1], 0xFF2060A0u);
+    EXPECT_EQ(shown.icon[2 + 32 * 32], 16u);
+    EXPECT_EQ(shown.icon[2 + 32 * 32 + 1], 16u);
+    EXPECT_EQ(shown.icon.back(), 0xFFC03010u);
+}
+
+TEST(SdlWindowWithAWindowManager, MaximiseIconClassAndFramesUnderOpenbox)
+{
+    RunOnOwnXServer(1920, 1080, true, WM_SERVER_VARIABLE, "SdlWindowUnderAWindowManager.*", 3);
 }
 
 } // namespace

@@ -23,6 +23,7 @@ public:
     }
     bool IsCreated() const override { return created; }
     void SetTitle(const std::string& titleUtf8) override { title = titleUtf8; }
+    void SetIcons(const std::vector<platform::SIconImage>& images) override { icons = images; }
     void SetFullscreen(bool on, int width, int height) override
     {
         fullscreen = on;
@@ -72,6 +73,7 @@ public:
     int minimized = 0;
     int raised = 0;
     int presents = 0;
+    std::vector<platform::SIconImage> icons;
     std::string title;
     platform::SSize desktop{1920, 1080};
     platform::SSize usable{1920, 1040};

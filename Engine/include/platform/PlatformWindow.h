@@ -1,8 +1,10 @@
 #pragma once
 
 // The one application window and its event source, as the engine sees them: SDL stays behind this.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ZEL::platform
 {
@@ -11,6 +13,14 @@ struct SSize
 {
     int width = 0;
     int height = 0;
+};
+
+// A picture for the window's icon: width x height pixels, 4 bytes each in blue, green, red, alpha order.
+struct SIconImage
+{
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> bgra;
 };
 
 // One input or window event, already translated: keys are Windows virtual-key codes, pointer
@@ -57,7 +67,10 @@ public:
     virtual bool Create(const std::string& titleUtf8, int width, int height) = 0;
     virtual bool IsCreated() const = 0;
     virtual void SetTitle(const std::string& titleUtf8) = 0;
-    // Full screen over the desktop, or windowed at the given size centred on the primary display.
+    // The icon in every size given, largest first; a desktop picks the one it needs.
+    virtual void SetIcons(const std::vector<SIconImage>& images) = 0;
+    // Full screen over the desktop, or windowed at the given size centred on the primary display. The window
+    // stays maximisable (a maximise is the engine's way into full screen).
     virtual void SetFullscreen(bool on, int width, int height) = 0;
     virtual void Minimize() = 0;
     virtual void Restore() = 0;

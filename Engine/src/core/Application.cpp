@@ -213,7 +213,22 @@ void CGameApplication::Draw()
     }
     ++m_FramesThisSecond;
     ++m_DrawnFrames;
+    DrawFrame();
+}
 
+void CGameApplication::Repaint()
+{
+    if (m_Render->PresentAgain())
+    {
+        return;
+    }
+    // No whole copy of that frame is held: it is drawn again from the state it showed.
+    m_Render->Invalidate();
+    DrawFrame();
+}
+
+void CGameApplication::DrawFrame()
+{
     m_Render->BeginFrame();
     m_Render->BeginStencilMask();
     m_MaskMesh->DrawRect(Transform(), m_Environment->GetScreenSize());

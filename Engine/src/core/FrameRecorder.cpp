@@ -32,6 +32,7 @@ bool CFrameRecorder::EndFrame()
     {
         // Only part of the frame was recorded: nothing to compare the next one with.
         m_HaveLast = false;
+        m_LastOnScreen = false;
         return true;
     }
     if (m_HaveLast && SameFrame(m_Frame, m_Last))
@@ -44,6 +45,20 @@ bool CFrameRecorder::EndFrame()
     }
     std::swap(m_Frame, m_Last);
     m_HaveLast = true;
+    m_LastOnScreen = true;
+    return true;
+}
+
+bool CFrameRecorder::Replay()
+{
+    if (m_Recording || !m_LastOnScreen)
+    {
+        return false;
+    }
+    for (const SCall& call : m_Last.calls)
+    {
+        Send(call, m_Last);
+    }
     return true;
 }
 
@@ -125,6 +140,7 @@ void CFrameRecorder::SetViewport(int width, int height)
     if (!Record({EKind::VIEWPORT, {width, height}}))
     {
         m_HaveLast = false;
+        m_LastOnScreen = false;
         m_Device.SetViewport(width, height);
     }
 }
@@ -134,6 +150,7 @@ void CFrameRecorder::SetProjection(float scaleX, float scaleY, float backBufferW
     if (!Record({EKind::PROJECTION, {}, {scaleX, scaleY, backBufferWidth, backBufferHeight}}))
     {
         m_HaveLast = false;
+        m_LastOnScreen = false;
         m_Device.SetProjection(scaleX, scaleY, backBufferWidth, backBufferHeight);
     }
 }
@@ -191,6 +208,7 @@ unsigned int CFrameRecorder::CreateTexture(int width, int height, int mipLevels)
 {
     SendRecorded();
     m_HaveLast = false;
+    m_LastOnScreen = false;
     return m_Device.CreateTexture(width, height, mipLevels);
 }
 
@@ -198,6 +216,7 @@ void CFrameRecorder::UploadTexture(unsigned int handle, int level, int width, in
 {
     SendRecorded();
     m_HaveLast = false;
+    m_LastOnScreen = false;
     m_Device.UploadTexture(handle, level, width, height, bgra);
 }
 
@@ -205,6 +224,7 @@ void CFrameRecorder::DeleteTexture(unsigned int handle)
 {
     SendRecorded();
     m_HaveLast = false;
+    m_LastOnScreen = false;
     m_Device.DeleteTexture(handle);
 }
 

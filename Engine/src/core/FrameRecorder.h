@@ -26,6 +26,9 @@ public:
     bool EndFrame();
     // The picture on screen is no longer the last frame's: the next one is drawn whatever it holds.
     void Invalidate() { m_HaveLast = false; }
+    // Draws the frame on screen once more, for a window that lost its picture while no frame is drawn; false
+    // when no whole copy of it is held (the screen shows a frame sent in part, or its textures changed).
+    bool Replay();
 
     bool Init() override { return m_Device.Init(); }
     bool IsReady() const override { return m_Device.IsReady(); }
@@ -90,6 +93,8 @@ private:
     // The frame, or part of it, already went to the device.
     bool m_Sent = false;
     bool m_HaveLast = false;
+    // m_Last is the whole of what the screen shows, drawn with textures that are still as they were.
+    bool m_LastOnScreen = false;
     SFrame m_Frame;
     SFrame m_Last;
 };

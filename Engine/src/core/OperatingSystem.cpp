@@ -3,11 +3,14 @@
 #include "AppEnvironment.h"
 #include "Application.h"
 #include "Config.h"
+#include "FileSystem.h"
+#include "ImageDecoder.h"
 #include "InputState.h"
 #include "Localization.h"
 #include "Log.h"
 #include "PlayersManager.h"
 #include "Render.h"
+#include "ResourcesMap.h"
 #include "SoundManager.h"
 #include "StringUtils.h"
 #include "TimeManager.h"
@@ -23,6 +26,8 @@ const Vector FALLBACK_WINDOW_SIZES[] = {
     {1067.0f, 600.0f, 0.0f}, {854.0f, 480.0f, 0.0f}, {800.0f, 600.0f, 0.0f}, {640.0f, 480.0f, 0.0f}};
 // Room left around a window for the desktop's panels and the title bar.
 constexpr int SCREEN_MARGIN = 50;
+// The window's large and small icons.
+const char* const ICON_PATHS[] = {"images/icon/large.png", "images/icon/small.png"};
 
 Vector ToVector(const platform::SSize& size)
 {
@@ -32,6 +37,31 @@ Vector ToVector(const platform::SSize& size)
 int ButtonSlot(int button)
 {
     return button == 2 ? 2 : 0;
+}
+
+bool LoadIcon(const std::string& path, platform::SIconImage& icon)
+{
+    CGameApplication& app = *g_Application;
+    SFileData file = app.GetFileSystem().LoadFile(app.GetResourcesMap().Resolve(path), "rb");
+    SPngImage png;
+    const bool decoded = !file.failed && DecodePngFromMemory(file.data, file.size, png);
+    delete[] file.data;
+    if (!decoded)
+    {
+        return false;
+    }
+    const int channels = png.colorType == kPngColorRgba ? 4 : 3;
+    icon.width = static_cast<int>(png.width);
+    icon.height = static_cast<int>(png.height);
+    icon.bgra.resize(static_cast<size_t>(png.width) * png.height * 4, 255);
+    for (size_t i = 0; i < static_cast<size_t>(png.width) * png.height; ++i)
+    {
+        for (int c = 0; c < channels; ++c)
+        {
+            icon.bgra[i * 4 + static_cast<size_t>(c)] = png.pixels[i * static_cast<size_t>(channels) + c];
+        }
+    }
+    return true;
 }
 } // namespace
 
@@ -60,6 +90,20 @@ bool COperatingSystem::CreateAppWindow()
         g_Application->GetLog().Error("Cannot create the application window - " + m_Window->LastError());
         return false;
     }
+    std::vector<platform::SIconImage> icons;
+    for (const char* path : ICON_PATHS)
+    {
+        platform::SIconImage icon;
+        if (LoadIcon(path, icon))
+        {
+            icons.push_back(std::move(icon));
+        }
+        else
+        {
+            g_Application->GetLog().Error(std::string("Cannot load the window icon - ") + path);
+        }
+    }
+    m_Window->SetIcons(icons);
     // On a HiDPI display the drawable is larger than the window: fit to the pixels really drawn.
     RefitToDrawable();
     m_Window->ShowCursor(true);
@@ -168,6 +212,11 @@ void COperatingSystem::HandleEvent(const platform::SPlatformEvent& event)
         break;
     case SPlatformEvent::EXPOSED:
         app.GetRender().Invalidate();
+        // A paused loop draws nothing: the window would keep whatever covered it until the focus returns.
+        if (app.IsPaused())
+        {
+            app.Repaint();
+        }
         break;
     case SPlatformEvent::KEY_DOWN:
         // Keys pressed with Alt, and F10, are system keys: the game never sees them.

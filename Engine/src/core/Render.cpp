@@ -186,6 +186,16 @@ void CRender::EndFrame()
     }
 }
 
+bool CRender::PresentAgain()
+{
+    if (!CanDraw() || m_Recorder == nullptr || !m_Recorder->Replay())
+    {
+        return false;
+    }
+    g_Application->GetOS().GetPlatformWindow().Present();
+    return true;
+}
+
 void CRender::AddMesh(STexture* texture, const CRenderMesh& mesh)
 {
     if (!CanDraw())

@@ -1,10 +1,13 @@
 #include "SdlWindow.h"
 
+#include "X11Window.h"
+
 #include <SDL.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <utility>
 
 namespace ZEL::platform
@@ -164,6 +167,9 @@ bool SynthesisedChar(const SDL_Keysym& keysym, int virtualKey, wchar_t& out)
     return false;
 }
 
+// The X11 class (WM_CLASS) of the window, by which a desktop matches it to its launcher.
+constexpr const char* WINDOW_CLASS = "TidewaterGameEngineClass";
+
 bool PeekNext(SDL_Event& next)
 {
     return SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1;
@@ -224,6 +230,9 @@ bool CSdlWindow::EnsureVideo() const
     }
     // SIGINT and SIGTERM are the engine's own (they save the profiles on the way out).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // SDL 2 takes the X11 class from this variable only (it has no hint for it), else from the program's file
+    // name. A class set by the user is left alone.
+    setenv("SDL_VIDEO_X11_WMCLASS", WINDOW_CLASS, 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     {
         return false;
@@ -265,8 +274,12 @@ bool CSdlWindow::Create(const std::string& titleUtf8, int width, int height)
 
     // Hidden until its mode is set: a first start on a desktop smaller than the window would otherwise map
     // it off the screen's edges before the profile switches it to full screen.
+    // Resizable, because a maximise is the way into full screen: an X11 window manager takes a window of
+    // fixed size (its minimum size equal to its maximum) as one it may neither resize nor maximise.
+    const Uint32 flags =
+        SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
     m_Window = SDL_CreateWindow(titleUtf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                height, SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+                                height, flags);
     if (m_Window == nullptr)
     {
         m_LastError = SDL_GetError();
@@ -295,6 +308,28 @@ void CSdlWindow::SetTitle(const std::string& titleUtf8)
     }
 }
 
+void CSdlWindow::SetIcons(const std::vector<SIconImage>& images)
+{
+    if (m_Window == nullptr || images.empty())
+    {
+        return;
+    }
+    // SDL sets one picture: the largest, for the drivers that have no list of sizes.
+    SIconImage large = images.front();
+    if (large.width > 0 && large.height > 0 &&
+        large.bgra.size() == static_cast<size_t>(large.width) * static_cast<size_t>(large.height) * 4)
+    {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+            large.bgra.data(), large.width, large.height, 32, large.width * 4, SDL_PIXELFORMAT_BGRA32);
+        if (surface != nullptr)
+        {
+            SDL_SetWindowIcon(m_Window, surface);
+            SDL_FreeSurface(surface);
+        }
+    }
+    x11::SetIcons(m_Window, images);
+}
+
 void CSdlWindow::SetFullscreen(bool on, int width, int height)
 {
     if (m_Window == nullptr)
@@ -318,11 +353,23 @@ void CSdlWindow::SetFullscreen(bool on, int width, int height)
     else
     {
         SDL_SetWindowFullscreen(m_Window, 0);
+        // Full screen reached by a maximise: the window manager would give the window back maximised.
+        if ((SDL_GetWindowFlags(m_Window) & SDL_WINDOW_MAXIMIZED) != 0)
+        {
+            SDL_RestoreWindow(m_Window);
+        }
         if (width > 0 && height > 0)
         {
             SDL_SetWindowSize(m_Window, width, height);
         }
         SDL_SetWindowPosition(m_Window, SDL_WINDOWPOS_CENTERED_DISPLAY(0), SDL_WINDOWPOS_CENTERED_DISPLAY(0));
+    }
+    if (!m_ShownOnce)
+    {
+        // A GL driver may keep the drawable at the size of its last swap (Mesa's software rasteriser does):
+        // the first frame of a window sized after its context was made would be drawn at the old size, cut
+        // off and shifted in the window. A swap while the window is hidden shows nothing.
+        SDL_GL_SwapWindow(m_Window);
     }
     ShowOnce();
 }

@@ -21,6 +21,7 @@ public:
     bool Create(const std::string& titleUtf8, int width, int height) override;
     bool IsCreated() const override { return m_Window != nullptr; }
     void SetTitle(const std::string& titleUtf8) override;
+    void SetIcons(const std::vector<SIconImage>& images) override;
     void SetFullscreen(bool on, int width, int height) override;
     void Minimize() override;
     void Restore() override;

@@ -1,0 +1,39 @@
+#pragma once
+
+// What an X client other than the game (a window manager, a task bar, xprop) reads of the game's window on
+// the server of $DISPLAY.
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+
+namespace ZEL::test
+{
+
+struct SX11Window
+{
+    bool found = false;
+    // WM_CLASS: the instance name and the class name.
+    std::string instance;
+    std::string className;
+    // _NET_WM_ICON: for each picture its width, its height, then its ARGB pixels.
+    std::vector<unsigned long> icon;
+    // The size the server gives the window now.
+    int width = 0;
+    int height = 0;
+};
+
+// Nothing found when the window is not on an X server.
+SX11Window ReadX11Window(SDL_Window* window);
+
+// The colour (0xRRGGBB) the server shows at (x, y) of the window; -1 when it cannot be read.
+long ReadX11Pixel(SDL_Window* window, int x, int y);
+
+// Asks the window manager to maximise the window, as its title bar's maximise button or a pager does (a
+// request SDL makes for itself would already count the window as maximised, and so report no change).
+bool RequestMaximise(SDL_Window* window);
+
+// Whether a window manager has announced itself on the root window of $DISPLAY.
+bool WindowManagerRunning();
+
+} // namespace ZEL::test
