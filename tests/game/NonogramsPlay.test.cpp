@@ -161,8 +161,7 @@ protected:
             Screenshot(shot + "_won.png");
         }
         ClickAt(CentreOf(Scene()->GetBoardHolder()));
-        ASSERT_TRUE(FramesUntil(
-            []() { return g_NonogramsWinWindow != nullptr && g_NonogramsWinWindow->IsOpen(); }, 60));
+        ASSERT_TRUE(FramesUntil([]() { return g_NonogramsWinWindow != nullptr && g_NonogramsWinWindow->IsOpen(); }, 60));
         Frames(20);
         if (!shot.empty())
         {
@@ -212,8 +211,7 @@ protected:
     // The tutorial question of levels 1 to 3 of pack 1, answered.
     void AnswerTutorial(bool yes)
     {
-        ASSERT_TRUE(
-            FramesUntil([]() { return g_ConfirmWindow != nullptr && g_ConfirmWindow->IsOpen(); }, 60));
+        ASSERT_TRUE(FramesUntil([]() { return g_ConfirmWindow != nullptr && g_ConfirmWindow->IsOpen(); }, 60));
         Frames(15);
         ClickButton(g_ConfirmWindow, yes ? CConfirmWindow::BUTTON_YES : CConfirmWindow::BUTTON_NO);
         ASSERT_TRUE(FramesUntil([]() { return !g_ConfirmWindow->IsOpen(); }, 60));
@@ -227,6 +225,7 @@ protected:
         players.InitNonogramsPlayers();
         ASSERT_TRUE(players.CreatePlayer(L"Ann") && players.SetCurrentIndex(0));
     }
+
 };
 
 TEST_F(NonogramsPlay, FromTheTitle_APlayerSolvesTwoPuzzlesByPointerAndKeepsTheStars)
@@ -236,8 +235,7 @@ TEST_F(NonogramsPlay, FromTheTitle_APlayerSolvesTwoPuzzlesByPointerAndKeepsTheSt
     Screenshot("nonograms_title.png");
 
     ClickButton(g_SceneTitle, CSceneTitle::BUTTON_PLAY);
-    ASSERT_TRUE(
-        FramesUntil([]() { return g_SelectPackWindow != nullptr && g_SelectPackWindow->IsOpen(); }, 60));
+    ASSERT_TRUE(FramesUntil([]() { return g_SelectPackWindow != nullptr && g_SelectPackWindow->IsOpen(); }, 60));
     Frames(15);
     ClickButton(g_SelectPackWindow, CChooserWindow::FIRST_AREA);
     ASSERT_TRUE(FramesUntil([]() { return g_SelectLevelWindow->IsOpen(); }, 60));
@@ -344,8 +342,7 @@ TEST_F(NonogramsPlay, Tutorial_LevelsOneToThreeTaughtToTheirEnd)
                     Screenshot("nonograms_tutorial_step.png");
                     shot = true;
                 }
-                // Only a left fill on a mark counts: a right click on one, and a fill beside them, do
-                // nothing.
+                // Only a left fill on a mark counts: a right click on one, and a fill beside them, do nothing.
                 ClickCell(0, 4, RIGHT);
                 ClickCell(0, 0);
                 Frames(5);
@@ -371,8 +368,7 @@ TEST_F(NonogramsPlay, Tutorial_LevelsOneToThreeTaughtToTheirEnd)
                 // The step's text asks for the colour of its cells.
                 if (info.expectFill)
                 {
-                    const SNonogramCell* target =
-                        Board().GetCell(info.targets[0].first, info.targets[0].second);
+                    const SNonogramCell* target = Board().GetCell(info.targets[0].first, info.targets[0].second);
                     ASSERT_TRUE(SelectColourOf(target->solution)) << step;
                 }
                 for (const auto& [column, row] : info.targets)
@@ -482,8 +478,7 @@ TEST_F(NonogramsPlay, Pause_FocusLossWhilePausedKeepsTheOneWindowAndRestartRebui
     ASSERT_EQ(Board().GetMistakes(), 1);
 
     PressKey(KEY_ESCAPE);
-    ASSERT_TRUE(FramesUntil(
-        []() { return g_NonogramsPauseWindow != nullptr && g_NonogramsPauseWindow->IsOpen(); }, 60));
+    ASSERT_TRUE(FramesUntil([]() { return g_NonogramsPauseWindow != nullptr && g_NonogramsPauseWindow->IsOpen(); }, 60));
     ui::CBaseWidget* layer = g_NonogramsPauseWindow->GetParent();
     const size_t children = layer->GetChildren().size();
     App().OnFocusChange(FCT_LOST);
@@ -522,8 +517,8 @@ TEST_F(NonogramsPlay, AfterTheLastLevel_TheFinalComicsThenTheCreditsThenTheTitle
     ASSERT_TRUE(FramesUntil([]() { return g_CreditsWindow != nullptr && g_CreditsWindow->IsOpen(); }, 100));
     Frames(20);
     ClickButton(g_CreditsWindow, CCreditsWindow::BUTTON_CLOSE);
-    ASSERT_TRUE(FramesUntil(
-        [&]() { return g_SceneTitle != nullptr && Manager().GetCurrentScene() == g_SceneTitle; }, 200));
+    ASSERT_TRUE(FramesUntil([&]() { return g_SceneTitle != nullptr && Manager().GetCurrentScene() == g_SceneTitle; },
+                            200));
 }
 
 // The colours the lesson's texts name, each told by a drawn pixel: light blue has far more blue than red, red
@@ -617,7 +612,8 @@ TEST_F(NonogramsPlay, Tutorial_AnArrowAtAColourButtonPointsAtTheColourItsTextNam
     AnswerTutorial(true);
     CSceneNonograms* scene = Scene();
     ASSERT_TRUE(FramesUntil([&]() { return scene->GetTutorial().IsActive(); }, 60));
-    std::vector<int> checked;
+    // The colour words whose button an arrow pointed at.
+    std::vector<std::wstring> checked;
     for (int guard = 0; guard < 10; ++guard)
     {
         const int step = scene->GetTutorial().GetStep();
@@ -647,7 +643,7 @@ TEST_F(NonogramsPlay, Tutorial_AnArrowAtAColourButtonPointsAtTheColourItsTextNam
                     EXPECT_TRUE(colour.looks(drawn))
                         << "step " << step << " names " << WideToUtf8(colour.word) << ", and its arrow " << i
                         << " points at a button drawn " << std::hex << drawn;
-                    checked.push_back(step);
+                    checked.push_back(colour.word);
                 }
             }
         }
@@ -673,7 +669,7 @@ TEST_F(NonogramsPlay, Tutorial_AnArrowAtAColourButtonPointsAtTheColourItsTextNam
         }
     }
     // The step that names the selected colour shows it with an arrow.
-    EXPECT_NE(std::find(checked.begin(), checked.end(), 15), checked.end());
+    EXPECT_NE(std::find(checked.begin(), checked.end(), L"light blue"), checked.end());
 }
 
 // A mistake tints a life icon red; the lost life then reads as lost beside a full one: the body of its heart
