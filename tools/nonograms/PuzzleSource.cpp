@@ -56,7 +56,7 @@ const std::vector<SPaletteColour>& NonogramPalette()
         {"blue", "#FF0A72D4"},     {"skyblue", "#FF09E1F7"},   {"navy", "#FF373076"},
         {"purple", "#FF9B17BB"},   {"pink", "#FFCE7191"},      {"brown", "#FF762E20"},
         {"tan", "#FFD0AA82"},      {"black", "#FF1E2029"},     {"grey", "#FF6394AA"},
-        {"teal", "#FF239E92"},     {"magenta", "#FFAE0C85"},   {"darkred", "#FF9E2368"},
+        {"teal", "#FF239E92"},     {"magenta", "#FFAE0C85"},   {"wine", "#FF9E2368"},
         {"cream", "#FFFFF1D2"},    {"paleblue", "#FFDDEEFC"},  {"palegreen", "#FFE3F4E1"},
         {"palepink", "#FFFCE4EC"},
     };
