@@ -39,8 +39,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cwctype>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -870,6 +874,208 @@ TEST_F(NonogramsPlay, DamagedPuzzle_IsRefusedAndThePlayerIsBackAtTheLevelChooser
         g_SelectLevelWindow->Hide();
         Frames(20);
     }
+// The colours the lesson's texts name, each told by a drawn pixel: light blue has far more blue than red, red
+// far more red than green or blue.
+struct SColourWord
+{
+    const wchar_t* word;
+    bool (*looks)(uint32_t rgb);
+};
+
+int Channel(uint32_t rgb, int shift)
+{
+    return static_cast<int>((rgb >> shift) & 0xFF);
+}
+
+const SColourWord COLOUR_WORDS[] = {
+    {L"light blue", [](uint32_t rgb) { return Channel(rgb, 0) > Channel(rgb, 16) + 80; }},
+    {L"red", [](uint32_t rgb)
+     { return Channel(rgb, 16) > Channel(rgb, 8) + 80 && Channel(rgb, 16) > Channel(rgb, 0) + 80; }},
+};
+
+// The word stands on its own in the text (so "red" is not found in "covered").
+bool Names(const std::wstring& text, const std::wstring& word)
+{
+    std::wstring lower = text;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](wchar_t c) { return std::towlower(c); });
+    for (size_t at = lower.find(word); at != std::wstring::npos; at = lower.find(word, at + 1))
+    {
+        const bool before = at == 0 || !std::iswalpha(lower[at - 1]);
+        const size_t end = at + word.size();
+        if (before && (end == lower.size() || !std::iswalpha(lower[end])))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The palette button that the drawn arrow points at: the first one met going on from its tip, within
+// 80 units; null when none is.
+ui::CBaseWidget* ButtonAhead(ui::CImageWidget* arrow, ui::CBaseWidget* scene)
+{
+    arrow->UpdateBounds();
+    const std::array<Vector, 4>& quad = arrow->GetWorldQuad();
+    // The picture points from its upper edge to its lower one.
+    const Vector tail = (quad[0] + quad[1]) * 0.5f;
+    const Vector tip = (quad[2] + quad[3]) * 0.5f;
+    const Vector along = tip - tail;
+    const float length = std::sqrt(along.x * along.x + along.y * along.y);
+    if (length <= 0.0f)
+    {
+        return nullptr;
+    }
+    const Vector step = along / length;
+    for (float distance = 0.0f; distance <= 80.0f; distance += 1.0f)
+    {
+        const Vector point = tip + step * distance;
+        for (int i = 0; i < 3; ++i)
+        {
+            ui::CBaseWidget* button = scene->GetChildByTag(TAG_PALETTE_BUTTON + i, true);
+            if (button == nullptr || !button->IsVisible())
+            {
+                continue;
+            }
+            button->UpdateBounds();
+            float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+            for (const Vector& corner : button->GetWorldQuad())
+            {
+                left = std::min(left, corner.x);
+                right = std::max(right, corner.x);
+                top = std::min(top, corner.y);
+                bottom = std::max(bottom, corner.y);
+            }
+            if (point.x >= left && point.x <= right && point.y >= top && point.y <= bottom)
+            {
+                return button;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// In the lesson of level 1-2, an arrow that points at a colour button points at the colour that its step's
+// text names, as drawn: the button it meets shows that colour.
+TEST_F(NonogramsPlay, Tutorial_AnArrowAtAColourButtonPointsAtTheColourItsTextNames)
+{
+    App().LoadEngine();
+    Frames(2);
+    PlayerFromScratch();
+    StartLevel(1, 2);
+    AnswerTutorial(true);
+    CSceneNonograms* scene = Scene();
+    ASSERT_TRUE(FramesUntil([&]() { return scene->GetTutorial().IsActive(); }, 60));
+    // The colour words whose button an arrow pointed at.
+    std::vector<std::wstring> checked;
+    for (int guard = 0; guard < 10; ++guard)
+    {
+        const int step = scene->GetTutorial().GetStep();
+        const SNonogramTutorialStep& info = NonogramTutorialStep(step);
+        Frames(10);
+        Screenshot("nonograms_tutorial_" + std::to_string(step) + ".png");
+        const std::wstring text = scene->GetTutorialText()->GetShownText();
+        for (int i = 0; i < CNonogramsTutorial::ARROW_COUNT; ++i)
+        {
+            ui::CImageWidget* arrow = scene->GetTutorial().GetArrow(i);
+            ui::CBaseWidget* button =
+                arrow != nullptr && arrow->IsVisible() ? ButtonAhead(arrow, scene) : nullptr;
+            if (button == nullptr)
+            {
+                continue;
+            }
+            const Vector centre = CentreOf(button);
+            const size_t at = (static_cast<size_t>(centre.y + WINDOW_H / 2.0f) * WINDOW_W +
+                               static_cast<size_t>(centre.x + WINDOW_W / 2.0f)) *
+                              4;
+            const uint32_t drawn =
+                (uint32_t{m_Pixels[at]} << 16) | (uint32_t{m_Pixels[at + 1]} << 8) | m_Pixels[at + 2];
+            for (const SColourWord& colour : COLOUR_WORDS)
+            {
+                if (Names(text, colour.word))
+                {
+                    EXPECT_TRUE(colour.looks(drawn))
+                        << "step " << step << " names " << WideToUtf8(colour.word) << ", and its arrow " << i
+                        << " points at a button drawn " << std::hex << drawn;
+                    checked.push_back(colour.word);
+                }
+            }
+        }
+        if (info.click)
+        {
+            ClickAt(QuietPoint());
+        }
+        else
+        {
+            const SNonogramCell* target = Board().GetCell(info.targets[0].first, info.targets[0].second);
+            ASSERT_TRUE(SelectColourOf(target->solution)) << step;
+            for (const auto& [column, row] : info.targets)
+            {
+                ClickCell(column, row);
+                Frame();
+            }
+        }
+        Frames(5);
+        ASSERT_TRUE(scene->GetTutorial().IsStepDone(step)) << "step " << step;
+        if (info.lastOfLevel)
+        {
+            break;
+        }
+    }
+    // The step that names the selected colour shows it with an arrow.
+    EXPECT_NE(std::find(checked.begin(), checked.end(), L"light blue"), checked.end());
+}
+
+// A mistake tints a life icon red; the lost life then reads as lost beside a full one: the body of its heart
+// goes dark (an emptied heart) instead of showing a red, full-looking one. Measured on the drawn frame.
+TEST_F(NonogramsPlay, Lives_ALostLifeLooksEmptiedBesideAFullOne)
+{
+    App().LoadEngine();
+    Frames(2);
+    PlayerFromScratch();
+    StartLevel(1, 4);
+    bool wrong = false;
+    for (int column = 0; column < Board().GetWidth() && !wrong; ++column)
+    {
+        for (int row = 0; row < Board().GetHeight() && !wrong; ++row)
+        {
+            if (!Board().GetCell(column, row)->opened && Board().GetCell(column, row)->solution < 0)
+            {
+                ClickCell(column, row);
+                wrong = true;
+            }
+        }
+    }
+    ASSERT_TRUE(wrong);
+    // The icon's pulse is over.
+    Frames(30);
+    ASSERT_EQ(Board().GetMistakes(), 1);
+    Screenshot("nonograms_lives.png");
+    ui::CBaseWidget* lost = Scene()->GetChildByTag(400, true);
+    ui::CBaseWidget* full = Scene()->GetChildByTag(401, true);
+    ASSERT_NE(lost, nullptr);
+    ASSERT_NE(full, nullptr);
+    ASSERT_EQ(lost->GetColor().g, 0) << "the first life is the lost one";
+    // The brightest channel, averaged over the middle of the heart.
+    const auto body = [this](ui::CBaseWidget* icon)
+    {
+        const Vector centre = CentreOf(icon);
+        int sum = 0;
+        for (int dy = -3; dy <= 3; ++dy)
+        {
+            for (int dx = -3; dx <= 3; ++dx)
+            {
+                const size_t at = (static_cast<size_t>(centre.y + WINDOW_H / 2.0f + dy) * WINDOW_W +
+                                   static_cast<size_t>(centre.x + WINDOW_W / 2.0f + dx)) *
+                                  4;
+                sum += std::max({m_Pixels[at], m_Pixels[at + 1], m_Pixels[at + 2]});
+            }
+        }
+        return sum / 49;
+    };
+    const int lostBody = body(lost);
+    const int fullBody = body(full);
+    EXPECT_GT(fullBody, 120) << "a full life is bright";
+    EXPECT_LT(lostBody * 2, fullBody) << "a lost life looks as bright as a full one";
 }
 
 } // namespace

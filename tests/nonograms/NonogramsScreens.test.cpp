@@ -16,6 +16,7 @@
 #include "TextureAtlases.h"
 #include "TextureManager.h"
 #include "managers/ScenesManager.h"
+#include "nonograms/NonogramsTutorial.h"
 #include "ui/BaseWidget.h"
 #include "ui/ButtonWidget.h"
 #include "ui/ImageWidget.h"
@@ -753,13 +754,21 @@ TEST_F(NonogramsScreens, TutorialPanel_LeavesTheTutorialBoardsAndTheHudInView)
             EXPECT_FALSE(Overlap(panel, QuadOf(scene->GetChildByTag(tag, true)))) << tag;
         }
         auto* text = dynamic_cast<ui::CTextWidget*>(scene->GetChildByTag(206, true)->GetChildByTag(1, false));
-        // The longest step text, with the click prompt, fits the panel.
-        text->SetText(App().GetLocalization().GetText("tut_3_4") + L" " +
-                      App().GetLocalization().GetText("tutorial_click_to_continue"));
-        const SRect box = QuadOf(text);
-        EXPECT_TRUE(Inside(panel, Vector(box.left, box.top, 0.0f)) &&
-                    Inside(panel, Vector(box.right, box.bottom, 0.0f)))
-            << "the text spills out of the panel";
+        // Every step's text, with the click prompt on a click step, fits the panel.
+        for (int step = 0; step < NONOGRAM_TUTORIAL_STEPS; ++step)
+        {
+            const SNonogramTutorialStep& info = NonogramTutorialStep(step);
+            std::wstring shown = App().GetLocalization().GetText(info.textKey);
+            if (info.click)
+            {
+                shown += L" " + App().GetLocalization().GetText("tutorial_click_to_continue");
+            }
+            text->SetText(shown);
+            const SRect box = QuadOf(text);
+            EXPECT_TRUE(Inside(panel, Vector(box.left, box.top, 0.0f)) &&
+                        Inside(panel, Vector(box.right, box.bottom, 0.0f)))
+                << "the text of step " << step << " spills out of the panel";
+        }
     }
 }
 
@@ -786,7 +795,7 @@ const SArrowAim ARROW_AIMS[] = {
     {4, AIM_CELL, 4, 4},      {6, AIM_STRIP, 1, 0},     {7, AIM_CELL, 2, 2},      {8, AIM_CELL, 2, 3},
     {9, AIM_CELL, 1, 1},      {10, AIM_CELL, 4, 1},     {11, AIM_WIDGET, 400, 0}, {12, AIM_STRIP, 0, 0},
     {12, AIM_STRIP, 1, 0},    {13, AIM_WIDGET, 311, 0}, {13, AIM_STRIP, 0, 0},    {14, AIM_WIDGET, 400, 0},
-    {15, AIM_WIDGET, 311, 0}, {15, AIM_STRIP, 1, 0},    {16, AIM_STRIP, 1, 0},    {18, AIM_BOARD, 0, 0},
+    {15, AIM_WIDGET, 310, 0}, {15, AIM_STRIP, 1, 0},    {16, AIM_STRIP, 1, 0},    {18, AIM_BOARD, 0, 0},
     {19, AIM_CELL, 2, 7},     {20, AIM_CELL, 2, 4},     {21, AIM_WIDGET, 204, 0}, {22, AIM_CELL, 1, 4},
     {22, AIM_CELL, 3, 4},
 };

@@ -1,7 +1,8 @@
 // The shipped nonogram puzzles, read through the game's own reader: every level of every pack loads without
-// an error line, has a shape the board can show and exactly one picture that its clues allow, and has lives
-// in the balance file; the tutorial's three levels fit its steps.
+// an error line, has a shape the board can show and exactly one picture that its clues allow, colours that
+// read apart, and lives in the balance file; the tutorial's three levels fit its steps.
 #include "NonogramChecker.h"
+#include "NonogramColours.h"
 #include "nonograms/NonogramLevel.h"
 
 #include "Log.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -78,6 +80,11 @@ bool LoadShipped(int pack, int level, SNonogramLevel* data, int paletteSize, std
     return loaded;
 }
 
+uint32_t Rgb(const ZEL::Color& colour)
+{
+    return (uint32_t{colour.r} << 16) | (uint32_t{colour.g} << 8) | colour.b;
+}
+
 } // namespace
 
 TEST(NonogramPuzzles, PaletteHasEveryColourTheLevelsName)
@@ -118,6 +125,92 @@ TEST(NonogramPuzzles, EveryLevelLoadsAndHasExactlyOnePicture)
             EXPECT_TRUE(LoadNonogramBalance(balance, pack, number, &entry, paletteSize)) << name;
             EXPECT_GE(entry.startLife, 3) << name;
             EXPECT_LE(entry.startLife, 5) << name;
+        }
+    }
+}
+
+// The measure behind the next test: CIEDE2000 as its reference pairs give it, and the pairs it is there to
+// catch: a red and a green that a deuteranope sees alike, and a red beside its own darker shade.
+TEST(NonogramPuzzles, ColourDifferenceMatchesItsReferenceAndCatchesConfusablePairs)
+{
+    const struct
+    {
+        SLab first;
+        SLab second;
+        double difference;
+    } references[] = {
+        {{50.0, 2.6772, -79.7751}, {50.0, 0.0, -82.7485}, 2.0425},
+        {{50.0, 0.0, 0.0}, {50.0, -1.0, 2.0}, 2.3669},
+        {{50.0, 2.5, 0.0}, {73.0, 25.0, -18.0}, 27.1492},
+        {{60.2574, -34.0099, 36.2677}, {60.4626, -34.1751, 39.4387}, 1.2644},
+    };
+    for (const auto& reference : references)
+    {
+        EXPECT_NEAR(CieDe2000(reference.first, reference.second), reference.difference, 1e-4);
+    }
+    const SLab white = LabOfRgb(0xFFFFFF);
+    EXPECT_NEAR(white.l, 100.0, 0.01);
+    EXPECT_NEAR(white.a, 0.0, 0.01);
+    EXPECT_NEAR(white.b, 0.0, 0.01);
+
+    const struct
+    {
+        uint32_t first;
+        uint32_t second;
+        bool hueAndChroma;
+        bool deuteranopia;
+    } pairs[] = {
+        // Far apart in hue, alike to a deuteranope.
+        {0xD7362F, 0x43A047, true, false},
+        // The same hue, lighter and darker.
+        {0xD7362F, 0x8C1C1C, false, true},
+        {0x9A9A9A, 0x2A2A2A, false, true},
+        // Apart either way.
+        {0xF4C81E, 0x1F6FD6, true, true},
+    };
+    for (const auto& pair : pairs)
+    {
+        const SColourDifference difference = CompareColours(pair.first, pair.second);
+        EXPECT_EQ(difference.hueAndChroma >= MIN_HUE_AND_CHROMA_DIFFERENCE, pair.hueAndChroma)
+            << std::hex << pair.first << " " << pair.second << std::dec << ": " << difference.hueAndChroma;
+        EXPECT_EQ(difference.deuteranopia >= MIN_DEUTERANOPIA_DIFFERENCE, pair.deuteranopia)
+            << std::hex << pair.first << " " << pair.second << std::dec << ": " << difference.deuteranopia;
+    }
+}
+
+// Within one puzzle every two colours read apart on the small clue digits and the colour buttons: they
+// differ in hue or colourfulness and not only in lightness, and a player with weak red-green vision tells
+// them apart (the thresholds of NonogramColours.h).
+TEST(NonogramPuzzles, EveryPuzzlesColoursReadApartAlsoToADeuteranope)
+{
+    const std::vector<ZEL::Color> palette = Palette();
+    ASSERT_FALSE(palette.empty());
+    for (int pack = 1; pack <= PACKS; ++pack)
+    {
+        for (int number = 1; number <= LEVELS_IN_PACK; ++number)
+        {
+            const std::string name = std::to_string(pack) + "-" + std::to_string(number);
+            SNonogramLevel level;
+            std::vector<std::string> errors;
+            ASSERT_TRUE(LoadShipped(pack, number, &level, static_cast<int>(palette.size()), &errors)) << name;
+            for (size_t i = 0; i < level.colors.size(); ++i)
+            {
+                for (size_t j = i + 1; j < level.colors.size(); ++j)
+                {
+                    const int first = level.colors[i];
+                    const int second = level.colors[j];
+                    ASSERT_TRUE(first >= 0 && static_cast<size_t>(first) < palette.size()) << name;
+                    ASSERT_TRUE(second >= 0 && static_cast<size_t>(second) < palette.size()) << name;
+                    const SColourDifference difference = CompareColours(
+                        Rgb(palette[static_cast<size_t>(first)]), Rgb(palette[static_cast<size_t>(second)]));
+                    EXPECT_GE(difference.hueAndChroma, MIN_HUE_AND_CHROMA_DIFFERENCE)
+                        << name << ": palette colours " << first << " and " << second
+                        << " differ in lightness alone";
+                    EXPECT_GE(difference.deuteranopia, MIN_DEUTERANOPIA_DIFFERENCE)
+                        << name << ": palette colours " << first << " and " << second
+                        << " look alike to a deuteranope";
+                }
+            }
         }
     }
 }

@@ -302,6 +302,13 @@ TEST(PuzzleSource, ReadsAPuzzleAndItsRules)
     broken.width = 7;
     // Lives, a pale tint as a colour, the size and the unused colour.
     EXPECT_EQ(CheckPuzzleRules(broken).size(), 4u);
+
+    // Red and orange, which a player with weak red-green vision sees alike.
+    SPuzzle alike = puzzle;
+    alike.colours = {PaletteIndexOf("red"), PaletteIndexOf("orange")};
+    const std::vector<std::string> problems = CheckPuzzleRules(alike);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("red and orange are too close"), std::string::npos) << problems[0];
 }
 
 TEST(PuzzleSource, PackNumberFromTheFileName)

@@ -264,17 +264,25 @@ def heart_shape(cx, cy, r):
     return union(left, right, point)
 
 
+# A life's fill: green, with hardly any red in it. A mistake tints the icon red, a multiply that keeps only
+# the red channel, so the fill goes dark then while the white rim turns red: a heart emptied, not a red one,
+# which would read as full.
+LIFE = (26, 186, 96)
+
+
 def life_icon():
-    """A heart, white so that a mistake can turn it red; its dark rim keeps it drawn either way."""
+    """A green heart in a white rim, ringed in dark ink; tinted red it becomes a dark heart in a red rim."""
     size = 44
     c = Canvas(size, size)
     cx, cy = size / 2.0, size / 2.0 - 1
     heart = heart_shape(cx, cy, 16.0)
     c.fill(blur(lambda x, y: heart(x, y - 2), 4.0), ui.SHADOW, 0.35)
     c.fill(solid(heart), darken(INK, 0.1))
-    inner = heart_shape(cx, cy, 14.0)
-    c.fill(solid(inner), vertical_gradient((255, 255, 255), (226, 226, 226), cy - 14, cy + 14))
-    c.fill(solid(circle(cx - 6.5, cy - 5.5, 3.2)), (255, 255, 255), 0.8)
+    c.fill(solid(heart_shape(cx, cy, 14.0)), (255, 255, 255))
+    inner = heart_shape(cx, cy, 10.5)
+    c.fill(solid(inner), vertical_gradient(lighten(LIFE, 0.2), darken(LIFE, 0.12), cy - 11, cy + 11))
+    # The shine keeps the fill's low red, so a lost life shows no bright spot.
+    c.fill(solid(circle(cx - 5.0, cy - 4.5, 2.6)), (40, 255, 170), 0.75)
     return c
 
 

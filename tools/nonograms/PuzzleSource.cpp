@@ -1,7 +1,10 @@
 #include "PuzzleSource.h"
 
+#include "NonogramColours.h"
+
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -48,16 +51,30 @@ std::string At(const std::string& file, int line)
 const std::vector<SPaletteColour>& NonogramPalette()
 {
     static const std::vector<SPaletteColour> palette = {
-        {"red", "#FFD7362F"},      {"orange", "#FFF08A24"},    {"yellow", "#FFF4C81E"},
-        {"green", "#FF43A047"},    {"darkgreen", "#FF2E6B30"}, {"lightgreen", "#FF9CCC65"},
-        {"blue", "#FF1F6FD6"},     {"skyblue", "#FF5DB2F2"},   {"navy", "#FF233A8C"},
-        {"purple", "#FF8A46AE"},   {"pink", "#FFF28DB5"},      {"brown", "#FF87512A"},
-        {"tan", "#FFD6A66A"},      {"black", "#FF2A2A2A"},     {"grey", "#FF9A9A9A"},
-        {"teal", "#FF239E92"},     {"magenta", "#FFC9206A"},   {"darkred", "#FF8C1C1C"},
+        {"red", "#FFE8200E"},      {"orange", "#FFD46006"},    {"yellow", "#FFF4C810"},
+        {"green", "#FF26A38B"},    {"darkgreen", "#FF4F7713"}, {"lightgreen", "#FFB9C626"},
+        {"blue", "#FF0A72D4"},     {"skyblue", "#FF09E1F7"},   {"navy", "#FF373076"},
+        {"purple", "#FF9B17BB"},   {"pink", "#FFCE7191"},      {"brown", "#FF762E20"},
+        {"tan", "#FFD0AA82"},      {"black", "#FF1E2029"},     {"grey", "#FF6394AA"},
+        {"teal", "#FF239E92"},     {"magenta", "#FFAE0C85"},   {"wine", "#FF9E2368"},
         {"cream", "#FFFFF1D2"},    {"paleblue", "#FFDDEEFC"},  {"palegreen", "#FFE3F4E1"},
         {"palepink", "#FFFCE4EC"},
     };
     return palette;
+}
+
+uint32_t PaletteRgb(int index)
+{
+    const std::vector<SPaletteColour>& palette = NonogramPalette();
+    if (index < 0 || index >= static_cast<int>(palette.size()))
+    {
+        return 0;
+    }
+    // "#AARRGGBB": the last six digits.
+    uint32_t rgb = 0;
+    const char* digits = palette[static_cast<std::size_t>(index)].argb + 3;
+    std::from_chars(digits, digits + 6, rgb, 16);
+    return rgb;
 }
 
 int PaletteIndexOf(const std::string& name)
@@ -287,6 +304,33 @@ std::vector<std::string> CheckPuzzleRules(const SPuzzle& puzzle)
         if (used[i] == 0)
         {
             problems.push_back(std::string("the colour '") + puzzle.letters[i] + "' has no cell");
+        }
+    }
+    const std::vector<SPaletteColour>& palette = NonogramPalette();
+    for (std::size_t i = 0; i < puzzle.colours.size(); ++i)
+    {
+        for (std::size_t j = i + 1; j < puzzle.colours.size(); ++j)
+        {
+            const int first = puzzle.colours[i];
+            const int second = puzzle.colours[j];
+            if (first < 0 || second < 0 || first >= static_cast<int>(palette.size()) ||
+                second >= static_cast<int>(palette.size()))
+            {
+                continue;
+            }
+            const SColourDifference difference = CompareColours(PaletteRgb(first), PaletteRgb(second));
+            if (!ColoursReadApart(difference))
+            {
+                char numbers[96];
+                std::snprintf(numbers, sizeof(numbers),
+                              " (hue and chroma %.1f, deuteranopia %.1f; at least %.0f and %.0f)",
+                              difference.hueAndChroma, difference.deuteranopia, MIN_HUE_AND_CHROMA_DIFFERENCE,
+                              MIN_DEUTERANOPIA_DIFFERENCE);
+                problems.push_back(std::string("the colours ") +
+                                   palette[static_cast<std::size_t>(first)].name + " and " +
+                                   palette[static_cast<std::size_t>(second)].name +
+                                   " are too close to tell apart" + numbers);
+            }
         }
     }
     if (puzzle.back >= 0 &&

@@ -7,11 +7,13 @@
 //   level 3 Sailboat            the level number (1, 2, ... in order) and the English name
 //   lives 4                     3 to 5
 //   back paleblue               optional: the palette colour of the empty cells of the finished picture
-//   colors r=red k=black        one to three letter=palette name pairs; the first is selected at start
+//   colors r=red k=black        one to three letter=palette name pairs; the first is selected at start;
+//                               every two must read apart (NonogramColours.h)
 //   grid                        then one line per row, top to bottom: '.' empty, otherwise a colour letter
 //   .....
 //   ..r..
 //   end
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -28,6 +30,8 @@ struct SPaletteColour
 
 // The shipped palette in index order.
 const std::vector<SPaletteColour>& NonogramPalette();
+// 0xRRGGBB of a palette index; 0 when out of range.
+uint32_t PaletteRgb(int index);
 // The palette index of a colour name; -1 when unknown.
 int PaletteIndexOf(const std::string& name);
 // The first palette index of the pale tints, which are kept for the empty cells.
@@ -57,7 +61,8 @@ struct SPuzzle
 bool ParsePuzzleSource(const std::string& text, const std::string& file, int pack,
                        std::vector<SPuzzle>* puzzles, std::vector<std::string>* errors);
 
-// The rules every shipped puzzle keeps alone (sizes, colours, lives); one message per broken rule.
+// The rules every shipped puzzle keeps alone (sizes, colours that read apart, lives); one message per broken
+// rule.
 std::vector<std::string> CheckPuzzleRules(const SPuzzle& puzzle);
 // Where a puzzle leaves the size and colour range its pack is meant to keep; advice, not a refusal.
 std::vector<std::string> PackRangeAdvice(const SPuzzle& puzzle);
