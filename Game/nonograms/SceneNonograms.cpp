@@ -145,7 +145,8 @@ void CSceneNonograms::LoadLevel(int pack, int level)
         CBaseWidget* host = WindowHost();
         host->AddChild(GetSelectLevelWindow());
         host->AddChild(GetSelectPackWindow());
-        OpenLevelChooserAt(pack, level);
+        // No level runs behind the chooser, so Back out of it goes to the title.
+        OpenLevelChooserAt(pack, level, true);
         return;
     }
     if (pack == 1 && level >= 1 && level <= TUTORIAL_LEVELS)

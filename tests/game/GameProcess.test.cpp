@@ -105,6 +105,8 @@ TEST_F(GameProcess, AtTheTitleItsMusicPlaysThroughTheWaveDriver)
                                       wave.string() + "\n");
     std::map<std::string, std::string> env = Env();
     env["ALSOFT_CONF"] = config.string();
+    // Other tests of this process set the null driver, which the child would inherit over its configuration.
+    env["ALSOFT_DRIVERS"] = "wave";
     CChildProcess game;
     ASSERT_TRUE(game.Start(ZEL_GAME_BINARY, env, Out("wave.log")));
     ASSERT_TRUE(game.WaitForOutput(READY, 30s)) << game.Output();
