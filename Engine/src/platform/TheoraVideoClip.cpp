@@ -21,6 +21,8 @@ constexpr int64_t HEADER_PACKETS = 3;
 // The end of the file where the last Theora page is looked for first.
 constexpr uint64_t DURATION_TAIL_BYTES = 64 * 1024;
 constexpr long MAX_SOUND_RATE = 768000;
+// Far beyond a day of sound at the highest rate, and well inside what a sample count holds.
+constexpr double MAX_PASS_SAMPLES = 1e15;
 
 bool IsPixelFormatKnown(th_pixel_fmt format)
 {
@@ -335,9 +337,11 @@ void CTheoraVideoClip::CreateAudio(TheoraAudioInterfaceFactory* factory, const L
         m_Timer = m_SoundTimer;
     }
     m_SoundReader = std::make_unique<COggPacketReader>(m_Source.get(), m_VorbisSerial);
-    if (m_Duration > 0.0f)
+    // A forged length beyond any real clip leaves each pass of sound as long as the stream has it.
+    const double passSamples = double(m_Duration) * double(m_VorbisInfo.rate);
+    if (m_Duration > 0.0f && passSamples < MAX_PASS_SAMPLES)
     {
-        m_PassSamples = std::llround(double(m_Duration) * double(m_VorbisInfo.rate));
+        m_PassSamples = std::llround(passSamples);
     }
 }
 
