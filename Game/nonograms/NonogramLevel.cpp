@@ -9,6 +9,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <climits>
 
 using ZEL::LogError;
 
@@ -21,7 +22,18 @@ namespace
 int ReadInt(const pugi::xml_node& node, const char* name, int missing)
 {
     const pugi::xml_attribute attribute = node.attribute(name);
-    return attribute ? ParseNonogramInt(attribute.value()) : missing;
+    if (!attribute)
+    {
+        return missing;
+    }
+    const int value = ParseNonogramInt(attribute.value());
+    // The reader saturates; a number at the limit came from a hand-edited file, and the file's author is told.
+    if (value == INT_MAX || value == INT_MIN)
+    {
+        LogError(std::string("Nonogram number beyond the integer range, ") + std::to_string(value) + " taken - " +
+                 name + "=" + attribute.value());
+    }
+    return value;
 }
 
 // The level file has several top-level elements; a file wrapped in one root element is read as well.

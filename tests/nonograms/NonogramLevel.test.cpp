@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -182,6 +183,22 @@ TEST(NonogramLevel, Balance_PackAndLevelById)
             EXPECT_TRUE(console.Contains(c.error));
             EXPECT_TRUE(console.Contains("back_tiles_color_id=12"));
         }
+    }
+}
+
+TEST(NonogramLevel, Balance_NumbersBeyondTheIntegerRangeAreClampedWithAnErrorLine)
+{
+    for (const char* lives : {"99999999999", "0x7fffffffff", "-99999999999"})
+    {
+        SCOPED_TRACE(lives);
+        ZEL::test::CConsoleCapture console;
+        SNonogramBalance balance;
+        const std::string text =
+            std::string("<packs><pack id='1'><level id='1' start_life='") + lives + "'/></pack></packs>";
+        ASSERT_TRUE(LoadNonogramBalance(text, 1, 1, &balance, PALETTE));
+        EXPECT_TRUE(console.Contains("beyond the integer range"));
+        EXPECT_TRUE(console.Contains(std::string("start_life=") + lives));
+        EXPECT_TRUE(balance.startLife == INT_MAX || balance.startLife == 0);
     }
 }
 
