@@ -874,6 +874,8 @@ TEST_F(NonogramsPlay, DamagedPuzzle_IsRefusedAndThePlayerIsBackAtTheLevelChooser
         g_SelectLevelWindow->Hide();
         Frames(20);
     }
+}
+
 // The colours the lesson's texts name, each told by a drawn pixel: light blue has far more blue than red, red
 // far more red than green or blue.
 struct SColourWord
