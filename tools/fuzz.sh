@@ -114,6 +114,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 run() {
     local target="$1"
     local dir="$work/$target"
+    touch "$dir/started"
     (cd "$dir" && "$build/bin/${target}_fuzz" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
         -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -artifact_prefix="$dir/found/" \
         corpus seeds >"$dir/run.log" 2>&1) || true
@@ -133,7 +134,8 @@ found_any=0
 for target in "${targets[@]}"; do
     dir="$work/$target"
     inputs="$(grep -aoE '^#[0-9]+' "$dir/run.log" | tail -1 | tr -d '#')"
-    count() { find "$dir/found" -name "$1-*" | wc -l; }
+    # Only this run's findings; those of earlier runs stay in the folder too.
+    count() { find "$dir/found" -name "$1-*" -newer "$dir/started" | wc -l; }
     crashes="$(count crash)" leaks="$(count leak)" timeouts="$(count timeout)" ooms="$(count oom)"
     printf "%-14s %12s %8s %7s %6s %8s %5s\n" "$target" "${inputs:-?}" "$(find "$dir/corpus" -type f | wc -l)" \
         "$crashes" "$leaks" "$timeouts" "$ooms"
