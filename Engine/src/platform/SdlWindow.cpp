@@ -366,9 +366,10 @@ void CSdlWindow::SetFullscreen(bool on, int width, int height)
     }
     if (!m_ShownOnce)
     {
-        // A GL driver may keep the drawable at the size of its last swap (Mesa's software rasteriser does):
-        // the first frame of a window sized after its context was made would be drawn at the old size, cut
-        // off and shifted in the window. A swap while the window is hidden shows nothing.
+        // A GL driver may go on drawing at the size the window had at its last swap, or when the context was
+        // made (Mesa's software rasteriser does): the first frame would be drawn at the size the window was
+        // created with, cut off and shifted up in the window. A swap while the window is hidden shows
+        // nothing.
         SDL_GL_SwapWindow(m_Window);
     }
     ShowOnce();

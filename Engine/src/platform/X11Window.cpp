@@ -10,34 +10,12 @@
 namespace ZEL::platform::x11
 {
 
-namespace
-{
-
-bool X11Handles(SDL_Window* window, Display*& display, Window& xwindow)
-{
-    if (window == nullptr)
-    {
-        return false;
-    }
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11 ||
-        info.info.x11.display == nullptr)
-    {
-        return false;
-    }
-    display = info.info.x11.display;
-    xwindow = info.info.x11.window;
-    return true;
-}
-
-} // namespace
-
 bool SetIcons(SDL_Window* window, const std::vector<SIconImage>& images)
 {
-    Display* display = nullptr;
-    Window xwindow = 0;
-    if (!X11Handles(window, display, xwindow))
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE ||
+        info.subsystem != SDL_SYSWM_X11 || info.info.x11.display == nullptr)
     {
         return false;
     }
@@ -64,8 +42,9 @@ bool SetIcons(SDL_Window* window, const std::vector<SIconImage>& images)
     {
         return false;
     }
+    Display* display = info.info.x11.display;
     const Atom icon = XInternAtom(display, "_NET_WM_ICON", False);
-    XChangeProperty(display, xwindow, icon, XA_CARDINAL, 32, PropModeReplace,
+    XChangeProperty(display, info.info.x11.window, icon, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
     XFlush(display);
     return true;
