@@ -14,8 +14,9 @@ packages=(
     libpugixml-dev libpng-dev libstb-dev liblua5.2-dev
     libopenal-dev libvorbis-dev libogg-dev libtheora-dev
     libfreetype-dev fonts-dejavu-core python3
-    # The window's full screen without a window manager is tested on an X server of the test's own.
-    xvfb
+    # The window's full screen, maximising, icon and class are tested on an X server of the test's own,
+    # bare and under a window manager.
+    xvfb openbox
 )
 
 missing=()
