@@ -89,6 +89,8 @@ struct SEditor : ZEL::bench::SShippedGame
         for (int move = 0; move < SESSION_MOVES; ++move)
         {
             MoveTo(CellPoint(LINE_COLUMN, move % 2 == 0 ? 16 : 12));
+            // As the frame that follows each move does.
+            ZEL::fulcrum::ui::GetWidgetRegistry()->DeletePending();
         }
         scene->OnKeyUp(KEY_SHIFT);
         ZEL::fulcrum::ui::GetWidgetRegistry()->DeletePending();
