@@ -4,7 +4,6 @@
 #include "Application.h"
 #include "FuzzSupport.h"
 #include "ResourceManager.h"
-#include "managers/ScenesManager.h"
 #include "shell/Comics.h"
 #include "ui/BaseWidget.h"
 #include "ui/WidgetRegistry.h"
@@ -36,11 +35,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
     const std::filesystem::path resources = ZEL::fuzz::ProcessFolder("comics-fuzz");
     ZEL::fuzz::LinkShippedResources(resources);
     g_ComicsFile = resources / COMICS_PATH;
-    ZEL::fuzz::LoadShippedConfigAndText(ZEL::fuzz::StartApplication(resources));
-    ZEL::fulcrum::managers::GetScenesManager();
-    g_Host = ui::CreateBaseWidget();
-    g_Host->SetCatchTouch(true);
-    g_Host->SetSizeF(1024.0f, 768.0f, 0.0f);
+    g_Host = ZEL::fuzz::StartWidgetHost(resources);
     return 0;
 }
 

@@ -13,6 +13,7 @@
 #include "TextureAtlases.h"
 #include "TextureManager.h"
 #include "Vertex.h"
+#include "managers/ScenesManager.h"
 #include "platform/GraphicsDevice.h"
 #include "ui/BaseWidget.h"
 #include "ui/WidgetRegistry.h"
@@ -212,6 +213,16 @@ bool WriteBytes(const std::filesystem::path& path, const uint8_t* data, size_t s
 bool WriteBytes(const std::filesystem::path& path, const std::string& bytes)
 {
     return WriteBytes(path, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+fulcrum::ui::CBaseWidget* StartWidgetHost(const std::filesystem::path& resourceDir)
+{
+    LoadShippedConfigAndText(StartApplication(resourceDir));
+    fulcrum::managers::GetScenesManager();
+    fulcrum::ui::CBaseWidget* host = fulcrum::ui::CreateBaseWidget();
+    host->SetCatchTouch(true);
+    host->SetSizeF(1024.0f, 768.0f, 0.0f);
+    return host;
 }
 
 } // namespace ZEL::fuzz

@@ -34,6 +34,10 @@ void LinkShippedResources(const std::filesystem::path& resourceDir);
 // The shipped configuration, strings and fonts, as the game reads them at start.
 void LoadShippedConfigAndText(CGameApplication& app);
 
+// The shipped configuration and text loaded into an application over the folder, the scenes manager made,
+// and a design-screen-sized widget that takes the pointer, for a target to attach what it reads to.
+fulcrum::ui::CBaseWidget* StartWidgetHost(const std::filesystem::path& resourceDir);
+
 // Frames of the game's loop over the widget tree: update, draw, the post-draw step that attaches and drops
 // children, and the deletion of destroyed widgets.
 void RunFrames(fulcrum::ui::CBaseWidget* root, float seconds, float frame = 0.05f);

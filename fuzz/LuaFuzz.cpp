@@ -10,7 +10,6 @@
 // and the game never loads one.
 #include "Application.h"
 #include "FuzzSupport.h"
-#include "managers/ScenesManager.h"
 #include "platform/LuaKit.h"
 #include "script/ScriptManager.h"
 #include "ui/BaseWidget.h"
@@ -120,11 +119,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
     ZEL::fuzz::SilenceConsole();
     const std::filesystem::path resources = ZEL::fuzz::ProcessFolder("lua-fuzz");
     ZEL::fuzz::LinkShippedResources(resources);
-    ZEL::fuzz::LoadShippedConfigAndText(ZEL::fuzz::StartApplication(resources));
-    ZEL::fulcrum::managers::GetScenesManager();
-    g_Host = ui::CreateBaseWidget();
-    g_Host->SetCatchTouch(true);
-    g_Host->SetSizeF(1024.0f, 768.0f, 0.0f);
+    g_Host = ZEL::fuzz::StartWidgetHost(resources);
     return 0;
 }
 

@@ -5,7 +5,6 @@
 #include "Application.h"
 #include "FuzzSupport.h"
 #include "ResourceManager.h"
-#include "managers/ScenesManager.h"
 #include "ui/BaseWidget.h"
 #include "ui/WidgetRegistry.h"
 #include "ui/WindowWidget.h"
@@ -44,11 +43,7 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
                                    resources / "xml" / "fuzz" / "clips" / entry.path().filename());
     }
     g_ScreenFile = resources / SCREEN_PATH;
-    ZEL::fuzz::LoadShippedConfigAndText(ZEL::fuzz::StartApplication(resources));
-    ZEL::fulcrum::managers::GetScenesManager();
-    g_Host = ui::CreateBaseWidget();
-    g_Host->SetCatchTouch(true);
-    g_Host->SetSizeF(1024.0f, 768.0f, 0.0f);
+    g_Host = ZEL::fuzz::StartWidgetHost(resources);
     return 0;
 }
 

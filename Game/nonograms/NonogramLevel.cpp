@@ -27,11 +27,11 @@ int ReadInt(const pugi::xml_node& node, const char* name, int missing)
         return missing;
     }
     const int value = ParseNonogramInt(attribute.value());
-    // The reader saturates; a number at the limit came from a hand-edited file, and the file's author is told.
+    // The reader saturates: a number at the limit was edited by hand, and its author is told.
     if (value == INT_MAX || value == INT_MIN)
     {
-        LogError(std::string("Nonogram number beyond the integer range, ") + std::to_string(value) + " taken - " +
-                 name + "=" + attribute.value());
+        LogError(std::string("Nonogram number beyond the integer range, ") + std::to_string(value) +
+                 " taken - " + name + "=" + attribute.value());
     }
     return value;
 }

@@ -194,6 +194,23 @@ protected:
         return Board().GetCurrentColor() == index;
     }
 
+    // A wrong fill: the first closed cell of the picture that stays empty; false when there is none.
+    bool FillAnEmptyCell()
+    {
+        for (int column = 0; column < Board().GetWidth(); ++column)
+        {
+            for (int row = 0; row < Board().GetHeight(); ++row)
+            {
+                if (!Board().GetCell(column, row)->opened && Board().GetCell(column, row)->solution < 0)
+                {
+                    ClickCell(column, row);
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
     // Fills every closed coloured cell with its own colour, one click each, colour by colour.
     void FillSolution()
     {
@@ -342,19 +359,7 @@ TEST_F(NonogramsPlay, FromTheTitle_APlayerSolvesTwoPuzzlesByPointerAndKeepsTheSt
     AnswerTutorial(false);
     const int lives = Board().GetLives();
     ASSERT_GE(lives, 3);
-    bool wrong = false;
-    for (int column = 0; column < Board().GetWidth() && !wrong; ++column)
-    {
-        for (int row = 0; row < Board().GetHeight() && !wrong; ++row)
-        {
-            if (!Board().GetCell(column, row)->opened && Board().GetCell(column, row)->solution < 0)
-            {
-                ClickCell(column, row);
-                wrong = true;
-            }
-        }
-    }
-    ASSERT_TRUE(wrong);
+    ASSERT_TRUE(FillAnEmptyCell());
     Frames(20);
     EXPECT_EQ(Board().GetMistakes(), 1);
     FillSolution();
@@ -1035,19 +1040,7 @@ TEST_F(NonogramsPlay, Lives_ALostLifeLooksEmptiedBesideAFullOne)
     Frames(2);
     PlayerFromScratch();
     StartLevel(1, 4);
-    bool wrong = false;
-    for (int column = 0; column < Board().GetWidth() && !wrong; ++column)
-    {
-        for (int row = 0; row < Board().GetHeight() && !wrong; ++row)
-        {
-            if (!Board().GetCell(column, row)->opened && Board().GetCell(column, row)->solution < 0)
-            {
-                ClickCell(column, row);
-                wrong = true;
-            }
-        }
-    }
-    ASSERT_TRUE(wrong);
+    ASSERT_TRUE(FillAnEmptyCell());
     // The icon's pulse is over.
     Frames(30);
     ASSERT_EQ(Board().GetMistakes(), 1);
