@@ -86,9 +86,9 @@ void Report(benchmark::State& state)
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_BoundMethodCall(benchmark::State& state)
+// The script's loop once per iteration, stopping at its first error.
+void RunLoop(benchmark::State& state, CBenchState& bench)
 {
-    CBenchState bench("function run(n) for i = 1, n do obj:SetPositionF(i, 0, 0) end end");
     for (auto _ : state)
     {
         if (!bench.Run())
@@ -97,6 +97,12 @@ void BM_BoundMethodCall(benchmark::State& state)
             break;
         }
     }
+}
+
+void BM_BoundMethodCall(benchmark::State& state)
+{
+    CBenchState bench("function run(n) for i = 1, n do obj:SetPositionF(i, 0, 0) end end");
+    RunLoop(state, bench);
     benchmark::DoNotOptimize(bench.Object().GetPosition());
     Report(state);
 }
@@ -107,14 +113,7 @@ void BM_MethodCallOnABaseValue(benchmark::State& state)
 {
     CBenchState bench(
         "function run(n) local f = SLB.CMovable.SetPositionF for i = 1, n do f(base, i, 0, 0) end end");
-    for (auto _ : state)
-    {
-        if (!bench.Run())
-        {
-            state.SkipWithError("the script raised");
-            break;
-        }
-    }
+    RunLoop(state, bench);
     benchmark::DoNotOptimize(bench.Object().GetPosition());
     Report(state);
 }
@@ -123,14 +122,7 @@ BENCHMARK(BM_MethodCallOnABaseValue)->Unit(benchmark::kMillisecond);
 void BM_ValueMadeAndCollected(benchmark::State& state)
 {
     CBenchState bench("function run(n) for i = 1, n do local v = SLB.Vector(1, 2) end end");
-    for (auto _ : state)
-    {
-        if (!bench.Run())
-        {
-            state.SkipWithError("the script raised");
-            break;
-        }
-    }
+    RunLoop(state, bench);
     Report(state);
 }
 BENCHMARK(BM_ValueMadeAndCollected)->Unit(benchmark::kMillisecond);
