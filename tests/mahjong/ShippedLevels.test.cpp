@@ -116,18 +116,19 @@ void TakeOff(CBoard* board, int a, int b)
 {
     const auto goalLeft = [&board, wholeBoard]()
     { return wholeBoard ? AnyTileLeft(board) : AnyGoldLeft(board); };
-    const auto takeEarly = [&board, &early]()
+    // Only the tiles at play are asked: refreshing the whole board for every pair cost most of the replay.
+    const auto isFree = [&board](int index)
     {
-        board.RefreshBlocked();
+        const STileRecord& tile = *board.GetTile(index);
+        return !tile.gone && board.IsFree(tile.x, tile.y, tile.floor);
+    };
+    const auto takeEarly = [&board, &early, &isFree]()
+    {
         for (const auto& [a, b] : early)
         {
-            const STileRecord& first = *board.GetTile(a);
-            const STileRecord& second = *board.GetTile(b);
-            if (!first.gone && !second.gone && !first.blocked && !second.blocked &&
-                SuitsMatch(first.suit, second.suit))
+            if (isFree(a) && isFree(b) && SuitsMatch(board.GetTile(a)->suit, board.GetTile(b)->suit))
             {
                 TakeOff(&board, a, b);
-                board.RefreshBlocked();
             }
         }
     };
@@ -138,14 +139,13 @@ void TakeOff(CBoard* board, int a, int b)
         {
             break;
         }
-        if (board.GetTile(a)->gone && board.GetTile(b)->gone)
+        const STileRecord& first = *board.GetTile(a);
+        const STileRecord& second = *board.GetTile(b);
+        if (first.gone && second.gone)
         {
             continue;
         }
-        board.RefreshBlocked();
-        const STileRecord& first = *board.GetTile(a);
-        const STileRecord& second = *board.GetTile(b);
-        if (a == b || first.gone || second.gone || first.blocked || second.blocked)
+        if (a == b || !isFree(a) || !isFree(b))
         {
             return ::testing::AssertionFailure() << "pair " << a << "," << b << " not free";
         }
@@ -317,6 +317,7 @@ TEST_P(ShippedPack, EveryLevel_DealReplaysToTheGoalInBothModes)
     ZEL::test::CConsoleCapture console;
     for (const SShipped& shipped : ReadPacks(GetParam(), GetParam()))
     {
+        const CBoard level = MakeBoard(shipped.data);
         for (const bool relaxed : {false, true})
         {
             for (uint32_t seed = 1; seed <= SEEDS_PER_LEVEL; ++seed)
@@ -324,7 +325,7 @@ TEST_P(ShippedPack, EveryLevel_DealReplaysToTheGoalInBothModes)
                 SCOPED_TRACE(Name(shipped.pack, shipped.level) + (relaxed ? " relaxed" : " normal") +
                              " seed " + std::to_string(seed));
                 ZEL::SeedRandom(seed);
-                CBoard board = MakeBoard(shipped.data);
+                CBoard board = level;
                 CPathBuilder builder;
                 ASSERT_EQ(
                     builder.Build(static_cast<float>(shipped.data.distance), relaxed, board, true, false),
