@@ -55,11 +55,16 @@ int WantedSuit(int suit)
     return IsMark(suit) ? MarkPartner(suit) : suit;
 }
 
-float WorldDistance(const STileRecord& a, const STileRecord& b)
+float SquaredDistance(const STileRecord& a, const STileRecord& b)
 {
     const float dx = a.world.x - b.world.x;
     const float dy = a.world.y - b.world.y;
-    return std::sqrt(dx * dx + dy * dy);
+    return dx * dx + dy * dy;
+}
+
+float WorldDistance(const STileRecord& a, const STileRecord& b)
+{
+    return std::sqrt(SquaredDistance(a, b));
 }
 
 bool IsFreeRecord(const STileRecord& tile)
@@ -154,7 +159,8 @@ EDealResult CPathBuilder::Build(float distance, bool relaxed, CBoard& board, boo
     EDealResult result = EDealResult::Nothing;
     if (!m_PairPool.empty())
     {
-        const int largest = LargestDistance();
+        // Most deals succeed at the first attempt, which never needs the farthest pair.
+        int largest = -1;
         int attempt = 0;
         bool dealt = false;
         while (!dealt)
@@ -216,6 +222,10 @@ EDealResult CPathBuilder::Build(float distance, bool relaxed, CBoard& board, boo
                 BuildRandom();
                 result = EDealResult::Random;
                 break;
+            }
+            if (largest < 0)
+            {
+                largest = LargestDistance();
             }
             if (attempt >= MAX_ATTEMPTS - 1)
             {
@@ -442,51 +452,33 @@ std::vector<CPathBuilder::SDistance> CPathBuilder::Distances(int tile) const
     return records;
 }
 
-bool CPathBuilder::FindPartner(int tile, int* partner, int distance) const
+bool CPathBuilder::FindPartner(int tile, int* partner, int distance)
 {
-    std::vector<SDistance> gold;
-    std::vector<SDistance> plain;
-    for (const SDistance& record : Distances(tile))
+    // Only tiles of the wanted face can be chosen, so only they are measured and sorted; the buffers are
+    // kept, as this runs for every free tile of every step.
+    const int wanted = WantedSuit(Tile(tile).suit);
+    m_GoldCandidates.clear();
+    m_PlainCandidates.clear();
+    for (size_t i = 0; i < m_Free.size(); ++i)
     {
-        if (record.tile == tile)
+        const int other = m_Free[i];
+        if (other == tile || Tile(other).suit != wanted)
         {
             continue;
         }
-        (IsGold(record.tile) ? gold : plain).push_back(record);
+        (IsGold(other) ? m_GoldCandidates : m_PlainCandidates)
+            .push_back({WorldDistance(Tile(tile), Tile(other)), other, static_cast<int>(i)});
     }
+    std::vector<SDistance>& candidates =
+        IsGold(tile) && !m_GoldCandidates.empty() ? m_GoldCandidates : m_PlainCandidates;
+    if (candidates.empty())
+    {
+        return false;
+    }
+    // Farthest first; of equally far tiles the later in the free list first.
     const auto nearer = [](const SDistance& a, const SDistance& b) { return a.distance < b.distance; };
-    std::stable_sort(gold.begin(), gold.end(), nearer);
-    std::stable_sort(plain.begin(), plain.end(), nearer);
-    if (gold.empty() && plain.empty())
-    {
-        return false;
-    }
-    const int wanted = WantedSuit(Tile(tile).suit);
-    const auto collect = [this, wanted](const std::vector<SDistance>& records)
-    {
-        std::vector<SDistance> found;
-        for (auto it = records.rbegin(); it != records.rend(); ++it)
-        {
-            if (Tile(it->tile).suit == wanted)
-            {
-                found.push_back(*it);
-            }
-        }
-        return found;
-    };
-    std::vector<SDistance> candidates;
-    if (IsGold(tile) && !gold.empty())
-    {
-        candidates = collect(gold);
-    }
-    if (candidates.empty())
-    {
-        candidates = collect(plain);
-    }
-    if (candidates.empty())
-    {
-        return false;
-    }
+    std::stable_sort(candidates.begin(), candidates.end(), nearer);
+    std::reverse(candidates.begin(), candidates.end());
     // The nearest of two or more is never taken, so matching tiles are not all neighbours.
     size_t chosen = 0;
     for (size_t j = 0; j + 1 < candidates.size(); ++j)
@@ -514,6 +506,8 @@ bool CPathBuilder::BuildTargets(const std::vector<int>& targets, bool marks)
         return a.distance < b.distance;
     };
     size_t k = 0;
+    // Only a pair taken off changes which tiles are free.
+    bool stale = true;
     while (k < targets.size())
     {
         const int target = targets[k];
@@ -522,8 +516,12 @@ bool CPathBuilder::BuildTargets(const std::vector<int>& targets, bool marks)
             ++k;
             continue;
         }
-        Refresh();
-        CollectFree(false);
+        if (stale)
+        {
+            Refresh();
+            CollectFree(false);
+            stale = false;
+        }
         int partner = -1;
         if (!Tile(target).blocked)
         {
@@ -532,6 +530,7 @@ bool CPathBuilder::BuildTargets(const std::vector<int>& targets, bool marks)
                 m_PairRecord.emplace_back(target, partner);
                 ++m_PairsToWin;
                 TakePair(target, partner);
+                stale = true;
                 k = 0;
             }
             else
@@ -554,6 +553,7 @@ bool CPathBuilder::BuildTargets(const std::vector<int>& targets, bool marks)
                 m_PairRecord.emplace_back(record.tile, partner);
                 ++m_PairsToWin;
                 TakePair(record.tile, partner);
+                stale = true;
                 taken = true;
                 break;
             }
@@ -594,7 +594,6 @@ bool CPathBuilder::BuildRest(bool highestFirst)
         {
             return false;
         }
-        collect();
         bool taken = false;
         for (const int tile : m_Free)
         {
@@ -741,6 +740,7 @@ void CPathBuilder::PrintPairs() const
 
 int CPathBuilder::LargestDistance() const
 {
+    // The root is monotonic, so the farthest pair is found on squares and rooted once.
     float largest = 0.0f;
     for (int i = 0; i < m_Board->GetTileCount(); ++i)
     {
@@ -752,11 +752,11 @@ int CPathBuilder::LargestDistance() const
         {
             if (!m_WasGone[static_cast<size_t>(j)])
             {
-                largest = std::max(largest, WorldDistance(Tile(i), Tile(j)));
+                largest = std::max(largest, SquaredDistance(Tile(i), Tile(j)));
             }
         }
     }
-    return static_cast<int>(std::min(std::ceil(largest), MAX_DISTANCE));
+    return static_cast<int>(std::min(std::ceil(std::sqrt(largest)), MAX_DISTANCE));
 }
 
 std::pair<int, int> CPathBuilder::FindHintPair(const IBoard& board) const

@@ -52,7 +52,7 @@ private:
     void Classify();
     void MakePairPool(const std::vector<int>& pooled, int undealt);
     void Reset();
-    bool FindPartner(int tile, int* partner, int distance) const;
+    bool FindPartner(int tile, int* partner, int distance);
     void TakePair(int a, int b);
     // Puts back the remaining pass's pairs taken after the first `pairs`, their count in the random tiles
     // included, and the pool cursor as it stood then.
@@ -77,6 +77,9 @@ private:
     CBoard* m_Board = nullptr;
     RefreshFunction m_Refresh;
     std::vector<int> m_Free;
+    // FindPartner's working lists.
+    std::vector<SDistance> m_GoldCandidates;
+    std::vector<SDistance> m_PlainCandidates;
     std::vector<int> m_PairPool;
     size_t m_PoolCursor = 0;
     std::vector<int> m_Gold;
