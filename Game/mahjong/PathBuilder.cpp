@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -442,12 +443,26 @@ void CPathBuilder::UndoPairsSince(size_t pairs, size_t poolCursor)
     m_PoolCursor = poolCursor;
 }
 
-std::vector<CPathBuilder::SDistance> CPathBuilder::Distances(int tile) const
+std::vector<CPathBuilder::SDistance> CPathBuilder::Distances(int tile, bool marks) const
 {
+    // The tiles that go first (marks, or gold), then the rest; each part nearest first, then in list order.
     std::vector<SDistance> records;
-    for (size_t i = 0; i < m_Free.size(); ++i)
+    records.reserve(m_Free.size());
+    for (const bool first : {true, false})
     {
-        records.push_back({WorldDistance(Tile(tile), Tile(m_Free[i])), m_Free[i], static_cast<int>(i)});
+        const auto begin = static_cast<std::ptrdiff_t>(records.size());
+        for (size_t i = 0; i < m_Free.size(); ++i)
+        {
+            const int other = m_Free[i];
+            const bool goesFirst = marks ? Tile(other).suit >= SUIT_FIRST_MARK : IsGold(other);
+            if (goesFirst == first)
+            {
+                records.push_back({WorldDistance(Tile(tile), Tile(other)), other, static_cast<int>(i)});
+            }
+        }
+        std::sort(records.begin() + begin, records.end(),
+                  [](const SDistance& a, const SDistance& b)
+                  { return a.distance != b.distance ? a.distance < b.distance : a.index < b.index; });
     }
     return records;
 }
@@ -475,10 +490,11 @@ bool CPathBuilder::FindPartner(int tile, int* partner, int distance)
     {
         return false;
     }
-    // Farthest first; of equally far tiles the later in the free list first.
-    const auto nearer = [](const SDistance& a, const SDistance& b) { return a.distance < b.distance; };
-    std::stable_sort(candidates.begin(), candidates.end(), nearer);
-    std::reverse(candidates.begin(), candidates.end());
+    // Farthest first; of equally far tiles the later in the free list first. The place in the list settles
+    // ties, so a plain sort needs no buffer of its own.
+    std::sort(candidates.begin(), candidates.end(),
+              [](const SDistance& a, const SDistance& b)
+              { return a.distance != b.distance ? a.distance > b.distance : a.index > b.index; });
     // The nearest of two or more is never taken, so matching tiles are not all neighbours.
     size_t chosen = 0;
     for (size_t j = 0; j + 1 < candidates.size(); ++j)
@@ -495,16 +511,6 @@ bool CPathBuilder::FindPartner(int tile, int* partner, int distance)
 
 bool CPathBuilder::BuildTargets(const std::vector<int>& targets, bool marks)
 {
-    const auto order = [this, marks](const SDistance& a, const SDistance& b)
-    {
-        const bool firstA = marks ? Tile(a.tile).suit >= SUIT_FIRST_MARK : IsGold(a.tile);
-        const bool firstB = marks ? Tile(b.tile).suit >= SUIT_FIRST_MARK : IsGold(b.tile);
-        if (firstA != firstB)
-        {
-            return firstA;
-        }
-        return a.distance < b.distance;
-    };
     size_t k = 0;
     // Only a pair taken off changes which tiles are free.
     bool stale = true;
@@ -539,8 +545,7 @@ bool CPathBuilder::BuildTargets(const std::vector<int>& targets, bool marks)
             }
             continue;
         }
-        std::vector<SDistance> around = Distances(target);
-        std::stable_sort(around.begin(), around.end(), order);
+        const std::vector<SDistance> around = Distances(target, marks);
         if (m_Free.size() < 2)
         {
             return false;

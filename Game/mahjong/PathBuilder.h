@@ -58,7 +58,9 @@ private:
     // included, and the pool cursor as it stood then.
     void UndoPairsSince(size_t pairs, size_t poolCursor);
     int NextPoolSuit();
-    std::vector<SDistance> Distances(int tile) const;
+    // The free tiles around a target in the order they are tried: the marks (or the gold tiles) first, each
+    // part nearest first.
+    std::vector<SDistance> Distances(int tile, bool marks) const;
     bool BuildTargets(const std::vector<int>& targets, bool marks);
     bool BuildMarked();
     bool BuildGold();
