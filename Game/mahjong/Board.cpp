@@ -225,6 +225,27 @@ void CBoard::RefreshBlocked()
     }
 }
 
+void CBoard::RefreshBlockedAround(int x, int y, int floor)
+{
+    const auto refresh = [this](int cx, int cy, int cfloor)
+    {
+        STileRecord* tile = GetTile(GetCell(cx, cy, cfloor));
+        if (tile != nullptr && !tile->gone && !tile->removed)
+        {
+            tile->blocked = !IsFree(tile->x, tile->y, tile->floor);
+        }
+    };
+    for (int cy = y - 1; cy <= y + 1; ++cy)
+    {
+        for (int cx = x - 1; cx <= x + 1; ++cx)
+        {
+            refresh(cx, cy, floor - 1);
+        }
+        refresh(x - SIDE_STEP, cy, floor);
+        refresh(x + SIDE_STEP, cy, floor);
+    }
+}
+
 SPanBounds CBoard::UpdateFreeTiles()
 {
     float minX = 9999.0f;

@@ -82,6 +82,9 @@ public:
     const STileRecord* GetTile(int index) const override;
     int GetCell(int x, int y, int floor) const override;
     void RefreshBlocked() override;
+    // Once the cell is emptied, the blocked flags of the remaining tiles it covered or stood beside, the only
+    // ones it decides; the same flags a whole RefreshBlocked gives when they were current before.
+    void RefreshBlockedAround(int x, int y, int floor);
 
     // Empties the tile list and every cell.
     void Clear();

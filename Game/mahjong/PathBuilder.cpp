@@ -101,10 +101,21 @@ void CPathBuilder::Refresh()
     {
         m_Refresh();
     }
-    else
+    else if (m_RefreshAll)
     {
         m_Board->RefreshBlocked();
     }
+    else
+    {
+        // A step takes off one pair, which changes the flags of its neighbours only.
+        for (const int index : m_Vacated)
+        {
+            const STileRecord& tile = Tile(index);
+            m_Board->RefreshBlockedAround(tile.x, tile.y, tile.floor);
+        }
+    }
+    m_RefreshAll = false;
+    m_Vacated.clear();
 }
 
 void CPathBuilder::CollectFree(bool shuffle)
@@ -153,6 +164,8 @@ EDealResult CPathBuilder::Build(float distance, bool relaxed, CBoard& board, boo
     m_WasGone.assign(count, false);
     m_OriginalGone.assign(count, false);
     m_OriginalCell.assign(count, BOARD_EMPTY_CELL);
+    m_RefreshAll = true;
+    m_Vacated.clear();
 
     Refresh();
     Classify();
@@ -398,6 +411,7 @@ void CPathBuilder::Reset()
         m_Board->SetCell(tile.x, tile.y, tile.floor, i);
     }
     m_TakenPairs.clear();
+    m_RefreshAll = true;
 }
 
 void CPathBuilder::TakePair(int a, int b)
@@ -408,6 +422,8 @@ void CPathBuilder::TakePair(int a, int b)
     m_Board->SetCell(second.x, second.y, second.floor, BOARD_EMPTY_CELL);
     first.gone = true;
     second.gone = true;
+    m_Vacated.push_back(a);
+    m_Vacated.push_back(b);
     m_TakenPairs.emplace_back(a, b);
     if (first.suit == SUIT_NONE && second.suit == SUIT_NONE)
     {
@@ -441,6 +457,7 @@ void CPathBuilder::UndoPairsSince(size_t pairs, size_t poolCursor)
         m_RandomTiles -= 2;
     }
     m_PoolCursor = poolCursor;
+    m_RefreshAll = true;
 }
 
 std::vector<CPathBuilder::SDistance> CPathBuilder::Distances(int tile, bool marks) const
@@ -726,6 +743,7 @@ void CPathBuilder::Finish()
         }
         m_Board->SetCell(tile.x, tile.y, tile.floor, m_OriginalCell[at]);
     }
+    m_RefreshAll = true;
     Refresh();
 }
 

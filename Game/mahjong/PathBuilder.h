@@ -79,6 +79,9 @@ private:
     CBoard* m_Board = nullptr;
     RefreshFunction m_Refresh;
     std::vector<int> m_Free;
+    // Tiles taken off since the last refresh, and whether anything else changed the board since.
+    std::vector<int> m_Vacated;
+    bool m_RefreshAll = true;
     // FindPartner's working lists.
     std::vector<SDistance> m_GoldCandidates;
     std::vector<SDistance> m_PlainCandidates;

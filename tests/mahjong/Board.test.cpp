@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace
@@ -204,4 +206,52 @@ TEST(Board, UpdateFreeTiles_LeavesFlagsOfGoneTiles)
     board.UpdateFreeTiles();
     EXPECT_FALSE(board.GetTile(1)->blocked);
     EXPECT_FALSE(board.GetTile(0)->blocked);
+}
+
+// Tiles taken off one by one in a scrambled order, free or not, from a board of three half-offset floors
+// that reaches both edges: after each the flags around the emptied cell are those of a whole refresh.
+TEST(Board, RefreshBlockedAround_MatchesAWholeRefresh)
+{
+    std::vector<SCell> cells;
+    for (int floor = 0; floor < 3; ++floor)
+    {
+        for (int x = floor; x <= BOARD_COLUMNS - 1 - floor; x += 2)
+        {
+            for (int y = floor; y <= BOARD_ROWS - 3 - floor; y += 2 + floor)
+            {
+                cells.push_back({x, y, floor});
+            }
+        }
+    }
+    CBoard board = MakeBoard(cells);
+    ASSERT_EQ(board.GetTileCount(), static_cast<int>(cells.size()));
+    // A tile in flight keeps its flag under both refreshes.
+    board.GetTile(7)->removed = true;
+    board.RefreshBlocked();
+
+    std::vector<int> order;
+    for (int i = 0; i < board.GetTileCount(); ++i)
+    {
+        order.push_back(i);
+    }
+    uint32_t state = 12345u;
+    for (size_t i = order.size() - 1; i > 0; --i)
+    {
+        state = state * 1664525u + 1013904223u;
+        std::swap(order[i], order[state % (i + 1)]);
+    }
+    for (const int index : order)
+    {
+        SCOPED_TRACE(index);
+        STileRecord& tile = *board.GetTile(index);
+        board.RemoveTile(index);
+        tile.gone = true;
+        board.RefreshBlockedAround(tile.x, tile.y, tile.floor);
+        CBoard whole = board;
+        whole.RefreshBlocked();
+        for (int i = 0; i < board.GetTileCount(); ++i)
+        {
+            ASSERT_EQ(board.GetTile(i)->blocked, whole.GetTile(i)->blocked) << "tile " << i;
+        }
+    }
 }
