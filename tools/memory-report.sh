@@ -110,7 +110,8 @@ board)
     click_design -267 -102 # its first level
     sleep 2
     click_design 0 329    # the comic's Close
-    sleep 2
+    # The tiles land before the goals window takes a click.
+    sleep 4
     click_design 0 118    # the goals window's Play
     click_design 111 103  # the tutorial question's No
     sleep 2
