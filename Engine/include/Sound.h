@@ -82,6 +82,8 @@ struct SSoundInfo
     int refills = 0;
     // PCM bytes the decoder has delivered since the sound was loaded.
     size_t decodedBytes = 0;
+    // A stream keeps its decoder; a static sound lets it go once its buffer holds the whole sound.
+    bool decoderOpen = false;
     // Sample frames played of the current buffer; -1 without a source.
     int sampleOffset = -1;
 };

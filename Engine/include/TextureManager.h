@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -15,7 +17,28 @@ class IGraphicsDevice;
 
 class CTextureResource;
 
-// A texture's size in pixels, its device texture and the decoded texels that stand behind it.
+// Which texels of a texture's level 0 are not fully transparent, one bit each, rows top to bottom: all
+// that a pixel-exact hit test asks of the alpha, at an eighth of the size of an alpha plane.
+class CTexelCoverage
+{
+public:
+    // texels bits, all clear.
+    void Reset(size_t texels);
+    void Set(size_t texel, bool covered);
+    // False past the last texel.
+    bool IsCovered(size_t texel) const;
+    size_t GetTexelCount() const { return m_Texels; }
+    bool IsEmpty() const { return m_Texels == 0; }
+    // Gives the bits' memory back.
+    void Clear();
+    size_t GetHeldBytes() const { return m_Bits.capacity(); }
+
+private:
+    std::vector<uint8_t> m_Bits;
+    size_t m_Texels = 0;
+};
+
+// A texture's size in pixels, its device texture and what stands behind it until the upload.
 // A texture decoded on another thread gets its device texture on the main thread, before it is first drawn.
 struct STexture
 {
@@ -25,15 +48,23 @@ struct STexture
     unsigned int handle = 0;
     // Decoded levels waiting for their upload (BGRA rows, level 0 first); emptied by the upload.
     std::vector<std::vector<uint8_t>> pending;
-    // One alpha byte per texel of level 0, kept for pixel-exact hit tests; a loaded opaque texture keeps
-    // none.
-    std::vector<uint8_t> alpha;
+    // Instead of pending, the image file of a texture decoded on another thread, when it is the smaller:
+    // a picture of a window that is not shown yet (or never) waits at the size of its file. The upload
+    // decodes it again.
+    std::vector<uint8_t> encoded;
+    // encoded goes through the PNG path (its resource path ends in "png").
+    bool encodedPng = false;
+    // Kept for pixel-exact hit tests; a loaded opaque texture keeps none.
+    CTexelCoverage coverage;
     // Every texel of every level is fully opaque.
     bool opaque = false;
+
+    // Bytes this texture keeps in memory beside its device texture.
+    size_t GetHeldBytes() const;
 };
 
-// Whether every byte of an alpha plane is 255.
-bool IsOpaqueAlpha(const std::vector<uint8_t>& alpha);
+// The coverage of level 0 of BGRA texels; true when every texel is fully opaque.
+bool CoverBgra(const std::vector<uint8_t>& bgra, CTexelCoverage& coverage);
 
 class ITextureManager
 {
@@ -77,15 +108,20 @@ public:
 
     // Main thread: uploads a texture that waits for its device texture, once the device is ready.
     void EnsureUploaded(STexture* texture);
-    // Main thread, once a frame: deletes the device textures freed on other threads.
+    // Main thread, once a frame: deletes the device textures freed on other threads, and once a megabyte
+    // or more of texels has been freed since the last time, gives the heap's free pages back.
     void ProcessDeferred();
+    // How often ProcessDeferred gave memory back.
+    int GetMemoryReturnCount() const { return m_MemoryReturns; }
 
     bool IsMainThread() const { return std::this_thread::get_id() == m_MainThread; }
 
 private:
     platform::IGraphicsDevice* ReadyDevice() const;
-    // Deletes now on the main thread, else queues for ProcessDeferred.
-    void DeleteDeviceTexture(unsigned int handle);
+    // Deletes now on the main thread, else queues for ProcessDeferred; bytes is its size, counted freed.
+    void DeleteDeviceTexture(unsigned int handle, size_t bytes);
+    // The texels to upload: pending, or what encoded decodes to. False, with a message, when it does not.
+    static bool TakeTexels(STexture* texture, std::vector<std::vector<uint8_t>>& levels);
 
     // Its size holds from the start; its texels come with CreatePlaceholderTexture.
     STexture m_Placeholder;
@@ -94,6 +130,9 @@ private:
     std::mutex m_TextureMutex;
     std::mutex m_DeferredMutex;
     std::vector<unsigned int> m_DeferredDeletes;
+    // Texels and device textures freed since memory was last given back, on any thread.
+    std::atomic<size_t> m_FreedBytes{0};
+    int m_MemoryReturns = 0;
 };
 
 } // namespace ZEL

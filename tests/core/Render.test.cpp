@@ -732,7 +732,9 @@ TEST_F(RenderTest, CreateTextureFromPixels_ThreeChannelsGiveOpaqueBgraTexels)
     EXPECT_EQ(target.height, 1.0f);
     EXPECT_EQ(m_Device->textures[target.handle].bgra,
               (std::vector<uint8_t>{30, 20, 10, 255, 60, 50, 40, 255}));
-    EXPECT_EQ(target.alpha, (std::vector<uint8_t>{255, 255}));
+    EXPECT_EQ(target.coverage.GetTexelCount(), 2u);
+    EXPECT_TRUE(target.coverage.IsCovered(0) && target.coverage.IsCovered(1));
+    EXPECT_TRUE(target.opaque);
 }
 
 TEST_F(RenderTest, CreateTextureFromPixels_SameSizeReusesAnotherSizeRecreates)
@@ -789,8 +791,12 @@ TEST_F(RenderTest, CreateAlphaMask_TableOfColumnsWithTheLastColumnAndRowFalse)
     STexture texture;
     texture.width = 3.0f;
     texture.height = 2.0f;
-    texture.alpha = {0, 9, 9, //
-                     9, 0, 9};
+    // Covered where the alpha would be 9: 0, 9, 9 over 9, 0, 9.
+    texture.coverage.Reset(6);
+    for (size_t texel : {1, 2, 3, 5})
+    {
+        texture.coverage.Set(texel, true);
+    }
 
     const std::vector<std::vector<uint8_t>> mask = Render().CreateAlphaMask(&texture, 1.0f, 0.0f, 4.0f, 2.0f);
 

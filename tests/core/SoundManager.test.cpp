@@ -349,6 +349,26 @@ TEST_F(SoundManagerTest, Static_PlaysOnceThenGivesItsSourceBack)
     EXPECT_EQ(m_Sounds.GetFreeSourceCount(), 16u);
 }
 
+TEST_F(SoundManagerTest, Static_LetsItsDecoderGoAndStillPlaysEveryTime)
+{
+    WriteOgg("sounds/blip.ogg", EncodeOggTone(2, 22050, 0.1));
+    Start(Entry("blip", "sounds/blip.ogg") + Entry("music", "sounds/blip.ogg", "streamed=\"1\""));
+
+    EXPECT_FALSE(Info(m_Sounds, "blip").decoderOpen);
+    EXPECT_TRUE(Info(m_Sounds, "music").decoderOpen);
+    const size_t decoded = Info(m_Sounds, "blip").decodedBytes;
+    EXPECT_GT(decoded, 0u);
+    for (int round = 0; round < 2; ++round)
+    {
+        m_Sounds.Play("blip");
+        ASSERT_TRUE(m_Sounds.IsPlaying("blip"));
+        ASSERT_TRUE(WaitUntil([&]() { return Info(m_Sounds, "blip").sampleOffset > 1000; }));
+        ASSERT_TRUE(WaitUntil([&]() { return !m_Sounds.IsPlaying("blip"); }, &m_Sounds));
+    }
+    // Played from its buffer: nothing was decoded again.
+    EXPECT_EQ(Info(m_Sounds, "blip").decodedBytes, decoded);
+}
+
 TEST_F(SoundManagerTest, Static_LoopedKeepsPlayingPastItsEnd)
 {
     const std::string tone = EncodeOggTone(1, 22050, 0.1);

@@ -10,9 +10,11 @@
 
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace ZEL::test
@@ -111,6 +113,28 @@ private:
     CRecordingDevice* m_Device = nullptr;
 };
 
+// 1 for each covered texel, 0 for the others.
+Bytes Covered(const CTexelCoverage& coverage)
+{
+    Bytes bits;
+    for (size_t i = 0; i < coverage.GetTexelCount(); ++i)
+    {
+        bits.push_back(coverage.IsCovered(i) ? 1 : 0);
+    }
+    return bits;
+}
+
+CTexelCoverage CoverageOf(const Bytes& alphas)
+{
+    CTexelCoverage coverage;
+    coverage.Reset(alphas.size());
+    for (size_t i = 0; i < alphas.size(); ++i)
+    {
+        coverage.Set(i, alphas[i] != 0);
+    }
+    return coverage;
+}
+
 Bytes TexelAt(const Bytes& bgra, int width, int x, int y)
 {
     const auto first = bgra.begin() + (static_cast<long>(y) * width + x) * 4;
@@ -128,7 +152,7 @@ TEST(TextureManager, Placeholder_PendingUntilDeviceReadyThenRedYellowBlue)
     EXPECT_EQ(placeholder->handle, 0u);
     ASSERT_EQ(placeholder->pending.size(), 1u);
     const Bytes texels = placeholder->pending[0];
-    EXPECT_EQ(placeholder->alpha, Bytes(32 * 32, 255));
+    EXPECT_EQ(Covered(placeholder->coverage), Bytes(32 * 32, 1));
 
     app.Device().ready = true;
     textures.EnsureUploaded(placeholder);
@@ -183,7 +207,7 @@ TEST(TextureManager, AlphaPng_UploadedAtOnceWithExactColours)
     ASSERT_NE(texture->handle, 0u);
     EXPECT_TRUE(texture->pending.empty());
     EXPECT_EQ(app.Device().textures.at(texture->handle).bgra, kBgra);
-    EXPECT_EQ(texture->alpha, (Bytes{255, 255, 255, 128, 0, 4}));
+    EXPECT_EQ(Covered(texture->coverage), (Bytes{1, 1, 1, 1, 0, 1}));
 }
 
 TEST(TextureManager, EveryFormat_FileSizeAndLevels)
@@ -240,7 +264,7 @@ TEST(TextureManager, OpaqueImage_IsMarkedOpaqueAndKeepsNoAlphaPlaneYetHitsEveryw
         STexture* texture = app.Load(c.path)->GetTexture();
         ASSERT_NE(texture, nullptr) << c.path;
         EXPECT_EQ(texture->opaque, c.opaque) << c.path;
-        EXPECT_EQ(texture->alpha.empty(), c.opaque) << c.path;
+        EXPECT_EQ(texture->coverage.IsEmpty(), c.opaque) << c.path;
     }
     const STexture* photo = app.Load("images/photo.jpg")->GetTexture();
     const auto mask = app.Textures().CreateAlphaMask(photo, 0.0f, 0.0f, 4.0f, 3.0f);
@@ -305,6 +329,97 @@ TEST(TextureManager, LoadedOnOtherThread_PendingUntilMainThreadUploads)
     EXPECT_EQ(app.Device().textures.at(texture->handle).bgra, kBgra);
 }
 
+// A w x h RGBA picture whose alpha runs through 0, 1, 128 and 255 along rows and columns, so that no
+// two neighbouring texels share a hit, and with colours that do not repeat within a row or a column.
+Bytes Pattern(int width, int height)
+{
+    static const uint8_t kAlphas[] = {0, 1, 128, 255, 255, 0};
+    Bytes rgba;
+    for (int y = 0; y < height; ++y)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            rgba.push_back(static_cast<uint8_t>(x * 3));
+            rgba.push_back(static_cast<uint8_t>(y * 5));
+            rgba.push_back(100);
+            rgba.push_back(kAlphas[(x + 2 * y) % 6]);
+        }
+    }
+    return rgba;
+}
+
+TEST(TextureManager, Uploaded_KeepsOneBitPerTexelAndHitsExactlyWhereAlphaIsNotZero)
+{
+    CDeviceApp app;
+    constexpr int kWidth = 37;
+    constexpr int kHeight = 21;
+    const Bytes rgba = Pattern(kWidth, kHeight);
+    app.WriteResource("images/pattern.png", Png(kWidth, kHeight, 4, rgba));
+    STexture* texture = app.Load("images/pattern.png")->GetTexture();
+    ASSERT_NE(texture, nullptr);
+    ASSERT_NE(texture->handle, 0u);
+    EXPECT_FALSE(texture->opaque);
+    // A bit per texel, rounded up to whole bytes (and a vector's spare capacity of at most a byte per
+    // eight texels more).
+    EXPECT_LE(texture->GetHeldBytes(), static_cast<size_t>(kWidth * kHeight + 7) / 8);
+
+    const auto mask = app.Textures().CreateAlphaMask(texture, 0.0f, 0.0f, static_cast<float>(kWidth),
+                                                     static_cast<float>(kHeight));
+    ASSERT_EQ(mask.size(), static_cast<size_t>(kWidth + 1));
+    for (int x = 0; x < kWidth; ++x)
+    {
+        ASSERT_EQ(mask[x].size(), static_cast<size_t>(kHeight + 1));
+        for (int y = 0; y < kHeight; ++y)
+        {
+            const uint8_t alpha = rgba[(static_cast<size_t>(y) * kWidth + x) * 4 + 3];
+            EXPECT_EQ(mask[x][y], alpha != 0 ? 1 : 0) << x << ", " << y;
+        }
+    }
+}
+
+TEST(TextureManager, LoadedOnOtherThread_WaitsAsItsFileNotItsTexels)
+{
+    CDeviceApp app;
+    constexpr int kSide = 96;
+    const Bytes rgba = Pattern(kSide, kSide);
+    const std::string file = Png(kSide, kSide, 4, rgba);
+    ASSERT_LT(file.size(), rgba.size() / 2) << "the picture must pack well for the test to tell";
+    app.WriteResource("images/window.png", file);
+    app.WriteResource("images/dot.png", Png(3, 2, 4, kRgba));
+    CTextureResource* window = nullptr;
+    CTextureResource* dot = nullptr;
+    std::thread loader(
+        [&]
+        {
+            window = app.Load("images/window.png");
+            dot = app.Load("images/dot.png");
+        });
+    loader.join();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(dot, nullptr);
+    EXPECT_EQ(window->GetWidth(), kSide);
+    STexture* texture = window->GetTexture();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->handle, 0u);
+    // A window that is never shown keeps the file and the hit bits, not the picture's texels.
+    constexpr size_t kBits = static_cast<size_t>(kSide * kSide) / 8;
+    EXPECT_LE(texture->GetHeldBytes(), file.size() + kBits);
+    // A picture smaller than its file waits as texels.
+    EXPECT_LE(dot->GetTexture()->GetHeldBytes(), kBgra.size() + 1);
+
+    app.Textures().EnsureUploaded(texture);
+    ASSERT_NE(texture->handle, 0u);
+    EXPECT_LE(texture->GetHeldBytes(), kBits);
+    Bytes bgra = rgba;
+    for (size_t i = 0; i < bgra.size(); i += 4)
+    {
+        std::swap(bgra[i], bgra[i + 2]);
+    }
+    EXPECT_EQ(app.Device().textures.at(texture->handle).bgra, bgra);
+    app.Textures().EnsureUploaded(dot->GetTexture());
+    EXPECT_EQ(app.Device().textures.at(dot->GetTexture()->handle).bgra, kBgra);
+}
+
 TEST(TextureManager, FreedOnOtherThread_DeletedByProcessDeferred)
 {
     CDeviceApp app;
@@ -338,6 +453,41 @@ TEST(TextureManager, FreedOnOtherThread_DeletedByProcessDeferred)
     EXPECT_EQ(app.Device().Calls({"DeleteTexture"}).back(), "DeleteTexture " + std::to_string(secondHandle));
 }
 
+TEST(TextureManager, FreedTexels_AMegabyteOrMoreGoesBackToTheSystemAtTheNextFrame)
+{
+    CDeviceApp app;
+    CTextureManager& textures = app.Textures();
+    app.WriteResource("images/small.jpg", Jpeg(16, 16));
+    app.WriteResource("images/large.jpg", Jpeg(512, 512));
+
+    // The upload frees the small picture's texels: the allocator keeps them for the next one.
+    ASSERT_NE(app.Load("images/small.jpg")->GetTexture()->handle, 0u);
+    textures.ProcessDeferred();
+    EXPECT_EQ(textures.GetMemoryReturnCount(), 0);
+
+    // A megabyte of texels, freed by the upload.
+    CTextureResource* large = app.Load("images/large.jpg");
+    ASSERT_NE(large->GetTexture()->handle, 0u);
+    EXPECT_EQ(textures.GetMemoryReturnCount(), 0) << "not before the next frame";
+    textures.ProcessDeferred();
+    EXPECT_EQ(textures.GetMemoryReturnCount(), 1);
+    textures.ProcessDeferred();
+    EXPECT_EQ(textures.GetMemoryReturnCount(), 1) << "nothing freed since";
+
+    // The device's megabyte, freed on the loading thread, is deleted and given back at the next frame.
+    std::thread loader(
+        [large]
+        {
+            large->Release();
+            g_Application->GetResourceManager().ReleaseUnused();
+        });
+    loader.join();
+    EXPECT_EQ(textures.GetMemoryReturnCount(), 1);
+    textures.ProcessDeferred();
+    EXPECT_EQ(app.Device().Calls({"DeleteTexture"}).size(), 1u);
+    EXPECT_EQ(textures.GetMemoryReturnCount(), 2);
+}
+
 TEST(TextureManager, ReleasedResource_DeletesItsDeviceTexture)
 {
     CDeviceApp app;
@@ -356,7 +506,7 @@ TEST(TextureManager, AlphaMask_ColumnsOfRowsInsideTheTexture)
     STexture texture;
     texture.width = 3.0f;
     texture.height = 2.0f;
-    texture.alpha = {0, 9, 255, 1, 0, 7};
+    texture.coverage = CoverageOf({0, 9, 255, 1, 0, 7});
     const CTextureManager& textures = app.App().GetTextureManager();
 
     // Whole texture plus the extra column and row the table always has.

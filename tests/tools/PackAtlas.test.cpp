@@ -192,6 +192,13 @@ TEST_F(PackAtlas, Pack_IdsUvsTrimsAndExtrudedEdges)
             EXPECT_TRUE(a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 <= b.y0 || b.y1 <= a.y0) << i << " and " << j;
         }
     }
+    // The page ends with the lowest padding: rows below it would be empty texels held for nothing.
+    int bottom = 0;
+    for (const SRect& rect : occupied)
+    {
+        bottom = std::max(bottom, rect.y1);
+    }
+    EXPECT_EQ(static_cast<int>(atlas.height), bottom);
 }
 
 TEST_F(PackAtlas, PackWithoutTrim_KeepsTheTransparentMargin)

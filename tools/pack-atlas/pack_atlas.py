@@ -212,21 +212,16 @@ def shelf_pack(images, page_width, max_height, padding):
     return y + shelf
 
 
-def next_power_of_two(value):
-    size = 1
-    while size < value:
-        size *= 2
-    return size
-
-
 def layout_page(images, max_size, padding):
-    """The smallest power-of-two page that holds all the images, as (width, height), or None."""
+    """The smallest page that holds all the images, as (width, height), or None: a power-of-two width,
+    and exactly the height the shelves use (the texture is held whole, and rows below them would be
+    empty texels kept all run)."""
     best = None
     width = 16
     while width <= max_size:
         used = shelf_pack(images, width, max_size, padding)
         if used is not None:
-            size = (width, next_power_of_two(used))
+            size = (width, used)
             if best is None or size[0] * size[1] < best[0] * best[1]:
                 best = size
         width *= 2

@@ -38,6 +38,9 @@ void ResetQuitSignal();
 
 // Resident memory of this process in bytes (for the statistics overlay).
 size_t ResidentBytes();
+// Gives the free pages of the heap back to the system. The allocator keeps freed memory for later
+// allocations, and a large free amid live blocks (a picture's texels) stays resident otherwise.
+void ReturnFreedMemory();
 
 // The single instance: an flock()ed lock file and a UNIX socket beside it.
 class CSingleInstance

@@ -562,19 +562,16 @@ bool CRender::CreateTextureFromPixels(std::span<const uint8_t> pixels, int chann
         return false;
     }
     m_Texels.resize(texels * 4);
-    target->alpha.resize(texels);
     const uint8_t* in = pixels.data();
     uint8_t* out = m_Texels.data();
     for (size_t i = 0; i < texels; ++i, in += step, out += 4)
     {
-        const uint8_t alpha = channels == 4 ? in[3] : 255;
         out[0] = in[2];
         out[1] = in[1];
         out[2] = in[0];
-        out[3] = alpha;
-        target->alpha[i] = alpha;
+        out[3] = channels == 4 ? in[3] : 255;
     }
-    target->opaque = IsOpaqueAlpha(target->alpha);
+    target->opaque = CoverBgra(m_Texels, target->coverage);
     return UploadTexels(target, w, h);
 }
 
@@ -603,7 +600,6 @@ bool CRender::CreateTextureFromSplitAlpha(std::span<const uint8_t> pixels, int /
         return false;
     }
     m_Texels.resize(half * static_cast<size_t>(h) * 4);
-    target->alpha.resize(half * static_cast<size_t>(h));
     uint8_t* out = m_Texels.data();
     for (size_t y = 0; y < static_cast<size_t>(h); ++y)
     {
@@ -615,10 +611,9 @@ bool CRender::CreateTextureFromSplitAlpha(std::span<const uint8_t> pixels, int /
             out[1] = colour[1];
             out[2] = colour[0];
             out[3] = alpha[0];
-            target->alpha[y * half + x] = alpha[0];
         }
     }
-    target->opaque = IsOpaqueAlpha(target->alpha);
+    target->opaque = CoverBgra(m_Texels, target->coverage);
     return UploadTexels(target, static_cast<int>(half), h);
 }
 
@@ -646,6 +641,7 @@ bool CRender::UploadTexels(STexture* target, int width, int height)
     target->height = static_cast<float>(height);
     // These texels replace whatever was decoded for the texture and still waits.
     target->pending.clear();
+    target->encoded.clear();
     Device().UploadTexture(target->handle, 0, width, height, m_Texels.data());
     return true;
 }

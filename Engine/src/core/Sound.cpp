@@ -263,9 +263,11 @@ bool CSound::LoadOgg(const std::string& path, bool streamed)
         }
         size_t bytes = 0;
         Decode(m_Buffer, static_cast<size_t>(total * frameBytes), bytes);
-        // The whole sound is in the buffer now.
+        // The whole sound is in the buffer now; nothing reads the stream again, and its decoder's
+        // tables and buffers are a good part of the size of the sound.
         m_Block.reset();
         m_BlockSize = 0;
+        m_Decoder.Close();
     }
     m_Loaded = true;
     return true;
@@ -580,6 +582,7 @@ SSoundInfo CSound::GetInfo() const
     info.groupVolume = m_GroupVolume;
     info.refills = m_Refills;
     info.decodedBytes = m_DecodedBytes;
+    info.decoderOpen = m_Decoder.IsOpen();
     if (m_Source != 0)
     {
         info.gain = platform::SourceGetGain(m_Source);

@@ -7,6 +7,7 @@
 #include "Resource.h"
 #include "StringUtils.h"
 #include "platform/GraphicsDevice.h"
+#include "platform/Platform.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -23,14 +24,42 @@ constexpr int kPlaceholderSize = 32;
 // Larger masks are refused, like the renderer's.
 constexpr int64_t kMaxMaskEntries = int64_t{1} << 26;
 
-std::vector<uint8_t> AlphaPlane(const std::vector<uint8_t>& bgra)
+// Freed texels beyond this go back to the system at the next frame; smaller frees are left to the
+// allocator, which reuses them.
+constexpr size_t kReturnFreedBytes = size_t{1} << 20;
+
+size_t LevelBytes(const std::vector<std::vector<uint8_t>>& levels)
 {
-    std::vector<uint8_t> alpha(bgra.size() / 4);
-    for (size_t i = 0; i < alpha.size(); ++i)
+    size_t bytes = 0;
+    for (const std::vector<uint8_t>& level : levels)
     {
-        alpha[i] = bgra[i * 4 + 3];
+        bytes += level.capacity();
     }
-    return alpha;
+    return bytes;
+}
+
+// An image file to texel levels: PNG with alpha through libpng, everything else through the decoder of
+// its kind.
+bool DecodeTextureFile(const uint8_t* data, size_t size, bool png, SDecodedImage& decoded)
+{
+    if (!png)
+    {
+        return DecodeImageFromMemory(data, size, decoded);
+    }
+    SPngImage image;
+    if (!DecodePngFromMemory(data, size, image))
+    {
+        return false;
+    }
+    if (image.colorType != kPngColorRgba)
+    {
+        image = SPngImage{};
+        return DecodeImageFromMemory(data, size, decoded);
+    }
+    decoded.width = image.width;
+    decoded.height = image.height;
+    decoded.levels.push_back(std::move(image.pixels));
+    return true;
 }
 
 // Whole numbers by truncation; false for what no int holds.
@@ -46,9 +75,58 @@ bool Truncate(float value, int* whole)
 
 } // namespace
 
-bool IsOpaqueAlpha(const std::vector<uint8_t>& alpha)
+void CTexelCoverage::Reset(size_t texels)
 {
-    return std::all_of(alpha.begin(), alpha.end(), [](uint8_t a) { return a == 255; });
+    m_Bits.assign((texels + 7) / 8, 0);
+    m_Texels = texels;
+}
+
+void CTexelCoverage::Set(size_t texel, bool covered)
+{
+    if (texel >= m_Texels)
+    {
+        return;
+    }
+    const uint8_t bit = static_cast<uint8_t>(1u << (texel % 8));
+    if (covered)
+    {
+        m_Bits[texel / 8] |= bit;
+    }
+    else
+    {
+        m_Bits[texel / 8] &= static_cast<uint8_t>(~bit);
+    }
+}
+
+bool CTexelCoverage::IsCovered(size_t texel) const
+{
+    return texel < m_Texels && ((m_Bits[texel / 8] >> (texel % 8)) & 1u) != 0;
+}
+
+void CTexelCoverage::Clear()
+{
+    m_Bits.clear();
+    m_Bits.shrink_to_fit();
+    m_Texels = 0;
+}
+
+size_t STexture::GetHeldBytes() const
+{
+    return LevelBytes(pending) + encoded.capacity() + coverage.GetHeldBytes();
+}
+
+bool CoverBgra(const std::vector<uint8_t>& bgra, CTexelCoverage& coverage)
+{
+    const size_t texels = bgra.size() / 4;
+    coverage.Reset(texels);
+    bool opaque = true;
+    for (size_t i = 0; i < texels; ++i)
+    {
+        const uint8_t alpha = bgra[i * 4 + 3];
+        coverage.Set(i, alpha != 0);
+        opaque = opaque && alpha == 255;
+    }
+    return opaque;
 }
 
 CTextureManager::CTextureManager() : m_MainThread(std::this_thread::get_id())
@@ -92,12 +170,11 @@ void CTextureManager::CreatePlaceholderTexture()
         previous = std::exchange(m_Placeholder.handle, 0u);
         m_Placeholder.width = static_cast<float>(kPlaceholderSize);
         m_Placeholder.height = static_cast<float>(kPlaceholderSize);
-        m_Placeholder.alpha = AlphaPlane(texels);
-        m_Placeholder.opaque = IsOpaqueAlpha(m_Placeholder.alpha);
+        m_Placeholder.opaque = CoverBgra(texels, m_Placeholder.coverage);
         m_Placeholder.pending.clear();
         m_Placeholder.pending.push_back(std::move(texels));
     }
-    DeleteDeviceTexture(previous);
+    DeleteDeviceTexture(previous, 0);
     EnsureUploaded(&m_Placeholder);
 }
 
@@ -109,32 +186,9 @@ bool CTextureManager::LoadTexture(CTextureResource* resource)
     }
     const uint8_t* data = resource->GetData();
     const size_t size = resource->GetSize();
+    const bool png = GetExtension(resource->GetPath()) == "png";
     SDecodedImage decoded;
-    bool loaded = false;
-    if (GetExtension(resource->GetPath()) == "png")
-    {
-        SPngImage png;
-        if (DecodePngFromMemory(data, size, png))
-        {
-            if (png.colorType == kPngColorRgba)
-            {
-                decoded.width = png.width;
-                decoded.height = png.height;
-                decoded.levels.push_back(std::move(png.pixels));
-                loaded = true;
-            }
-            else
-            {
-                png = SPngImage{};
-                loaded = DecodeImageFromMemory(data, size, decoded);
-            }
-        }
-    }
-    else
-    {
-        loaded = DecodeImageFromMemory(data, size, decoded);
-    }
-    if (!loaded)
+    if (!DecodeTextureFile(data, size, png, decoded))
     {
         ConsolePrint(CONSOLE_WHITE, "Failed to load texture from memory!");
         return false;
@@ -143,18 +197,26 @@ bool CTextureManager::LoadTexture(CTextureResource* resource)
     STexture* texture = new STexture();
     texture->width = static_cast<float>(decoded.width);
     texture->height = static_cast<float>(decoded.height);
-    texture->alpha = AlphaPlane(decoded.levels.front());
     // Levels a file brings along may hold an alpha of their own.
-    texture->opaque = decoded.levels.size() == 1 && IsOpaqueAlpha(texture->alpha);
+    texture->opaque = CoverBgra(decoded.levels.front(), texture->coverage) && decoded.levels.size() == 1;
     if (texture->opaque)
     {
-        // Every hit test would find a full alpha: a picture's worth of 255s is not worth keeping.
-        texture->alpha.clear();
-        texture->alpha.shrink_to_fit();
+        // Every hit test finds a texel.
+        texture->coverage.Clear();
     }
-    texture->pending = std::move(decoded.levels);
+    if (!IsMainThread() && size < LevelBytes(decoded.levels))
+    {
+        // Its upload may be far off: a window built ahead of its showing.
+        texture->encoded.assign(data, data + size);
+        texture->encodedPng = png;
+    }
+    else
+    {
+        texture->pending = std::move(decoded.levels);
+    }
+    decoded = SDecodedImage{};
     STexture* previous = resource->GetTexture();
-    resource->SetTexture(texture, static_cast<int>(decoded.width), static_cast<int>(decoded.height));
+    resource->SetTexture(texture, static_cast<int>(texture->width), static_cast<int>(texture->height));
     FreeTexture(previous);
     resource->DropData();
     EnsureUploaded(texture);
@@ -168,12 +230,21 @@ void CTextureManager::ReleaseTexture(STexture* texture)
         return;
     }
     unsigned int handle = 0;
+    size_t deviceBytes = 0;
     {
         std::lock_guard<std::mutex> lock(m_TextureMutex);
         handle = std::exchange(texture->handle, 0u);
+        if (handle != 0)
+        {
+            deviceBytes = static_cast<size_t>(texture->width) * static_cast<size_t>(texture->height) * 4;
+        }
+        m_FreedBytes += LevelBytes(texture->pending) + texture->encoded.capacity();
         texture->pending.clear();
+        texture->pending.shrink_to_fit();
+        texture->encoded.clear();
+        texture->encoded.shrink_to_fit();
     }
-    DeleteDeviceTexture(handle);
+    DeleteDeviceTexture(handle, deviceBytes);
 }
 
 void CTextureManager::FreeTexture(STexture* texture)
@@ -214,10 +285,11 @@ std::vector<std::vector<uint8_t>> CTextureManager::CreateAlphaMask(const STextur
     }
     int width = 0;
     int height = 0;
-    const bool solid = texture->opaque && texture->alpha.empty();
+    const bool solid = texture->opaque && texture->coverage.IsEmpty();
     if (!Truncate(texture->width, &width) || !Truncate(texture->height, &height) || width <= 0 ||
         height <= 0 ||
-        (!solid && texture->alpha.size() < static_cast<size_t>(width) * static_cast<size_t>(height)))
+        (!solid &&
+         texture->coverage.GetTexelCount() < static_cast<size_t>(width) * static_cast<size_t>(height)))
     {
         return mask;
     }
@@ -227,10 +299,33 @@ std::vector<std::vector<uint8_t>> CTextureManager::CreateAlphaMask(const STextur
         {
             const size_t texel = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
             mask[static_cast<size_t>(x - left)][static_cast<size_t>(y - top)] =
-                solid || texture->alpha[texel] != 0 ? 1 : 0;
+                solid || texture->coverage.IsCovered(texel) ? 1 : 0;
         }
     }
     return mask;
+}
+
+bool CTextureManager::TakeTexels(STexture* texture, std::vector<std::vector<uint8_t>>& levels)
+{
+    if (!texture->pending.empty())
+    {
+        levels = std::move(texture->pending);
+        texture->pending = {};
+        return true;
+    }
+    SDecodedImage decoded;
+    const bool read =
+        DecodeTextureFile(texture->encoded.data(), texture->encoded.size(), texture->encodedPng, decoded);
+    texture->encoded.clear();
+    texture->encoded.shrink_to_fit();
+    // The file read the same way once already; memory may have run out since.
+    if (!read || decoded.width != static_cast<uint32_t>(texture->width) ||
+        decoded.height != static_cast<uint32_t>(texture->height))
+    {
+        return false;
+    }
+    levels = std::move(decoded.levels);
+    return true;
 }
 
 void CTextureManager::EnsureUploaded(STexture* texture)
@@ -240,7 +335,7 @@ void CTextureManager::EnsureUploaded(STexture* texture)
         return;
     }
     std::lock_guard<std::mutex> lock(m_TextureMutex);
-    if (texture->handle != 0 || texture->pending.empty())
+    if (texture->handle != 0 || (texture->pending.empty() && texture->encoded.empty()))
     {
         return;
     }
@@ -251,21 +346,22 @@ void CTextureManager::EnsureUploaded(STexture* texture)
     }
     const uint32_t width = static_cast<uint32_t>(texture->width);
     const uint32_t height = static_cast<uint32_t>(texture->height);
-    const int levels = static_cast<int>(texture->pending.size());
-    bool wellFormed = IsImageSizeAllowed(width, height);
-    for (int level = 0; wellFormed && level < levels; ++level)
+    std::vector<std::vector<uint8_t>> levels;
+    bool wellFormed = TakeTexels(texture, levels) && IsImageSizeAllowed(width, height);
+    const int levelCount = static_cast<int>(levels.size());
+    for (int level = 0; wellFormed && level < levelCount; ++level)
     {
-        wellFormed = texture->pending[level].size() ==
+        wellFormed = levels[level].size() ==
                      static_cast<size_t>(MipExtent(width, level)) * MipExtent(height, level) * 4;
     }
     const unsigned int handle =
-        wellFormed ? device->CreateTexture(static_cast<int>(width), static_cast<int>(height), levels) : 0;
+        wellFormed ? device->CreateTexture(static_cast<int>(width), static_cast<int>(height), levelCount) : 0;
     if (handle != 0)
     {
-        for (int level = 0; level < levels; ++level)
+        for (int level = 0; level < levelCount; ++level)
         {
             device->UploadTexture(handle, level, static_cast<int>(MipExtent(width, level)),
-                                  static_cast<int>(MipExtent(height, level)), texture->pending[level].data());
+                                  static_cast<int>(MipExtent(height, level)), levels[level].data());
         }
     }
     else
@@ -274,8 +370,8 @@ void CTextureManager::EnsureUploaded(STexture* texture)
         ConsolePrint(CONSOLE_WHITE, "Failed to load texture from memory!");
     }
     texture->handle = handle;
-    texture->pending.clear();
-    texture->pending.shrink_to_fit();
+    // The device holds the texels now.
+    m_FreedBytes += LevelBytes(levels);
 }
 
 void CTextureManager::ProcessDeferred()
@@ -297,14 +393,22 @@ void CTextureManager::ProcessDeferred()
             device->DeleteTexture(handle);
         }
     }
+    if (m_FreedBytes.load() >= kReturnFreedBytes)
+    {
+        // Freed texels lie amid live blocks (the driver's among them), where the allocator keeps them.
+        m_FreedBytes.store(0);
+        platform::ReturnFreedMemory();
+        ++m_MemoryReturns;
+    }
 }
 
-void CTextureManager::DeleteDeviceTexture(unsigned int handle)
+void CTextureManager::DeleteDeviceTexture(unsigned int handle, size_t bytes)
 {
     if (handle == 0)
     {
         return;
     }
+    m_FreedBytes += bytes;
     if (!IsMainThread())
     {
         std::lock_guard<std::mutex> lock(m_DeferredMutex);

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <mutex>
 #include <pwd.h>
 #include <spawn.h>
@@ -348,6 +349,11 @@ size_t ResidentBytes()
         return 0;
     }
     return static_cast<size_t>(residentPages) * static_cast<size_t>(pageSize);
+}
+
+void ReturnFreedMemory()
+{
+    malloc_trim(0);
 }
 
 } // namespace ZEL::platform

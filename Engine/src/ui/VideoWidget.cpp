@@ -91,7 +91,7 @@ void CVideoWidget::ReleaseVideoTexture()
     {
         g_Application->GetTextureManager().ReleaseTexture(&m_VideoTexture);
     }
-    m_VideoTexture.alpha.clear();
+    m_VideoTexture.coverage.Clear();
 }
 
 void CVideoWidget::Init(const std::string& path, bool playFromStart, bool loop, bool destroyAtEnd,
