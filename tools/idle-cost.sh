@@ -8,17 +8,20 @@
 #
 # The still screen is the one the game opens on: the first level's goals window over the board, once the
 # tiles have landed; STILL=board plays on past the goals window and the tutorial question to the bare
-# board. GAME=<binary> measures that binary instead of building build-idle/ (Release).
-# SHOT=<folder> keeps a screenshot of the desktop as measured.
+# board, STILL=pause opens the pause window over it, STILL=hint waits there for the idle hint and measures
+# it pulsing, and STILL=flight clicks the pair the hint lights and measures its flight off the board (three
+# pairs, each from the click to 1.5 s after it). GAME=<binary> measures that binary instead of building
+# build-idle/ (Release). SHOT=<folder> keeps a screenshot of the desktop as measured. The last line sums it
+# up: the screen, the game's and the bare window's CPU and their ratio.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 settle="${1:-10}"
 interval="${2:-10}"
 
-for tool in Xvfb xdotool xwininfo gcc sdl2-config; do
+for tool in Xvfb xdotool xwininfo gcc sdl2-config import compare convert; do
     if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "missing $tool (Debian: xvfb xdotool x11-utils gcc libsdl2-dev)" >&2
+        echo "missing $tool (Debian: xvfb xdotool x11-utils gcc libsdl2-dev imagemagick)" >&2
         exit 1
     fi
 done
@@ -88,7 +91,8 @@ fi
 xdotool windowfocus "$window" 2>/dev/null || true
 
 sleep "$settle"
-if [ "${STILL:-}" = "board" ]; then
+still="${STILL:-goals}"
+if [ "$still" != "goals" ]; then
     # Buttons by their place on the design screen (units from its centre), mapped as the game fits it.
     read -r wx wy ww wh < <(xwininfo -id "$window" |
         awk '/Absolute upper-left X:/ {x = $4} /Absolute upper-left Y:/ {y = $4} /Width:/ {w = $2}
@@ -107,10 +111,16 @@ if [ "${STILL:-}" = "board" ]; then
     click_design 0 99     # the goals window's Play
     click_design 111 103  # the tutorial question's No
     xdotool mousemove 1599 899
+    if [ "$still" = "pause" ]; then
+        xdotool key Escape
+    fi
     # The idle hint lights a pair, and animates it, 10 s after the last click: measure before it.
     sleep 2
-    if [ "$interval" -gt 6 ]; then
+    if [ "$interval" -gt 6 ] && [ "$still" != "hint" ]; then
         interval=6
+    fi
+    if [ "$still" = "hint" ]; then
+        sleep 10
     fi
 fi
 # The pointer leaves the window so that no hover state differs between runs.
@@ -118,7 +128,7 @@ xdotool mousemove 1599 899
 
 if [ -n "${SHOT:-}" ]; then
     mkdir -p "$SHOT"
-    xwd -silent -root >"$SHOT/still.xwd" 2>/dev/null || true
+    import -window root "$SHOT/$still.png" 2>/dev/null || true
 fi
 
 ticks="$(getconf CLK_TCK)"
@@ -131,15 +141,58 @@ threads_of() {
     done
 }
 
-declare -A start
+# The two tiles the hint pulses on: what differs between two shots of the window, as the centres of its
+# two largest pieces.
+hint_pair() {
+    import -window "$window" "$scratch/a.png"
+    sleep 0.4
+    import -window "$window" "$scratch/b.png"
+    compare -metric AE -fuzz 2% "$scratch/a.png" "$scratch/b.png" -compose src -highlight-color white \
+        -lowlight-color black "$scratch/diff.png" 2>/dev/null || true
+    convert "$scratch/diff.png" -morphology Close Disk:4 -define connected-components:verbose=true \
+        -connected-components 8 null: 2>/dev/null |
+        awk '/srgb\(255,255,255\)|gray\(255\)|white/ {split($3, c, ","); print $4, c[1], c[2]}' |
+        sort -nr | head -n 2 | awk -v x="$wx" -v y="$wy" '{printf "%d %d\n", x + $2, y + $3}'
+}
+
+declare -A start end rss threads
 for pid in "$game" "$bare"; do
     start[$pid]="$(cpu_of /proc/$pid/stat)"
+    end[$pid]=0
     threads_of "$pid" >"$scratch/threads.$pid.before"
 done
-sleep "$interval"
-declare -A end rss threads
+if [ "$still" = "flight" ]; then
+    # Only the flights count: the waits for each hint are left out of the sums.
+    interval=0
+    for flight in 1 2 3; do
+        sleep 11
+        mapfile -t tiles < <(hint_pair)
+        if [ "${#tiles[@]}" -lt 2 ]; then
+            echo "no pulsing pair found for flight $flight" >&2
+            break
+        fi
+        for pid in "$game" "$bare"; do
+            end[$pid]=$((end[$pid] - $(cpu_of /proc/$pid/stat)))
+        done
+        xdotool mousemove ${tiles[0]} click 1 sleep 0.1 mousemove ${tiles[1]} click 1 sleep 1.4
+        for pid in "$game" "$bare"; do
+            end[$pid]=$((end[$pid] + $(cpu_of /proc/$pid/stat)))
+        done
+        xdotool mousemove 1599 899
+        interval=$((interval + 15))
+    done
+    # Tenths of a second, so that the sums read as ticks over seconds below.
+    interval="$(awk -v i="$interval" 'BEGIN {print i / 10}')"
+    for pid in "$game" "$bare"; do
+        end[$pid]=$((start[$pid] + end[$pid]))
+    done
+else
+    sleep "$interval"
+    for pid in "$game" "$bare"; do
+        end[$pid]="$(cpu_of /proc/$pid/stat)"
+    done
+fi
 for pid in "$game" "$bare"; do
-    end[$pid]="$(cpu_of /proc/$pid/stat)"
     threads_of "$pid" >"$scratch/threads.$pid.after"
     rss[$pid]="$(awk '/VmRSS/ {print $2}' /proc/$pid/status)"
     threads[$pid]="$(ls /proc/$pid/task | wc -l)"
@@ -150,6 +203,10 @@ report() {
     awk -v n="$name" -v t="$ticks" -v i="$interval" -v a="${start[$pid]}" -v b="${end[$pid]}" \
         -v r="${rss[$pid]}" -v th="${threads[$pid]}" \
         'BEGIN {printf "%-5s cpu %.3f cores  rss %.1f MB  threads %d\n", n, (b - a) / t / i, r / 1024, th}'
+    # The threads' ticks cover the waits between flights too.
+    if [ "$still" = "flight" ]; then
+        return
+    fi
     # Thread names with a number at the end are one pool (llvmpipe-0, llvmpipe-1...).
     awk -F'\t' -v t="$ticks" -v i="$interval" -v p="$pid" '
         NR == FNR {before[$1] = $3; next}
@@ -159,6 +216,10 @@ report() {
         "$scratch/threads.$pid.before" "$scratch/threads.$pid.after" | sort -nr
 }
 
-echo "${width}x${height} windows, ${interval} s after ${settle} s"
+echo "${width}x${height} windows, ${interval} s after ${settle} s, load$(uptime | sed 's/.*load average://')"
 report game "$game"
 report bare "$bare"
+awk -v s="$still" -v t="$ticks" -v i="$interval" -v ga="${start[$game]}" -v gb="${end[$game]}" \
+    -v ba="${start[$bare]}" -v bb="${end[$bare]}" 'BEGIN {
+        g = (gb - ga) / t / i; b = (bb - ba) / t / i
+        printf "%-7s game %.3f cores  bare %.3f cores  ratio %.2f\n", s, g, b, (b > 0 ? g / b : 0)}'
