@@ -6,13 +6,15 @@
 #
 #   bash tools/idle-cost.sh [settle seconds] [interval seconds]
 #
-# The still screen is the one the game opens on: the first level's goals window over the board, once the
-# tiles have landed; STILL=board plays on past the goals window and the tutorial question to the bare
-# board, STILL=pause opens the pause window over it, STILL=hint waits there for the idle hint and measures
+# The still screen is the one the game opens on, the title; STILL=mode, pack and level stop on the
+# choosers on the way to level 1-1, STILL=comics on its comics, STILL=goals on its goals window over the board once the tiles have
+# landed, STILL=board plays on past the goals window and the tutorial question to the bare board,
+# STILL=pause opens the pause window over it, STILL=hint waits there for the idle hint and measures
 # it pulsing, and STILL=flight clicks the pair the hint lights and measures its flight off the board (three
 # pairs, each from the click to 1.5 s after it). GAME=<binary> measures that binary instead of building
 # build-idle/ (Release). SHOT=<folder> keeps a screenshot of the desktop as measured. The last line sums it
-# up: the screen, the game's and the bare window's CPU and their ratio.
+# up: the screen, the game's and the bare window's CPU and their ratio; STILL=all gives that line for
+# every screen.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -30,6 +32,14 @@ if [ -z "${GAME:-}" ]; then
     "$root/tools/setup.sh" build-idle -DCMAKE_BUILD_TYPE=Release -DZEL_BUILD_TESTS=OFF \
         -DZEL_BUILD_BENCHMARKS=OFF >/dev/null
     GAME="$root/build-idle/bin/game"
+fi
+
+if [ "${STILL:-}" = "all" ]; then
+    # Every screen in turn, each in a run of its own with the bare window beside it: one line each.
+    for screen in title mode pack level comics goals board pause hint flight; do
+        GAME="$GAME" STILL="$screen" bash "${BASH_SOURCE[0]}" "$@" | tail -n 1
+    done
+    exit 0
 fi
 
 scratch="$(mktemp -d)"
@@ -91,37 +101,55 @@ fi
 xdotool windowfocus "$window" 2>/dev/null || true
 
 sleep "$settle"
-still="${STILL:-goals}"
-if [ "$still" != "goals" ]; then
-    # Buttons by their place on the design screen (units from its centre), mapped as the game fits it.
-    read -r wx wy ww wh < <(xwininfo -id "$window" |
-        awk '/Absolute upper-left X:/ {x = $4} /Absolute upper-left Y:/ {y = $4} /Width:/ {w = $2}
-             /Height:/ {h = $2} END {print x, y, w, h}')
-    click_design() {
-        local point
-        point="$(awk -v x="$1" -v y="$2" -v wx="$wx" -v wy="$wy" -v w="$ww" -v h="$wh" 'BEGIN {
-            s = h / 768; if (w / 1024 < s) s = w / 1024
-            printf "%d %d", wx + w / 2 + x * s, wy + h / 2 + y * s}')"
-        xdotool mousemove $point sleep 0.3 click 1
-        sleep 2
-    }
-    # The first click after the pointer enters the window only gives it focus; the open window swallows
-    # it anyway.
+still="${STILL:-title}"
+# Buttons by their place on the design screen (units from its centre), mapped as the game fits it.
+read -r wx wy ww wh < <(xwininfo -id "$window" |
+    awk '/Absolute upper-left X:/ {x = $4} /Absolute upper-left Y:/ {y = $4} /Width:/ {w = $2}
+         /Height:/ {h = $2} END {print x, y, w, h}')
+click_design() {
+    local point
+    point="$(awk -v x="$1" -v y="$2" -v wx="$wx" -v wy="$wy" -v w="$ww" -v h="$wh" 'BEGIN {
+        s = h / 768; if (w / 1024 < s) s = w / 1024
+        printf "%d %d", wx + w / 2 + x * s, wy + h / 2 + y * s}')"
+    xdotool mousemove $point sleep 0.3 click 1
+    sleep "${3:-2}"
+}
+# The way from the title to the board of level 1-1, each step with the screen it stops on.
+steps=(
+    "mode 0 -77"         # the title's Play opens the mode chooser
+    "pack -149 -32"      # Normal
+    "level -219 -61"     # the first pack
+    "comics -267 -102 4" # level 1 opens with its comics
+    "goals 0 329 6"      # the comics' Close; the tiles land and the goals window opens
+)
+if [ "$still" != "title" ]; then
+    # The first click after the pointer enters the window only gives it focus; it lands on nothing.
     click_design -400 0
-    click_design 0 99     # the goals window's Play
-    click_design 111 103  # the tutorial question's No
-    xdotool mousemove 1599 899
-    if [ "$still" = "pause" ]; then
-        xdotool key Escape
-    fi
-    # The idle hint lights a pair, and animates it, 10 s after the last click: measure before it.
-    sleep 2
-    if [ "$interval" -gt 6 ] && [ "$still" != "hint" ]; then
-        interval=6
-    fi
-    if [ "$still" = "hint" ]; then
-        sleep 10
-    fi
+    for step in "${steps[@]}"; do
+        read -r name x y wait <<<"$step"
+        click_design "$x" "$y" "${wait:-2}"
+        [ "$name" = "$still" ] && break
+    done
+    case "$still" in
+    mode | pack | level | comics | goals)
+        ;;
+    *)
+        click_design 0 99    # the goals window's Play
+        click_design 111 103 # the tutorial question's No
+        xdotool mousemove 1599 899
+        if [ "$still" = "pause" ]; then
+            xdotool key Escape
+        fi
+        # The idle hint lights a pair, and animates it, about 9 s after the tutorial question is answered:
+        # the bare board is measured before it.
+        if [ "$interval" -gt 5 ] && [ "$still" != "hint" ]; then
+            interval=5
+        fi
+        if [ "$still" = "hint" ]; then
+            sleep 12
+        fi
+        ;;
+    esac
 fi
 # The pointer leaves the window so that no hover state differs between runs.
 xdotool mousemove 1599 899

@@ -3,6 +3,7 @@
 // under the goals window, the hint pulses, a pair flies off with its trail and the pause window opens.
 #include "AppEnvironment.h"
 #include "Application.h"
+#include "InputState.h"
 #include "MahjongFromTitle.h"
 #include "OperatingSystem.h"
 #include "Render.h"

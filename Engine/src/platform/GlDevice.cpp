@@ -389,6 +389,11 @@ void CGlDevice::Release()
     m_CopySubBuffer = nullptr;
     m_Display = nullptr;
     m_Drawable = 0;
+    if (m_Glx != nullptr)
+    {
+        SDL_UnloadObject(m_Glx);
+        m_Glx = nullptr;
+    }
     m_WhiteTexture = 0;
     m_VertexBuffer = 0;
     m_IndexBuffer = 0;
@@ -896,18 +901,34 @@ void CGlDevice::DropTarget()
 void CGlDevice::FindPartialPresent()
 {
     m_CopySubBuffer = nullptr;
-    // Through the loader, so that nothing here needs the X headers; an EGL context has no GLX display.
-    using QueryExtensionsFn = const char* (*)(void* display, int screen);
-    auto getDisplay = reinterpret_cast<GetCurrentDisplayFn>(SDL_GL_GetProcAddress("glXGetCurrentDisplay"));
-    auto getDrawable = reinterpret_cast<GetCurrentDrawableFn>(SDL_GL_GetProcAddress("glXGetCurrentDrawable"));
-    auto queryExtensions =
-        reinterpret_cast<QueryExtensionsFn>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
-    auto copySubBuffer = reinterpret_cast<CopySubBufferFn>(SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
-    if (getDisplay == nullptr || getDrawable == nullptr || queryExtensions == nullptr ||
-        copySubBuffer == nullptr)
+    m_Display = nullptr;
+    m_Drawable = 0;
+    // Only an X window has GLX; the loader's own entry points are taken, since a lookup through an EGL
+    // context may hand out a stub for any name that starts with "gl". Nothing here needs the X headers.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::strcmp(driver, "x11") != 0)
     {
         return;
     }
+    if (m_Glx == nullptr)
+    {
+        m_Glx = SDL_LoadObject("libGL.so.1");
+        if (m_Glx == nullptr)
+        {
+            return;
+        }
+    }
+    using QueryExtensionsFn = const char* (*)(void* display, int screen);
+    auto getDisplay = reinterpret_cast<GetCurrentDisplayFn>(SDL_LoadFunction(m_Glx, "glXGetCurrentDisplay"));
+    auto getDrawable = reinterpret_cast<GetCurrentDrawableFn>(SDL_LoadFunction(m_Glx, "glXGetCurrentDrawable"));
+    auto queryExtensions =
+        reinterpret_cast<QueryExtensionsFn>(SDL_LoadFunction(m_Glx, "glXQueryExtensionsString"));
+    auto copySubBuffer = reinterpret_cast<CopySubBufferFn>(SDL_LoadFunction(m_Glx, "glXCopySubBufferMESA"));
+    if (getDisplay == nullptr || getDrawable == nullptr || queryExtensions == nullptr || copySubBuffer == nullptr)
+    {
+        return;
+    }
+    // Null when the current context is not a GLX one.
     m_Display = getDisplay();
     m_Drawable = getDrawable();
     if (m_Display == nullptr || m_Drawable == 0)

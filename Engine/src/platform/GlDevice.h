@@ -159,6 +159,7 @@ private:
     using GetCurrentDrawableFn = unsigned long (*)();
     using CopySubBufferFn = void (*)(void* display, unsigned long drawable, int x, int y, int width,
                                      int height);
+    void* m_Glx = nullptr; // the GL loader, opened for its GLX entry points
     CopySubBufferFn m_CopySubBuffer = nullptr;
     void* m_Display = nullptr;
     unsigned long m_Drawable = 0;
