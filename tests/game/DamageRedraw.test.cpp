@@ -47,12 +47,16 @@ protected:
     void SetUp() override
     {
         CMahjongFromTitle::SetUp();
+        // As the application's run turns it on.
+        App().GetRender().SetSkipUnchangedFrames(true);
+    }
+
+    // The window at the case's size, as the player leaves it after the game has set its own.
+    void Resize()
+    {
         const SWindowCase& window = GetParam();
-        if (window.width != WINDOW_W || window.height != WINDOW_H)
-        {
-            App().GetOS().GetPlatformWindow().SetFullscreen(false, window.width, window.height);
-            App().GetOS().HandleEvent(platform::SPlatformEvent{platform::SPlatformEvent::RESIZED});
-        }
+        App().GetOS().GetPlatformWindow().SetFullscreen(false, window.width, window.height);
+        App().GetOS().HandleEvent(platform::SPlatformEvent{platform::SPlatformEvent::RESIZED});
         const platform::SSize drawable = App().GetOS().GetPlatformWindow().GetDrawableSize();
         ASSERT_EQ(drawable.width, window.width);
         ASSERT_EQ(drawable.height, window.height);
@@ -69,6 +73,19 @@ protected:
             Frame();
         }
         ASSERT_TRUE(FramesUntil([]() { return !g_SceneTitle->GetCover()->IsCatchTouch(); }, 100));
+    }
+
+    // As the title's level chooser starts it, the comics closed by their button on screen.
+    void StartLevelOne()
+    {
+        g_SceneTitle->StartLevel(1, 1);
+        ASSERT_TRUE(FramesUntil([&]() { return Scene() != nullptr || TitleComics() != nullptr; }, 100));
+        if (CComics* comics = TitleComics())
+        {
+            Frames(40);
+            Click(comics, CComics::TAG_CLOSE);
+            ASSERT_TRUE(FramesUntil([&]() { return Scene() != nullptr; }, 100));
+        }
     }
 
     // The pointer callbacks at a design point, mapped as the window fits the design screen.
@@ -137,8 +154,10 @@ protected:
 TEST_P(DamageRedraw, EveryFrameDrawnWhereItChangedIsTheWholeRedrawsPicture)
 {
     OpenTitle();
-    StartFromTitle(1, 1);
-    ui::CWindowWidget* goals = GetNormalGoalsWindow();
+    Resize();
+    StartLevelOne();
+    ui::CWindowWidget* goals = Scene()->IsRelaxed() ? static_cast<ui::CWindowWidget*>(GetRelaxedGoalsWindow())
+                                                    : static_cast<ui::CWindowWidget*>(GetNormalGoalsWindow());
     ASSERT_NE(goals, nullptr);
     CompareFrames("tiles landing", 40);
     ASSERT_TRUE(FramesUntil([&]() { return goals->IsOpen(); }, 600));
