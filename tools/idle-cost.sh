@@ -138,7 +138,8 @@ if [ "$still" != "title" ]; then
         click_design 111 103 # the tutorial question's No
         xdotool mousemove 1599 899
         if [ "$still" = "pause" ]; then
-            xdotool key Escape
+            click_design -614 -321 # the board's pause button
+            xdotool mousemove 1599 899
         fi
         # The idle hint lights a pair, and animates it, about 9 s after the tutorial question is answered:
         # the bare board is measured before it.
