@@ -6,19 +6,24 @@
 #
 #   bash tools/idle-cost.sh [settle seconds] [interval seconds]
 #
-# The still screen is the one the game opens on: the first level's goals window over the board, once the
-# tiles have landed; STILL=board plays on past the goals window and the tutorial question to the bare
-# board. GAME=<binary> measures that binary instead of building build-idle/ (Release).
-# SHOT=<folder> keeps a screenshot of the desktop as measured.
+# The still screen is the one the game opens on, the title; STILL=mode, pack and level stop on the
+# choosers on the way to level 1-1, STILL=comics on its comics, STILL=goals on its goals window over the board once the tiles have
+# landed, STILL=board plays on past the goals window and the tutorial question to the bare board,
+# STILL=pause opens the pause window over it, STILL=hint waits there for the idle hint and measures
+# it pulsing, and STILL=flight clicks the pair the hint lights and measures its flight off the board (three
+# pairs, each from the click to 1.5 s after it). GAME=<binary> measures that binary instead of building
+# build-idle/ (Release). SHOT=<folder> keeps a screenshot of the desktop as measured. The last line sums it
+# up: the screen, the game's and the bare window's CPU and their ratio; STILL=all gives that line for
+# every screen.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 settle="${1:-10}"
 interval="${2:-10}"
 
-for tool in Xvfb xdotool xwininfo gcc sdl2-config; do
+for tool in Xvfb xdotool xwininfo gcc sdl2-config import compare convert; do
     if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "missing $tool (Debian: xvfb xdotool x11-utils gcc libsdl2-dev)" >&2
+        echo "missing $tool (Debian: xvfb xdotool x11-utils gcc libsdl2-dev imagemagick)" >&2
         exit 1
     fi
 done
@@ -27,6 +32,14 @@ if [ -z "${GAME:-}" ]; then
     "$root/tools/setup.sh" build-idle -DCMAKE_BUILD_TYPE=Release -DZEL_BUILD_TESTS=OFF \
         -DZEL_BUILD_BENCHMARKS=OFF >/dev/null
     GAME="$root/build-idle/bin/game"
+fi
+
+if [ "${STILL:-}" = "all" ]; then
+    # Every screen in turn, each in a run of its own with the bare window beside it: one line each.
+    for screen in title mode pack level comics goals board pause hint flight; do
+        GAME="$GAME" STILL="$screen" bash "${BASH_SOURCE[0]}" "$@" | tail -n 1
+    done
+    exit 0
 fi
 
 scratch="$(mktemp -d)"
@@ -88,37 +101,63 @@ fi
 xdotool windowfocus "$window" 2>/dev/null || true
 
 sleep "$settle"
-if [ "${STILL:-}" = "board" ]; then
-    # Buttons by their place on the design screen (units from its centre), mapped as the game fits it.
-    read -r wx wy ww wh < <(xwininfo -id "$window" |
-        awk '/Absolute upper-left X:/ {x = $4} /Absolute upper-left Y:/ {y = $4} /Width:/ {w = $2}
-             /Height:/ {h = $2} END {print x, y, w, h}')
-    click_design() {
-        local point
-        point="$(awk -v x="$1" -v y="$2" -v wx="$wx" -v wy="$wy" -v w="$ww" -v h="$wh" 'BEGIN {
-            s = h / 768; if (w / 1024 < s) s = w / 1024
-            printf "%d %d", wx + w / 2 + x * s, wy + h / 2 + y * s}')"
-        xdotool mousemove $point sleep 0.3 click 1
-        sleep 2
-    }
-    # The first click after the pointer enters the window only gives it focus; the open window swallows
-    # it anyway.
+still="${STILL:-title}"
+# Buttons by their place on the design screen (units from its centre), mapped as the game fits it.
+read -r wx wy ww wh < <(xwininfo -id "$window" |
+    awk '/Absolute upper-left X:/ {x = $4} /Absolute upper-left Y:/ {y = $4} /Width:/ {w = $2}
+         /Height:/ {h = $2} END {print x, y, w, h}')
+click_design() {
+    local point
+    point="$(awk -v x="$1" -v y="$2" -v wx="$wx" -v wy="$wy" -v w="$ww" -v h="$wh" 'BEGIN {
+        s = h / 768; if (w / 1024 < s) s = w / 1024
+        printf "%d %d", wx + w / 2 + x * s, wy + h / 2 + y * s}')"
+    xdotool mousemove $point sleep 0.3 click 1
+    sleep "${3:-2}"
+}
+# The way from the title to the board of level 1-1, each step with the screen it stops on.
+steps=(
+    "mode 0 -77"         # the title's Play opens the mode chooser
+    "pack -149 -32"      # Normal
+    "level -219 -61"     # the first pack
+    "comics -267 -102 4" # level 1 opens with its comics
+    "goals 0 329 6"      # the comics' Close; the tiles land and the goals window opens
+)
+if [ "$still" != "title" ]; then
+    # The first click after the pointer enters the window only gives it focus; it lands on nothing.
     click_design -400 0
-    click_design 0 99     # the goals window's Play
-    click_design 111 103  # the tutorial question's No
-    xdotool mousemove 1599 899
-    # The idle hint lights a pair, and animates it, 10 s after the last click: measure before it.
-    sleep 2
-    if [ "$interval" -gt 6 ]; then
-        interval=6
-    fi
+    for step in "${steps[@]}"; do
+        read -r name x y wait <<<"$step"
+        click_design "$x" "$y" "${wait:-2}"
+        [ "$name" = "$still" ] && break
+    done
+    case "$still" in
+    mode | pack | level | comics | goals)
+        ;;
+    *)
+        click_design 0 99    # the goals window's Play
+        click_design 111 103 # the tutorial question's No
+        xdotool mousemove 1599 899
+        if [ "$still" = "pause" ]; then
+            click_design -614 -321 # the board's pause button
+            xdotool mousemove 1599 899
+        fi
+        # The idle hint lights a pair, and animates it, about 9 s after the tutorial question is answered:
+        # the bare board is measured before it.
+        if [ "$interval" -gt 5 ] && [ "$still" != "hint" ]; then
+            interval=5
+        fi
+        if [ "$still" = "hint" ]; then
+            sleep 12
+        fi
+        ;;
+    esac
 fi
 # The pointer leaves the window so that no hover state differs between runs.
 xdotool mousemove 1599 899
 
 if [ -n "${SHOT:-}" ]; then
     mkdir -p "$SHOT"
-    xwd -silent -root >"$SHOT/still.xwd" 2>/dev/null || true
+    import -window root "$SHOT/$still.png" 2>/dev/null || true
 fi
 
 ticks="$(getconf CLK_TCK)"
@@ -131,15 +170,58 @@ threads_of() {
     done
 }
 
-declare -A start
+# The two tiles the hint pulses on: what differs between two shots of the window, as the centres of its
+# two largest pieces.
+hint_pair() {
+    import -window "$window" "$scratch/a.png"
+    sleep 0.4
+    import -window "$window" "$scratch/b.png"
+    compare -metric AE -fuzz 2% "$scratch/a.png" "$scratch/b.png" -compose src -highlight-color white \
+        -lowlight-color black "$scratch/diff.png" 2>/dev/null || true
+    convert "$scratch/diff.png" -morphology Close Disk:4 -define connected-components:verbose=true \
+        -connected-components 8 null: 2>/dev/null |
+        awk '/srgb\(255,255,255\)|gray\(255\)|white/ {split($3, c, ","); print $4, c[1], c[2]}' |
+        sort -nr | head -n 2 | awk -v x="$wx" -v y="$wy" '{printf "%d %d\n", x + $2, y + $3}'
+}
+
+declare -A start end rss threads
 for pid in "$game" "$bare"; do
     start[$pid]="$(cpu_of /proc/$pid/stat)"
+    end[$pid]=0
     threads_of "$pid" >"$scratch/threads.$pid.before"
 done
-sleep "$interval"
-declare -A end rss threads
+if [ "$still" = "flight" ]; then
+    # Only the flights count: the waits for each hint are left out of the sums.
+    interval=0
+    for flight in 1 2 3; do
+        sleep 11
+        mapfile -t tiles < <(hint_pair)
+        if [ "${#tiles[@]}" -lt 2 ]; then
+            echo "no pulsing pair found for flight $flight" >&2
+            break
+        fi
+        for pid in "$game" "$bare"; do
+            end[$pid]=$((end[$pid] - $(cpu_of /proc/$pid/stat)))
+        done
+        xdotool mousemove ${tiles[0]} click 1 sleep 0.1 mousemove ${tiles[1]} click 1 sleep 1.4
+        for pid in "$game" "$bare"; do
+            end[$pid]=$((end[$pid] + $(cpu_of /proc/$pid/stat)))
+        done
+        xdotool mousemove 1599 899
+        interval=$((interval + 15))
+    done
+    # Tenths of a second, so that the sums read as ticks over seconds below.
+    interval="$(awk -v i="$interval" 'BEGIN {print i / 10}')"
+    for pid in "$game" "$bare"; do
+        end[$pid]=$((start[$pid] + end[$pid]))
+    done
+else
+    sleep "$interval"
+    for pid in "$game" "$bare"; do
+        end[$pid]="$(cpu_of /proc/$pid/stat)"
+    done
+fi
 for pid in "$game" "$bare"; do
-    end[$pid]="$(cpu_of /proc/$pid/stat)"
     threads_of "$pid" >"$scratch/threads.$pid.after"
     rss[$pid]="$(awk '/VmRSS/ {print $2}' /proc/$pid/status)"
     threads[$pid]="$(ls /proc/$pid/task | wc -l)"
@@ -150,6 +232,10 @@ report() {
     awk -v n="$name" -v t="$ticks" -v i="$interval" -v a="${start[$pid]}" -v b="${end[$pid]}" \
         -v r="${rss[$pid]}" -v th="${threads[$pid]}" \
         'BEGIN {printf "%-5s cpu %.3f cores  rss %.1f MB  threads %d\n", n, (b - a) / t / i, r / 1024, th}'
+    # The threads' ticks cover the waits between flights too.
+    if [ "$still" = "flight" ]; then
+        return
+    fi
     # Thread names with a number at the end are one pool (llvmpipe-0, llvmpipe-1...).
     awk -F'\t' -v t="$ticks" -v i="$interval" -v p="$pid" '
         NR == FNR {before[$1] = $3; next}
@@ -159,6 +245,10 @@ report() {
         "$scratch/threads.$pid.before" "$scratch/threads.$pid.after" | sort -nr
 }
 
-echo "${width}x${height} windows, ${interval} s after ${settle} s"
+echo "${width}x${height} windows, ${interval} s after ${settle} s, load$(uptime | sed 's/.*load average://')"
 report game "$game"
 report bare "$bare"
+awk -v s="$still" -v t="$ticks" -v i="$interval" -v ga="${start[$game]}" -v gb="${end[$game]}" \
+    -v ba="${start[$bare]}" -v bb="${end[$bare]}" 'BEGIN {
+        g = (gb - ga) / t / i; b = (bb - ba) / t / i
+        printf "%-7s game %.3f cores  bare %.3f cores  ratio %.2f\n", s, g, b, (b > 0 ? g / b : 0)}'

@@ -117,6 +117,8 @@ public:
     // Presents the frame on screen once more without drawing a new one; false when no whole copy of it is
     // held (frames are not compared, or the last one was sent in part).
     bool PresentAgain();
+    // Frames redrawn only inside the rectangles where they differ from the one on screen.
+    int GetPartialFrames() const;
 
     // Tests install a device of their own before Create.
     void SetDevice(std::unique_ptr<platform::IGraphicsDevice> device);
@@ -131,6 +133,7 @@ private:
     void ApplyClipLevel(int level);
     void SetColorWriteState(bool enabled);
     void CoverScreen();
+    void UseOwnTarget();
     bool UploadTexels(STexture* target, int width, int height);
 
     platform::IGraphicsDevice& Device() { return *GetDevice(); }

@@ -723,4 +723,72 @@ TEST_F(GlDeviceTest, ReadPixels_RowsComeFromTheTopAndStayInsideTheBuffer)
     EXPECT_FALSE(m_Device->ReadPixels(0, 0, 1, 1, nullptr));
 }
 
+// --- Scissor and own target ----------------------------------------------------------------------------
+
+TEST_F(GlDeviceTest, Scissor_DrawsAndClearsLandOnlyInsideItInEitherBuffer)
+{
+    const SRgba red{255, 0, 0, 255};
+    for (const bool own : {false, true})
+    {
+        SCOPED_TRACE(own ? "own target" : "back buffer");
+        ASSERT_EQ(m_Device->SetOwnTarget(own), own) << m_Device->LastError();
+        m_Device->Clear();
+        // Columns 10 to 39, rows 20 to 59 from the top.
+        m_Device->SetScissor(10, 20, 30, 40);
+        DrawEverywhere(kRed);
+        m_Device->SetScissor(0, 0, 0, 0);
+        ReadAll();
+        EXPECT_EQ(CountMismatches(10, 20, 39, 59, red), 0);
+
+        DrawEverywhere(kRed);
+        m_Device->SetScissor(10, 20, 30, 40);
+        m_Device->Clear();
+        m_Device->SetScissor(0, 0, 0, 0);
+        ReadAll();
+        int wrong = 0;
+        for (int y = 0; y < kHeight; ++y)
+        {
+            for (int x = 0; x < kWidth; ++x)
+            {
+                const bool inside = x >= 10 && x <= 39 && y >= 20 && y <= 59;
+                wrong += Near(At(x, y), inside ? kBlack : red) ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "a clear under the scissor";
+    }
+    m_Device->SetOwnTarget(false);
+}
+
+TEST_F(GlDeviceTest, OwnTarget_KeepsItsPictureThroughPresentsAndCopiesItToTheWindow)
+{
+    const SRgba red{255, 0, 0, 255};
+    ASSERT_TRUE(m_Device->SetOwnTarget(true)) << m_Device->LastError();
+    ReadAll();
+    EXPECT_EQ(CountMismatches(0, 0, -1, -1, kBlack), 0) << "a new target starts black";
+    m_Device->SetScissor(10, 20, 30, 40);
+    DrawEverywhere(kRed);
+    m_Device->SetScissor(0, 0, 0, 0);
+    for (int present = 0; present < 3; ++present)
+    {
+        m_Device->CopyToWindow();
+        s_Window->Present();
+        ReadAll();
+        EXPECT_EQ(CountMismatches(10, 20, 39, 59, red), 0) << "after present " << present;
+    }
+    // The copy lands in the window's back buffer the right way up, which is read once the target is gone.
+    m_Device->CopyToWindow();
+    EXPECT_FALSE(m_Device->SetOwnTarget(false));
+    ReadAll();
+    EXPECT_EQ(CountMismatches(10, 20, 39, 59, red), 0) << "the window's copy";
+
+    // A new viewport size makes the target anew at that size.
+    ASSERT_TRUE(m_Device->SetOwnTarget(true));
+    m_Device->SetViewport(kWidth / 2, kHeight / 2);
+    uint8_t pixel[4] = {};
+    EXPECT_TRUE(m_Device->ReadPixels(kWidth / 2 - 1, kHeight / 2 - 1, 1, 1, pixel));
+    EXPECT_FALSE(m_Device->ReadPixels(kWidth / 2, 0, 1, 1, pixel));
+    m_Device->SetViewport(kWidth, kHeight);
+    m_Device->SetOwnTarget(false);
+}
+
 } // namespace

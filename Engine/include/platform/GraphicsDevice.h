@@ -72,8 +72,22 @@ public:
     // One indexed triangle list from the given vertices and 16-bit indices.
     virtual void Draw(const SVertex* vertices, int vertexCount, const uint16_t* indices, int indexCount) = 0;
 
-    // The back buffer's pixels as RGBA rows from the top; for tests and screenshots.
+    // The frame's pixels as RGBA rows from the top (the device's own buffer when it draws into one); for
+    // tests and screenshots.
     virtual bool ReadPixels(int x, int y, int width, int height, uint8_t* rgba) = 0;
+
+    // Drawing and clears land only inside the rectangle (viewport pixels, rows from the top); a width or
+    // height of 0 lifts it.
+    virtual void SetScissor(int /*x*/, int /*y*/, int /*width*/, int /*height*/) {}
+    // Frames go into a colour and stencil buffer of the device's own, the viewport's size, which keeps its
+    // picture across presents (a window's back buffer does not), so that a frame may redraw only what
+    // changed. False when there is none: frames then go straight to the window's back buffer.
+    virtual bool SetOwnTarget(bool /*enabled*/) { return false; }
+    // Copies the own buffer's picture into the window's back buffer, right before the window presents.
+    virtual void CopyToWindow() {}
+    // Shows one rectangle of the own buffer's picture in the window at once, leaving the rest of the window
+    // as it was; false when the window can only be presented whole.
+    virtual bool PresentPart(int /*x*/, int /*y*/, int /*width*/, int /*height*/) { return false; }
 };
 
 // The OpenGL device over the window's current context.

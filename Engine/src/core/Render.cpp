@@ -73,12 +73,44 @@ void CRender::SetSkipUnchangedFrames(bool enabled)
 {
     if (!enabled || m_Device == nullptr)
     {
+        const bool had = m_Recorder != nullptr;
         m_Recorder.reset();
+        if (had && CanDraw())
+        {
+            m_Device->SetOwnTarget(false);
+        }
         return;
     }
     if (m_Recorder == nullptr)
     {
         m_Recorder = std::make_unique<CFrameRecorder>(*m_Device);
+        if (CanDraw())
+        {
+            UseOwnTarget();
+            // The recorder maps the frame's vertices to pixels with them.
+            const platform::SSize drawable = g_Application->GetOS().GetPlatformWindow().GetDrawableSize();
+            Device().SetViewport(drawable.width, drawable.height);
+            Device().SetProjection(m_ScaleX, m_ScaleY, m_BackBufferWidth, m_BackBufferHeight);
+        }
+    }
+}
+
+int CRender::GetPartialFrames() const
+{
+    return m_Recorder != nullptr ? m_Recorder->GetPartialFrames() : 0;
+}
+
+void CRender::UseOwnTarget()
+{
+    // Frames compared with the last one may be redrawn in part, over a picture only a buffer of the
+    // device's own keeps.
+    if (m_Recorder != nullptr)
+    {
+        m_Recorder->SetOwnTarget(true);
+    }
+    else
+    {
+        m_Device->SetOwnTarget(false);
     }
 }
 
@@ -117,6 +149,7 @@ bool CRender::Create()
         }
         return false;
     }
+    UseOwnTarget();
     ResetDevice();
     return true;
 }
@@ -182,6 +215,11 @@ void CRender::EndFrame()
     m_TextureKnown = false;
     if (m_Recorder == nullptr || m_Recorder->EndFrame())
     {
+        if (m_Recorder != nullptr && m_Recorder->PresentDamage())
+        {
+            return;
+        }
+        m_Device->CopyToWindow();
         g_Application->GetOS().GetPlatformWindow().Present();
     }
 }
@@ -192,6 +230,7 @@ bool CRender::PresentAgain()
     {
         return false;
     }
+    m_Device->CopyToWindow();
     g_Application->GetOS().GetPlatformWindow().Present();
     return true;
 }

@@ -158,7 +158,25 @@ bool CGlDevice::LoadFunctions()
     ZEL_GL_LOAD(EnableVertexAttribArray)
     ZEL_GL_LOAD(VertexAttribPointer)
 #undef ZEL_GL_LOAD
+    LoadTargetFunctions();
     return true;
+}
+
+void CGlDevice::LoadTargetFunctions()
+{
+#define ZEL_GL_LOAD(name)                                                                                    \
+    m_Gl.name = reinterpret_cast<decltype(m_Gl.name)>(SDL_GL_GetProcAddress("gl" #name));
+    ZEL_GL_LOAD(GenFramebuffers)
+    ZEL_GL_LOAD(DeleteFramebuffers)
+    ZEL_GL_LOAD(BindFramebuffer)
+    ZEL_GL_LOAD(FramebufferRenderbuffer)
+    ZEL_GL_LOAD(CheckFramebufferStatus)
+    ZEL_GL_LOAD(GenRenderbuffers)
+    ZEL_GL_LOAD(DeleteRenderbuffers)
+    ZEL_GL_LOAD(BindRenderbuffer)
+    ZEL_GL_LOAD(RenderbufferStorage)
+    ZEL_GL_LOAD(BlitFramebuffer)
+#undef ZEL_GL_LOAD
 }
 
 GLuint CGlDevice::CompileShader(GLenum type, const char* source, const char* name)
@@ -291,6 +309,7 @@ bool CGlDevice::Init()
     m_ViewportHeight = viewport[3];
 
     ApplyFixedState();
+    FindPartialPresent();
     GLenum error = glGetError();
     if (error != GL_NO_ERROR || m_VertexBuffer == 0 || m_IndexBuffer == 0 || m_WhiteTexture == 0)
     {
@@ -336,6 +355,7 @@ void CGlDevice::Release()
     bool current = m_Context != nullptr && SDL_GL_GetCurrentContext() == m_Context;
     if (current)
     {
+        DropTarget();
         for (const auto& [name, info] : m_Textures)
         {
             glDeleteTextures(1, &name);
@@ -362,6 +382,18 @@ void CGlDevice::Release()
         }
     }
     m_Textures.clear();
+    m_Target = 0;
+    m_TargetColour = 0;
+    m_TargetStencil = 0;
+    m_TargetWanted = false;
+    m_CopySubBuffer = nullptr;
+    m_Display = nullptr;
+    m_Drawable = 0;
+    if (m_Glx != nullptr)
+    {
+        SDL_UnloadObject(m_Glx);
+        m_Glx = nullptr;
+    }
     m_WhiteTexture = 0;
     m_VertexBuffer = 0;
     m_IndexBuffer = 0;
@@ -380,6 +412,11 @@ void CGlDevice::SetViewport(int width, int height)
     m_ViewportWidth = width;
     m_ViewportHeight = height;
     glViewport(0, 0, width, height);
+    if (m_TargetWanted && (width != m_TargetWidth || height != m_TargetHeight || m_Target == 0))
+    {
+        MakeTarget();
+    }
+    ApplyScissor();
 }
 
 void CGlDevice::SetProjection(float scaleX, float scaleY, float backBufferWidth, float backBufferHeight)
@@ -409,7 +446,6 @@ void CGlDevice::Clear()
     // A clear obeys the write masks; the frame must start black whatever the last mask pass left.
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glStencilMask(0xFF);
-    glDisable(GL_SCISSOR_TEST);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClearDepth(0.0);
     glClearStencil(0);
@@ -507,7 +543,6 @@ void CGlDevice::ClearStencil(int value)
         return;
     }
     glStencilMask(0xFF);
-    glDisable(GL_SCISSOR_TEST);
     glClearStencil(std::clamp(value, 0, 255));
     glClear(GL_STENCIL_BUFFER_BIT);
 }
@@ -710,19 +745,22 @@ bool CGlDevice::ReadPixels(int x, int y, int width, int height, uint8_t* rgba)
     {
         return false;
     }
-    int bufferWidth = 0;
-    int bufferHeight = 0;
-    SDL_Window* window = SDL_GL_GetCurrentWindow();
-    if (window == nullptr)
+    int bufferWidth = m_TargetWidth;
+    int bufferHeight = m_TargetHeight;
+    if (m_Target == 0)
     {
-        return false;
+        SDL_Window* window = SDL_GL_GetCurrentWindow();
+        if (window == nullptr)
+        {
+            return false;
+        }
+        SDL_GL_GetDrawableSize(window, &bufferWidth, &bufferHeight);
     }
-    SDL_GL_GetDrawableSize(window, &bufferWidth, &bufferHeight);
     if (static_cast<int64_t>(x) + width > bufferWidth || static_cast<int64_t>(y) + height > bufferHeight)
     {
         return false;
     }
-    glReadBuffer(GL_BACK);
+    glReadBuffer(m_Target != 0 ? GL_COLOR_ATTACHMENT0 : GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(x, bufferHeight - y - height, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     // GL counts rows from the bottom.
@@ -737,6 +775,215 @@ bool CGlDevice::ReadPixels(int x, int y, int width, int height, uint8_t* rgba)
         std::memcpy(lower, row.data(), rowBytes);
     }
     return true;
+}
+
+void CGlDevice::SetScissor(int x, int y, int width, int height)
+{
+    m_Scissor[0] = x;
+    m_Scissor[1] = y;
+    m_Scissor[2] = std::max(width, 0);
+    m_Scissor[3] = std::max(height, 0);
+    if (m_Ready)
+    {
+        ApplyScissor();
+    }
+}
+
+void CGlDevice::ApplyScissor()
+{
+    if (m_Scissor[2] == 0 || m_Scissor[3] == 0)
+    {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    // GL counts rows from the bottom.
+    const int height = m_Target != 0 ? m_TargetHeight : m_ViewportHeight;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(m_Scissor[0], height - m_Scissor[1] - m_Scissor[3], m_Scissor[2], m_Scissor[3]);
+}
+
+bool CGlDevice::SetOwnTarget(bool enabled)
+{
+    if (!m_Ready)
+    {
+        return false;
+    }
+    m_TargetWanted = enabled;
+    if (!enabled)
+    {
+        DropTarget();
+        return false;
+    }
+    if (m_Target != 0 && m_TargetWidth == m_ViewportWidth && m_TargetHeight == m_ViewportHeight)
+    {
+        return true;
+    }
+    return MakeTarget();
+}
+
+bool CGlDevice::MakeTarget()
+{
+    DropTarget();
+    if (m_Gl.GenFramebuffers == nullptr || m_Gl.DeleteFramebuffers == nullptr ||
+        m_Gl.BindFramebuffer == nullptr || m_Gl.FramebufferRenderbuffer == nullptr ||
+        m_Gl.CheckFramebufferStatus == nullptr || m_Gl.GenRenderbuffers == nullptr ||
+        m_Gl.DeleteRenderbuffers == nullptr || m_Gl.BindRenderbuffer == nullptr ||
+        m_Gl.RenderbufferStorage == nullptr || m_Gl.BlitFramebuffer == nullptr)
+    {
+        m_LastError = "the driver has no frame buffer objects";
+        return false;
+    }
+    const int width = m_ViewportWidth;
+    const int height = m_ViewportHeight;
+    if (width <= 0 || height <= 0)
+    {
+        return false;
+    }
+    DrainErrors();
+    m_Gl.GenRenderbuffers(1, &m_TargetColour);
+    m_Gl.BindRenderbuffer(GL_RENDERBUFFER, m_TargetColour);
+    m_Gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    // Packed depth and stencil is the one stencil format drivers reliably take.
+    m_Gl.GenRenderbuffers(1, &m_TargetStencil);
+    m_Gl.BindRenderbuffer(GL_RENDERBUFFER, m_TargetStencil);
+    m_Gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+    m_Gl.BindRenderbuffer(GL_RENDERBUFFER, 0);
+    m_Gl.GenFramebuffers(1, &m_Target);
+    m_Gl.BindFramebuffer(GL_FRAMEBUFFER, m_Target);
+    m_Gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_TargetColour);
+    m_Gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_TargetStencil);
+    m_Gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_TargetStencil);
+    const GLenum status = m_Gl.CheckFramebufferStatus(GL_FRAMEBUFFER);
+    const GLenum error = glGetError();
+    if (status != GL_FRAMEBUFFER_COMPLETE || error != GL_NO_ERROR || m_Target == 0)
+    {
+        DropTarget();
+        m_LastError =
+            "no own frame buffer: status " + std::to_string(status) + ", error " + std::to_string(error);
+        return false;
+    }
+    m_TargetWidth = width;
+    m_TargetHeight = height;
+    glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    // It starts black, as a cleared back buffer would.
+    const int scissor[4] = {m_Scissor[0], m_Scissor[1], m_Scissor[2], m_Scissor[3]};
+    m_Scissor[2] = 0;
+    ApplyScissor();
+    Clear();
+    std::copy(scissor, scissor + 4, m_Scissor);
+    ApplyScissor();
+    return true;
+}
+
+void CGlDevice::DropTarget()
+{
+    if (m_Target != 0)
+    {
+        m_Gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        m_Gl.DeleteFramebuffers(1, &m_Target);
+    }
+    if (m_TargetColour != 0)
+    {
+        m_Gl.DeleteRenderbuffers(1, &m_TargetColour);
+    }
+    if (m_TargetStencil != 0)
+    {
+        m_Gl.DeleteRenderbuffers(1, &m_TargetStencil);
+    }
+    m_Target = 0;
+    m_TargetColour = 0;
+    m_TargetStencil = 0;
+    m_TargetWidth = 0;
+    m_TargetHeight = 0;
+}
+
+void CGlDevice::FindPartialPresent()
+{
+    m_CopySubBuffer = nullptr;
+    m_Display = nullptr;
+    m_Drawable = 0;
+    // Only an X window has GLX; the loader's own entry points are taken, since a lookup through an EGL
+    // context may hand out a stub for any name that starts with "gl". Nothing here needs the X headers.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::strcmp(driver, "x11") != 0)
+    {
+        return;
+    }
+    if (m_Glx == nullptr)
+    {
+        m_Glx = SDL_LoadObject("libGL.so.1");
+        if (m_Glx == nullptr)
+        {
+            return;
+        }
+    }
+    using QueryExtensionsFn = const char* (*)(void* display, int screen);
+    auto getDisplay = reinterpret_cast<GetCurrentDisplayFn>(SDL_LoadFunction(m_Glx, "glXGetCurrentDisplay"));
+    auto getDrawable = reinterpret_cast<GetCurrentDrawableFn>(SDL_LoadFunction(m_Glx, "glXGetCurrentDrawable"));
+    auto queryExtensions =
+        reinterpret_cast<QueryExtensionsFn>(SDL_LoadFunction(m_Glx, "glXQueryExtensionsString"));
+    auto copySubBuffer = reinterpret_cast<CopySubBufferFn>(SDL_LoadFunction(m_Glx, "glXCopySubBufferMESA"));
+    if (getDisplay == nullptr || getDrawable == nullptr || queryExtensions == nullptr || copySubBuffer == nullptr)
+    {
+        return;
+    }
+    // Null when the current context is not a GLX one.
+    m_Display = getDisplay();
+    m_Drawable = getDrawable();
+    if (m_Display == nullptr || m_Drawable == 0)
+    {
+        return;
+    }
+    const char* extensions = queryExtensions(m_Display, 0);
+    if (extensions != nullptr && std::strstr(extensions, "GLX_MESA_copy_sub_buffer") != nullptr)
+    {
+        m_CopySubBuffer = copySubBuffer;
+    }
+}
+
+bool CGlDevice::PresentPart(int x, int y, int width, int height)
+{
+    if (!m_Ready || m_Target == 0 || m_CopySubBuffer == nullptr || width <= 0 || height <= 0 || x < 0 ||
+        y < 0 || x + width > m_TargetWidth || y + height > m_TargetHeight)
+    {
+        return false;
+    }
+    // The back buffer outside the rectangle may hold anything: only the rectangle reaches the window.
+    const int bottom = m_TargetHeight - y - height;
+    GLboolean colourMask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+    glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDisable(GL_SCISSOR_TEST);
+    m_Gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_Target);
+    m_Gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    m_Gl.BlitFramebuffer(x, bottom, x + width, bottom + height, x, bottom, x + width, bottom + height,
+                         GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    m_CopySubBuffer(m_Display, m_Drawable, x, bottom, width, height);
+    m_Gl.BindFramebuffer(GL_FRAMEBUFFER, m_Target);
+    glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
+    ApplyScissor();
+    return true;
+}
+
+void CGlDevice::CopyToWindow()
+{
+    if (!m_Ready || m_Target == 0)
+    {
+        return;
+    }
+    // A blit obeys the scissor and the colour mask.
+    GLboolean colourMask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+    glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDisable(GL_SCISSOR_TEST);
+    m_Gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_Target);
+    m_Gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    m_Gl.BlitFramebuffer(0, 0, m_TargetWidth, m_TargetHeight, 0, 0, m_TargetWidth, m_TargetHeight,
+                         GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    m_Gl.BindFramebuffer(GL_FRAMEBUFFER, m_Target);
+    glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
+    ApplyScissor();
 }
 
 } // namespace ZEL::platform

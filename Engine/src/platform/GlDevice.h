@@ -43,6 +43,17 @@ struct SGlFunctions
     PFNGLUNIFORM4FPROC Uniform4f = nullptr;
     PFNGLENABLEVERTEXATTRIBARRAYPROC EnableVertexAttribArray = nullptr;
     PFNGLVERTEXATTRIBPOINTERPROC VertexAttribPointer = nullptr;
+    // Frame buffer objects (3.0 or ARB_framebuffer_object): without them there is no own target.
+    PFNGLGENFRAMEBUFFERSPROC GenFramebuffers = nullptr;
+    PFNGLDELETEFRAMEBUFFERSPROC DeleteFramebuffers = nullptr;
+    PFNGLBINDFRAMEBUFFERPROC BindFramebuffer = nullptr;
+    PFNGLFRAMEBUFFERRENDERBUFFERPROC FramebufferRenderbuffer = nullptr;
+    PFNGLCHECKFRAMEBUFFERSTATUSPROC CheckFramebufferStatus = nullptr;
+    PFNGLGENRENDERBUFFERSPROC GenRenderbuffers = nullptr;
+    PFNGLDELETERENDERBUFFERSPROC DeleteRenderbuffers = nullptr;
+    PFNGLBINDRENDERBUFFERPROC BindRenderbuffer = nullptr;
+    PFNGLRENDERBUFFERSTORAGEPROC RenderbufferStorage = nullptr;
+    PFNGLBLITFRAMEBUFFERPROC BlitFramebuffer = nullptr;
 };
 
 class CGlDevice : public IGraphicsDevice
@@ -79,6 +90,11 @@ public:
 
     bool ReadPixels(int x, int y, int width, int height, uint8_t* rgba) override;
 
+    void SetScissor(int x, int y, int width, int height) override;
+    bool SetOwnTarget(bool enabled) override;
+    void CopyToWindow() override;
+    bool PresentPart(int x, int y, int width, int height) override;
+
     // The buffers' capacities: a single draw takes at most this many vertices and indices.
     static constexpr int kMaxVertices = 60000;
     static constexpr int kMaxIndices = 60000;
@@ -101,6 +117,12 @@ private:
     // Texture work binds the texture it touches; the renderer's binding comes back afterwards.
     void RestoreBinding();
     GLuint BoundName() const;
+    void LoadTargetFunctions();
+    // Makes the own target at the viewport's size; false when the driver cannot.
+    bool MakeTarget();
+    void DropTarget();
+    void ApplyScissor();
+    void FindPartialPresent();
 
     SGlFunctions m_Gl;
     bool m_Ready = false;
@@ -121,6 +143,26 @@ private:
     // Clip = position * scale + offset.
     float m_Transform[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     bool m_TransformDirty = true;
+
+    bool m_TargetWanted = false;
+    GLuint m_Target = 0;
+    GLuint m_TargetColour = 0;
+    GLuint m_TargetStencil = 0;
+    int m_TargetWidth = 0;
+    int m_TargetHeight = 0;
+    // Rows from the top; no scissor while the width is 0.
+    int m_Scissor[4] = {0, 0, 0, 0};
+
+    // An X window's GLX context may copy part of its back buffer to the window (GLX_MESA_copy_sub_buffer):
+    // a frame changed in a few places is shown without copying and presenting the whole picture.
+    using GetCurrentDisplayFn = void* (*)();
+    using GetCurrentDrawableFn = unsigned long (*)();
+    using CopySubBufferFn = void (*)(void* display, unsigned long drawable, int x, int y, int width,
+                                     int height);
+    void* m_Glx = nullptr; // the GL loader, opened for its GLX entry points
+    CopySubBufferFn m_CopySubBuffer = nullptr;
+    void* m_Display = nullptr;
+    unsigned long m_Drawable = 0;
 };
 
 } // namespace ZEL::platform
