@@ -522,8 +522,8 @@ TEST_F(ImageWidgetTest, Lifecycle_DestroyDeletesContainerAndPieces)
     framed->SetScale9(true);
     framed->SetSize(Vector(100, 60));
     CImageWidget* plain = CreateImageWidget();
-    // Every image comes with its container, the pieces too.
-    EXPECT_EQ(GetWidgetRegistry()->GetLiveCount(), m_LiveBefore + 2 * (1 + 9) + 2);
+    // The frame, its container and the pieces; neither a piece nor the plain image makes a container.
+    EXPECT_EQ(GetWidgetRegistry()->GetLiveCount(), m_LiveBefore + 1 + 1 + 9 + 1);
     EXPECT_EQ(Texture("images/frame.png")->GetRefCount(), 10) << "the image and each piece hold one";
 
     framed->Destroy();
@@ -532,6 +532,56 @@ TEST_F(ImageWidgetTest, Lifecycle_DestroyDeletesContainerAndPieces)
     EXPECT_EQ(GetWidgetRegistry()->GetLiveCount(), m_LiveBefore) << "an unattached container goes too";
     EXPECT_EQ(GetWidgetRegistry()->GetPendingCount(), 0u);
     EXPECT_EQ(Texture("images/frame.png")->GetRefCount(), 0);
+}
+
+TEST_F(ImageWidgetTest, Lifecycle_ImagesThatAreNoFrameMakeNoContainer)
+{
+    struct SCase
+    {
+        const char* why;
+        const char* texture;
+        bool scale9Off;
+    };
+    const SCase cases[] = {
+        {"a texture file", "images/photo.png", false},
+        {"an atlas image", "images/trimmed.png", false},
+        {"scale9 switched off without ever being on", "images/photo.png", true},
+    };
+    for (const SCase& c : cases)
+    {
+        CImageWidget* image = NewImage();
+        image->SetTexture(c.texture);
+        if (c.scale9Off)
+        {
+            image->SetScale9(false);
+        }
+        EXPECT_EQ(GetWidgetRegistry()->GetLiveCount(), m_LiveBefore + 1) << c.why;
+        const std::vector<CRecordingDevice::SDraw> lean = DrawFrame(image);
+        ASSERT_EQ(lean.size(), 1u) << c.why;
+
+        // Asked for, the container is made then and still stays out of the picture.
+        CBaseWidget* container = image->GetNineSliceContainer();
+        ASSERT_NE(container, nullptr) << c.why;
+        EXPECT_EQ(container->GetLayer(), CImageWidget::NINE_SLICE_CONTAINER_LAYER) << c.why;
+        EXPECT_EQ(container->GetParent(), nullptr) << c.why;
+        EXPECT_EQ(GetWidgetRegistry()->GetLiveCount(), m_LiveBefore + 2) << c.why;
+        image->SetDirty(true);
+        const std::vector<CRecordingDevice::SDraw>& asked = DrawFrame(image);
+        ASSERT_EQ(asked.size(), 1u) << c.why;
+        ASSERT_EQ(asked[0].vertices.size(), lean[0].vertices.size()) << c.why;
+        for (size_t i = 0; i < asked[0].vertices.size(); ++i)
+        {
+            EXPECT_FLOAT_EQ(asked[0].vertices[i].x, lean[0].vertices[i].x) << c.why;
+            EXPECT_FLOAT_EQ(asked[0].vertices[i].y, lean[0].vertices[i].y) << c.why;
+            EXPECT_FLOAT_EQ(asked[0].vertices[i].u, lean[0].vertices[i].u) << c.why;
+            EXPECT_FLOAT_EQ(asked[0].vertices[i].v, lean[0].vertices[i].v) << c.why;
+        }
+
+        image->Destroy();
+        m_Owned.pop_back();
+        GetWidgetRegistry()->DeletePending();
+        EXPECT_EQ(GetWidgetRegistry()->GetLiveCount(), m_LiveBefore) << c.why;
+    }
 }
 
 TEST_F(ImageWidgetTest, Lifecycle_ContainerDestroyedFromOutsideIsMadeAgain)

@@ -669,6 +669,47 @@ TEST_F(TextWidgetTest, Sprites_AFontWithoutGlyphsKeepsTheTextForALaterFont)
     EXPECT_EQ(Rows(text), (std::vector<std::wstring>{L"abc"}));
 }
 
+TEST_F(TextWidgetTest, Font_TablesAreSharedByContent)
+{
+    CTextWidget* first = NewText(L"AV");
+    CTextWidget* second = NewText(L"ab");
+    CTextWidget* other = Own(CreateTextWidget());
+    other->SetFontAndText(Font("other"), L"ab");
+    const SGlyph* shared = first->GetGlyphs().data();
+    EXPECT_EQ(second->GetGlyphs().data(), shared) << "one table for two widgets of one font";
+    EXPECT_NE(other->GetGlyphs().data(), shared) << "another font has its own";
+    ASSERT_EQ(first->GetGlyphs().size(), Font("test").glyphs.size());
+    for (size_t i = 0; i < first->GetGlyphs().size(); ++i)
+    {
+        ASSERT_EQ(first->GetGlyphs()[i].index, static_cast<int>(i));
+        if (i > 0)
+        {
+            ASSERT_LT(first->GetGlyphs()[i - 1].code, first->GetGlyphs()[i].code);
+        }
+    }
+
+    CTextWidget* fromTemporary = Own(CreateTextWidget());
+    {
+        // The same font given as a caller's copy, gone before the widget lays out again.
+        const CBitmapFont copy = Font("test");
+        fromTemporary->SetFontAndText(copy, L"AV");
+    }
+    EXPECT_EQ(fromTemporary->GetGlyphs().data(), shared) << "equal tables are shared whatever the record";
+    fromTemporary->SetText(L"VA AV");
+    EXPECT_EQ(Rows(fromTemporary), (std::vector<std::wstring>{L"VAAV"}));
+    EXPECT_EQ(fromTemporary->MeasureLine(3, 5), first->MeasureLine(0, 2)) << "the kerning came along";
+
+    // The font table's record given new glyphs in place: the widget given it again shows them, the one
+    // not given it again keeps what it had.
+    App().GetFonts()["test"] = MakeFont("fonts/test.png", 0.25f);
+    second->SetFont(Font("test"));
+    EXPECT_NE(second->GetGlyphs().data(), shared);
+    EXPECT_FLOAT_EQ(Sprite(second, 0)->GetUVRect().left, 0.97f + 0.25f);
+    first->SetText(L"ab");
+    EXPECT_EQ(first->GetGlyphs().data(), shared);
+    EXPECT_FLOAT_EQ(Sprite(first, 0)->GetUVRect().left, 0.97f);
+}
+
 TEST_F(TextWidgetTest, Sprites_ReferencesAndWidgetsAreGivenBack)
 {
     {

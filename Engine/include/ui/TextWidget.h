@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,6 +75,15 @@ public:
     int GetSpaceSize() const { return m_SpaceSize; }
     int GetLineHeight() const { return m_LineHeight; }
     float GetMaxWidth() const { return m_MaxWidth; }
+    // The glyph table in use, sorted by code and indexed; widgets of one font share it.
+    const std::vector<SGlyph>& GetGlyphs() const { return m_Prepared->glyphs; }
+
+    // A font's glyph table sorted by code with each glyph's index set, and its kerning.
+    struct SPreparedFont
+    {
+        std::vector<SGlyph> glyphs;
+        std::map<int, std::vector<std::pair<int, int>>> kerning;
+    };
 
 private:
     void CopyFont(const CBitmapFont& font);
@@ -96,8 +106,8 @@ private:
     std::wstring m_Text;
     std::wstring m_GivenText;
     CBaseWidget* m_GlyphContainer = nullptr;
-    std::vector<SGlyph> m_Glyphs;
-    std::map<int, std::vector<std::pair<int, int>>> m_Kerning;
+    // Never null; shared with every other text widget whose font has the same tables.
+    std::shared_ptr<const SPreparedFont> m_Prepared;
     float m_MaxWidth = 0.0f;
     std::vector<int> m_Codes;
     std::string m_FontTexturePath;

@@ -87,7 +87,8 @@ void CImageWidget::Init()
     m_VisibleY = 1.0f;
     m_UV = SUVRect{0.0f, 0.0f, 1.0f, 1.0f};
     m_Mesh.Allocate(CRenderMesh::QUAD_VERTICES, CRenderMesh::QUAD_INDICES);
-    EnsureContainer();
+    // The nine-slice container is made when a frame or a caller first asks for it: most images are never
+    // frames, and a text's glyphs are images too.
 }
 
 CImageWidget* CreateImageWidget()

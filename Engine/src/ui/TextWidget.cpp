@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <memory>
 #include <string_view>
 
 namespace ZEL::fulcrum::ui
@@ -106,6 +107,89 @@ bool ReadTagColor(const std::wstring& text, std::size_t open, Color& color)
     return true;
 }
 
+using SPreparedFont = CTextWidget::SPreparedFont;
+
+bool SameGlyph(const SGlyph& a, const SGlyph& b)
+{
+    return a.xoffset == b.xoffset && a.yoffset == b.yoffset && a.xadvance == b.xadvance && a.u1 == b.u1 &&
+           a.v1 == b.v1 && a.u2 == b.u2 && a.v2 == b.v2 && a.code == b.code && a.index == b.index &&
+           a.size == b.size;
+}
+
+bool SameTables(const SPreparedFont& prepared, const std::vector<SGlyph>& glyphs,
+                const std::map<int, std::vector<std::pair<int, int>>>& kerning)
+{
+    return std::equal(prepared.glyphs.begin(), prepared.glyphs.end(), glyphs.begin(), glyphs.end(),
+                      SameGlyph) &&
+           prepared.kerning == kerning;
+}
+
+bool IsPrepared(const std::vector<SGlyph>& glyphs)
+{
+    for (std::size_t i = 0; i < glyphs.size(); ++i)
+    {
+        if (glyphs[i].index != static_cast<int>(i) || (i > 0 && glyphs[i - 1].code > glyphs[i].code))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The tables of a widget that was given no font yet.
+const std::shared_ptr<const SPreparedFont>& NoTables()
+{
+    static const std::shared_ptr<const SPreparedFont> none = std::make_shared<const SPreparedFont>();
+    return none;
+}
+
+// Every prepared table some widget still holds. Only weak references: the last widget of a font frees it.
+std::vector<std::weak_ptr<const SPreparedFont>>& PreparedFonts()
+{
+    static std::vector<std::weak_ptr<const SPreparedFont>> fonts;
+    return fonts;
+}
+
+// The font's tables as the lookups want them, shared by content: the record itself may be a caller's
+// temporary, and a record of the font table may be given new tables at the same address.
+std::shared_ptr<const SPreparedFont> PrepareFont(const CBitmapFont& font,
+                                                 const std::shared_ptr<const SPreparedFont>& current)
+{
+    std::vector<SGlyph> sorted;
+    const bool ready = IsPrepared(font.glyphs);
+    if (!ready)
+    {
+        sorted = font.glyphs;
+        // The lookup is a binary search; a table made by hand may come unsorted.
+        const auto byCode = [](const SGlyph& a, const SGlyph& b) { return a.code < b.code; };
+        std::stable_sort(sorted.begin(), sorted.end(), byCode);
+        for (std::size_t i = 0; i < sorted.size(); ++i)
+        {
+            sorted[i].index = static_cast<int>(i);
+        }
+    }
+    const std::vector<SGlyph>& glyphs = ready ? font.glyphs : sorted;
+    if (current != nullptr && SameTables(*current, glyphs, font.kerning))
+    {
+        return current;
+    }
+    std::vector<std::weak_ptr<const SPreparedFont>>& known = PreparedFonts();
+    std::erase_if(known, [](const std::weak_ptr<const SPreparedFont>& entry) { return entry.expired(); });
+    for (const std::weak_ptr<const SPreparedFont>& entry : known)
+    {
+        std::shared_ptr<const SPreparedFont> shared = entry.lock();
+        if (shared != nullptr && SameTables(*shared, glyphs, font.kerning))
+        {
+            return shared;
+        }
+    }
+    // Not make_shared: a weak reference left in the list must not keep the tables' memory.
+    std::shared_ptr<const SPreparedFont> made(
+        new SPreparedFont{ready ? font.glyphs : std::move(sorted), font.kerning});
+    known.push_back(made);
+    return made;
+}
+
 int64_t WholePart(double value)
 {
     return static_cast<int64_t>(std::trunc(value));
@@ -113,7 +197,7 @@ int64_t WholePart(double value)
 
 } // namespace
 
-CTextWidget::CTextWidget() = default;
+CTextWidget::CTextWidget() : m_Prepared(NoTables()) {}
 
 CTextWidget::~CTextWidget()
 {
@@ -234,18 +318,7 @@ void CTextWidget::OnHotSpotChanged()
 void CTextWidget::CopyFont(const CBitmapFont& font)
 {
     m_Font = &font;
-    m_Glyphs = font.glyphs;
-    const auto byCode = [](const SGlyph& a, const SGlyph& b) { return a.code < b.code; };
-    if (!std::is_sorted(m_Glyphs.begin(), m_Glyphs.end(), byCode))
-    {
-        // The lookup is a binary search; a table made by hand may come unsorted.
-        std::stable_sort(m_Glyphs.begin(), m_Glyphs.end(), byCode);
-    }
-    for (std::size_t i = 0; i < m_Glyphs.size(); ++i)
-    {
-        m_Glyphs[i].index = static_cast<int>(i);
-    }
-    m_Kerning = font.kerning;
+    m_Prepared = PrepareFont(font, m_Prepared);
     m_LetterSpacing = FiniteMetric(font.letterSpacing);
     m_HalfSize = WholeMetric(font.halfSize);
     m_SpaceSize = WholeMetric(font.spaceSize);
@@ -431,21 +504,21 @@ void CTextWidget::ParseColorTags()
 int CTextWidget::FindGlyph(wchar_t character) const
 {
     const auto value = static_cast<int64_t>(character);
-    const auto it = std::lower_bound(m_Glyphs.begin(), m_Glyphs.end(), value,
+    const auto it = std::lower_bound(m_Prepared->glyphs.begin(), m_Prepared->glyphs.end(), value,
                                      [](const SGlyph& glyph, int64_t code) { return glyph.code < code; });
-    if (it == m_Glyphs.end() || static_cast<int64_t>(it->code) != value)
+    if (it == m_Prepared->glyphs.end() || static_cast<int64_t>(it->code) != value)
     {
         return CODE_MISSING;
     }
-    const auto index = it - m_Glyphs.begin();
+    const auto index = it - m_Prepared->glyphs.begin();
     // Indexes must stay below the markers.
     return index < CODE_SPACE ? static_cast<int>(index) : CODE_MISSING;
 }
 
 int CTextWidget::Kerning(int first, int second) const
 {
-    const auto it = m_Kerning.find(first);
-    if (it == m_Kerning.end())
+    const auto it = m_Prepared->kerning.find(first);
+    if (it == m_Prepared->kerning.end())
     {
         return 0;
     }
@@ -520,9 +593,9 @@ float CTextWidget::MeasureLine(int start, int end) const
             best = std::max(best, width);
             width = 0.0;
         }
-        else if (code >= 0 && static_cast<std::size_t>(code) < m_Glyphs.size())
+        else if (code >= 0 && static_cast<std::size_t>(code) < m_Prepared->glyphs.size())
         {
-            const SGlyph& glyph = m_Glyphs[static_cast<std::size_t>(code)];
+            const SGlyph& glyph = m_Prepared->glyphs[static_cast<std::size_t>(code)];
             width += static_cast<double>(glyph.xadvance) + glyph.xoffset + m_LetterSpacing;
             if (previous != nullptr)
             {
@@ -540,7 +613,7 @@ void CTextWidget::SetText(const std::wstring& text)
     m_Text = text;
     ParseColorTags();
     FillCodes();
-    if (m_Glyphs.empty())
+    if (m_Prepared->glyphs.empty())
     {
         if (m_GlyphContainer != nullptr)
         {
@@ -588,11 +661,11 @@ void CTextWidget::PlaceGlyphs(std::size_t start, std::size_t end, int64_t x, int
             x += spaceStep;
             continue;
         }
-        if (code < 0 || static_cast<std::size_t>(code) >= m_Glyphs.size())
+        if (code < 0 || static_cast<std::size_t>(code) >= m_Prepared->glyphs.size())
         {
             continue;
         }
-        const SGlyph& glyph = m_Glyphs[static_cast<std::size_t>(code)];
+        const SGlyph& glyph = m_Prepared->glyphs[static_cast<std::size_t>(code)];
         CImageWidget* sprite = NextSprite();
         const bool added = sprite->GetParent() == m_GlyphContainer;
 
@@ -733,9 +806,9 @@ void CTextWidget::Layout()
             }
             else
             {
-                if (code >= 0 && static_cast<std::size_t>(code) < m_Glyphs.size())
+                if (code >= 0 && static_cast<std::size_t>(code) < m_Prepared->glyphs.size())
                 {
-                    const SGlyph& glyph = m_Glyphs[static_cast<std::size_t>(code)];
+                    const SGlyph& glyph = m_Prepared->glyphs[static_cast<std::size_t>(code)];
                     x = WholePart(static_cast<double>(glyph.xadvance) + glyph.xoffset + m_LetterSpacing +
                                   static_cast<double>(x));
                     tallest = std::max(tallest, glyph.size.y);
