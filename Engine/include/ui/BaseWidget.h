@@ -11,7 +11,6 @@
 #include "WidgetTypes.h"
 
 #include <array>
-#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -144,7 +143,7 @@ public:
         return static_cast<T*>(GetChildByTag(tag, true));
     }
     const std::vector<CBaseWidget*>& GetChildren() const { return m_Children; }
-    const std::deque<CBaseWidget*>& GetPendingChildren() const { return m_PendingChildren; }
+    const std::vector<CBaseWidget*>& GetPendingChildren() const { return m_PendingChildren; }
     // Erases every mention of the child from this widget's lists (children, waiting children, reorder
     // requests) without touching the child itself.
     void ForgetChild(const CBaseWidget* child);
@@ -305,7 +304,7 @@ protected:
     // A depth, not a flag: a walk can run inside another walk of the same widget.
     int m_Walking = 0;
     std::vector<CBaseWidget*> m_Children;
-    std::deque<CBaseWidget*> m_PendingChildren;
+    std::vector<CBaseWidget*> m_PendingChildren;
     // Destroyed children no longer listed that still point here until they are deleted; their parent
     // pointers are cleared if this widget goes first.
     std::vector<CBaseWidget*> m_DroppedChildren;

@@ -67,7 +67,7 @@ CBaseWidget::~CBaseWidget()
     // Moved out first: a persistent child detaches itself from these lists.
     std::vector<CBaseWidget*> children;
     children.swap(m_Children);
-    std::deque<CBaseWidget*> pending;
+    std::vector<CBaseWidget*> pending;
     if (!m_PendingChildren.empty())
     {
         pending.swap(m_PendingChildren);
@@ -241,7 +241,7 @@ void CBaseWidget::RemoveAllChildren()
     // Moved out first: detaching and destroying call back into this widget.
     std::vector<CBaseWidget*> children;
     children.swap(m_Children);
-    std::deque<CBaseWidget*> pending;
+    std::vector<CBaseWidget*> pending;
     if (!m_PendingChildren.empty())
     {
         pending.swap(m_PendingChildren);
@@ -767,7 +767,7 @@ void CBaseWidget::Destroy()
 
     std::vector<CBaseWidget*> children;
     children.swap(m_Children);
-    std::deque<CBaseWidget*> pending;
+    std::vector<CBaseWidget*> pending;
     if (!m_PendingChildren.empty())
     {
         pending.swap(m_PendingChildren);

@@ -442,7 +442,7 @@ void CBaseWidget::ProcessPending()
     }
     if (!m_PendingChildren.empty())
     {
-        std::deque<CBaseWidget*> pending;
+        std::vector<CBaseWidget*> pending;
         pending.swap(m_PendingChildren);
         for (CBaseWidget* child : pending)
         {
