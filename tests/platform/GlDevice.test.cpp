@@ -612,66 +612,86 @@ TEST_F(GlDeviceTest, Clear_BlackEvenWithColourWritesOff)
 
 TEST_F(GlDeviceTest, Stencil_MaskShowsOnlyTheShapeAndClearResetsIt)
 {
-    // The mask pass writes 2 and draws nothing.
-    m_Device->SetStencil(true, EStencilFunc::NEVER, 2, EStencilOp::REPLACE, EStencilOp::KEEP);
-    DrawSprite(-20, -10, 40, 30, kWhite);
-    ReadAll();
-    EXPECT_EQ(CountMismatches(0, 0, -1, -1, kBlack), 0);
+    // The same in the window's buffer and in the device's own, whose stencil may be a buffer of its own.
+    for (const bool ownTarget : {false, true})
+    {
+        SCOPED_TRACE(ownTarget ? "own target" : "window");
+        if (ownTarget)
+        {
+            ASSERT_TRUE(m_Device->SetOwnTarget(true)) << m_Device->LastError();
+        }
+        // The mask pass writes 2 and draws nothing.
+        m_Device->SetStencil(true, EStencilFunc::NEVER, 2, EStencilOp::REPLACE, EStencilOp::KEEP);
+        DrawSprite(-20, -10, 40, 30, kWhite);
+        ReadAll();
+        EXPECT_EQ(CountMismatches(0, 0, -1, -1, kBlack), 0);
 
-    m_Device->SetStencil(true, EStencilFunc::LESS, 1, EStencilOp::REPLACE, EStencilOp::KEEP);
-    DrawEverywhere(kRed);
-    ReadAll();
-    EXPECT_EQ(CountMismatches(141, 111, 180, 140, {255, 0, 0, 255}), 0);
+        m_Device->SetStencil(true, EStencilFunc::LESS, 1, EStencilOp::REPLACE, EStencilOp::KEEP);
+        DrawEverywhere(kRed);
+        ReadAll();
+        EXPECT_EQ(CountMismatches(141, 111, 180, 140, {255, 0, 0, 255}), 0);
 
-    // Failing pixels became 1 (REPLACE), so a second pass still shows only the shape.
-    DrawEverywhere(kGreen);
-    ReadAll();
-    EXPECT_EQ(CountMismatches(141, 111, 180, 140, {0, 255, 0, 255}), 0);
+        // Failing pixels became 1 (REPLACE), so a second pass still shows only the shape.
+        DrawEverywhere(kGreen);
+        ReadAll();
+        EXPECT_EQ(CountMismatches(141, 111, 180, 140, {0, 255, 0, 255}), 0);
 
-    m_Device->SetStencil(false, EStencilFunc::ALWAYS, 0, EStencilOp::KEEP, EStencilOp::KEEP);
-    DrawEverywhere(kRed);
-    ReadAll();
-    EXPECT_EQ(CountMismatches(0, 0, kWidth - 1, kHeight - 1, {255, 0, 0, 255}), 0);
+        m_Device->SetStencil(false, EStencilFunc::ALWAYS, 0, EStencilOp::KEEP, EStencilOp::KEEP);
+        DrawEverywhere(kRed);
+        ReadAll();
+        EXPECT_EQ(CountMismatches(0, 0, kWidth - 1, kHeight - 1, {255, 0, 0, 255}), 0);
 
-    m_Device->Clear();
-    m_Device->SetStencil(true, EStencilFunc::LESS, 1, EStencilOp::KEEP, EStencilOp::KEEP);
-    DrawEverywhere(kRed);
-    ReadAll();
-    EXPECT_EQ(CountMismatches(0, 0, -1, -1, kBlack), 0);
+        m_Device->Clear();
+        m_Device->SetStencil(true, EStencilFunc::LESS, 1, EStencilOp::KEEP, EStencilOp::KEEP);
+        DrawEverywhere(kRed);
+        ReadAll();
+        EXPECT_EQ(CountMismatches(0, 0, -1, -1, kBlack), 0);
 
-    m_Device->ClearStencil(2);
-    DrawEverywhere(kGreen);
-    ReadAll();
-    EXPECT_EQ(CountMismatches(0, 0, kWidth - 1, kHeight - 1, {0, 255, 0, 255}), 0);
+        m_Device->ClearStencil(2);
+        DrawEverywhere(kGreen);
+        ReadAll();
+        EXPECT_EQ(CountMismatches(0, 0, kWidth - 1, kHeight - 1, {0, 255, 0, 255}), 0);
+    }
+    m_Device->SetOwnTarget(false);
 }
 
 TEST_F(GlDeviceTest, Stencil_NestedClipIsTheIntersectionAndTheOuterComesBack)
 {
-    // Outer clip: design (-50, -50) to (50, 50) holds 1.
-    m_Device->SetStencil(true, EStencilFunc::NEVER, 1, EStencilOp::REPLACE, EStencilOp::KEEP);
-    DrawSprite(-50, -50, 100, 100, kWhite);
-    // Inner shape (0, 0) to (80, 80), counted up only inside the outer clip, with colour writes off.
-    m_Device->SetColorWrite(false);
-    m_Device->SetStencil(true, EStencilFunc::EQUAL, 1, EStencilOp::KEEP, EStencilOp::INCREMENT);
-    DrawSprite(0, 0, 80, 80, kWhite);
-    m_Device->SetColorWrite(true);
-    ReadAll();
-    EXPECT_EQ(CountMismatches(0, 0, -1, -1, kBlack), 0);
+    // The same in the window's buffer and in the device's own, whose stencil may be a buffer of its own.
+    for (const bool ownTarget : {false, true})
+    {
+        SCOPED_TRACE(ownTarget ? "own target" : "window");
+        if (ownTarget)
+        {
+            ASSERT_TRUE(m_Device->SetOwnTarget(true)) << m_Device->LastError();
+        }
+        // Outer clip: design (-50, -50) to (50, 50) holds 1.
+        m_Device->SetStencil(true, EStencilFunc::NEVER, 1, EStencilOp::REPLACE, EStencilOp::KEEP);
+        DrawSprite(-50, -50, 100, 100, kWhite);
+        // Inner shape (0, 0) to (80, 80), counted up only inside the outer clip, with colour writes off.
+        m_Device->SetColorWrite(false);
+        m_Device->SetStencil(true, EStencilFunc::EQUAL, 1, EStencilOp::KEEP, EStencilOp::INCREMENT);
+        DrawSprite(0, 0, 80, 80, kWhite);
+        m_Device->SetColorWrite(true);
+        ReadAll();
+        EXPECT_EQ(CountMismatches(0, 0, -1, -1, kBlack), 0);
 
-    m_Device->SetStencil(true, EStencilFunc::EQUAL, 2, EStencilOp::KEEP, EStencilOp::KEEP);
-    DrawEverywhere(kRed);
-    ReadAll();
-    EXPECT_EQ(CountMismatches(161, 121, 210, 170, {255, 0, 0, 255}), 0);
+        m_Device->SetStencil(true, EStencilFunc::EQUAL, 2, EStencilOp::KEEP, EStencilOp::KEEP);
+        DrawEverywhere(kRed);
+        ReadAll();
+        EXPECT_EQ(CountMismatches(161, 121, 210, 170, {255, 0, 0, 255}), 0);
 
-    // Ending the inner clip counts back down; the outer clip holds again.
-    m_Device->SetColorWrite(false);
-    m_Device->SetStencil(true, EStencilFunc::EQUAL, 2, EStencilOp::KEEP, EStencilOp::DECREMENT);
-    DrawSprite(0, 0, 80, 80, kWhite);
-    m_Device->SetColorWrite(true);
-    m_Device->SetStencil(true, EStencilFunc::EQUAL, 1, EStencilOp::KEEP, EStencilOp::KEEP);
-    DrawEverywhere(kGreen);
-    ReadAll();
-    EXPECT_EQ(CountMismatches(111, 71, 210, 170, {0, 255, 0, 255}), 0);
+        // Ending the inner clip counts back down; the outer clip holds again.
+        m_Device->SetColorWrite(false);
+        m_Device->SetStencil(true, EStencilFunc::EQUAL, 2, EStencilOp::KEEP, EStencilOp::DECREMENT);
+        DrawSprite(0, 0, 80, 80, kWhite);
+        m_Device->SetColorWrite(true);
+        m_Device->SetStencil(true, EStencilFunc::EQUAL, 1, EStencilOp::KEEP, EStencilOp::KEEP);
+        DrawEverywhere(kGreen);
+        ReadAll();
+        EXPECT_EQ(CountMismatches(111, 71, 210, 170, {0, 255, 0, 255}), 0);
+    }
+    m_Device->SetOwnTarget(false);
 }
 
 // --- Drawing limits and reading back -------------------------------------------------------------------

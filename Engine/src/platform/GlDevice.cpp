@@ -843,18 +843,45 @@ bool CGlDevice::MakeTarget()
     m_Gl.GenRenderbuffers(1, &m_TargetColour);
     m_Gl.BindRenderbuffer(GL_RENDERBUFFER, m_TargetColour);
     m_Gl.RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    // Packed depth and stencil is the one stencil format drivers reliably take.
-    m_Gl.GenRenderbuffers(1, &m_TargetStencil);
-    m_Gl.BindRenderbuffer(GL_RENDERBUFFER, m_TargetStencil);
-    m_Gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-    m_Gl.BindRenderbuffer(GL_RENDERBUFFER, 0);
+    const GLenum colourError = glGetError();
     m_Gl.GenFramebuffers(1, &m_Target);
     m_Gl.BindFramebuffer(GL_FRAMEBUFFER, m_Target);
     m_Gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_TargetColour);
-    m_Gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_TargetStencil);
-    m_Gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_TargetStencil);
-    const GLenum status = m_Gl.CheckFramebufferStatus(GL_FRAMEBUFFER);
-    const GLenum error = glGetError();
+    // Nothing tests depth, so a stencil of its own saves three bytes a pixel; packed depth and stencil is
+    // the one stencil format every driver takes, for those that refuse it.
+    GLenum status = 0;
+    GLenum error = GL_NO_ERROR;
+    for (const GLenum format : {GLenum(GL_STENCIL_INDEX8), GLenum(GL_DEPTH24_STENCIL8)})
+    {
+        if (m_TargetStencil != 0)
+        {
+            m_Gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+            m_Gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+            m_Gl.DeleteRenderbuffers(1, &m_TargetStencil);
+            m_TargetStencil = 0;
+        }
+        DrainErrors();
+        m_Gl.GenRenderbuffers(1, &m_TargetStencil);
+        m_Gl.BindRenderbuffer(GL_RENDERBUFFER, m_TargetStencil);
+        m_Gl.RenderbufferStorage(GL_RENDERBUFFER, format, width, height);
+        m_Gl.BindRenderbuffer(GL_RENDERBUFFER, 0);
+        if (format == GL_DEPTH24_STENCIL8)
+        {
+            m_Gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                         m_TargetStencil);
+        }
+        m_Gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_TargetStencil);
+        status = m_Gl.CheckFramebufferStatus(GL_FRAMEBUFFER);
+        error = glGetError();
+        if (status == GL_FRAMEBUFFER_COMPLETE && error == GL_NO_ERROR)
+        {
+            break;
+        }
+    }
+    if (error == GL_NO_ERROR)
+    {
+        error = colourError;
+    }
     if (status != GL_FRAMEBUFFER_COMPLETE || error != GL_NO_ERROR || m_Target == 0)
     {
         DropTarget();
@@ -920,11 +947,13 @@ void CGlDevice::FindPartialPresent()
     }
     using QueryExtensionsFn = const char* (*)(void* display, int screen);
     auto getDisplay = reinterpret_cast<GetCurrentDisplayFn>(SDL_LoadFunction(m_Glx, "glXGetCurrentDisplay"));
-    auto getDrawable = reinterpret_cast<GetCurrentDrawableFn>(SDL_LoadFunction(m_Glx, "glXGetCurrentDrawable"));
+    auto getDrawable =
+        reinterpret_cast<GetCurrentDrawableFn>(SDL_LoadFunction(m_Glx, "glXGetCurrentDrawable"));
     auto queryExtensions =
         reinterpret_cast<QueryExtensionsFn>(SDL_LoadFunction(m_Glx, "glXQueryExtensionsString"));
     auto copySubBuffer = reinterpret_cast<CopySubBufferFn>(SDL_LoadFunction(m_Glx, "glXCopySubBufferMESA"));
-    if (getDisplay == nullptr || getDrawable == nullptr || queryExtensions == nullptr || copySubBuffer == nullptr)
+    if (getDisplay == nullptr || getDrawable == nullptr || queryExtensions == nullptr ||
+        copySubBuffer == nullptr)
     {
         return;
     }
