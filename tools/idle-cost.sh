@@ -42,58 +42,7 @@ if [ "${STILL:-}" = "all" ]; then
     exit 0
 fi
 
-scratch="$(mktemp -d)"
-pids=()
-cleanup() {
-    # The X server goes last, so that no client dies of losing it.
-    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-        kill "${pids[i]}" 2>/dev/null || true
-        wait "${pids[i]}" 2>/dev/null || true
-    done
-    wait 2>/dev/null || true
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-gcc -O2 -o "$scratch/bare-window" "$root/tools/idle-cost/bare-window.c" $(sdl2-config --cflags --libs) -lGL
-
-display=":$((90 + RANDOM % 100))"
-Xvfb "$display" -screen 0 1600x900x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY="$display"
-for _ in $(seq 50); do
-    xwininfo -root >/dev/null 2>&1 && break
-    sleep 0.1
-done
-
-export LIBGL_ALWAYS_SOFTWARE=1 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
-mkdir -p "$scratch/data" "$scratch/run"
-chmod 700 "$scratch/run"
-
-# The bare window first, at the game's window size: the game opens last and keeps the focus (a game
-# without it pauses). A first start fills the desktop.
-width=1600
-height=900
-"$scratch/bare-window" "$width" "$height" &
-bare=$!
-pids+=($bare)
-sleep 1
-
-XDG_DATA_HOME="$scratch/data" XDG_RUNTIME_DIR="$scratch/run" "$GAME" >"$scratch/game.log" 2>&1 &
-game=$!
-pids+=($game)
-
-window=""
-for _ in $(seq 100); do
-    window="$(xdotool search --pid "$game" 2>/dev/null | tail -n 1 || true)"
-    [ -n "$window" ] && break
-    sleep 0.1
-done
-if [ -z "$window" ]; then
-    echo "the game opened no window; its output:" >&2
-    cat "$scratch/game.log" >&2
-    exit 1
-fi
+. "$root/tools/idle-cost/start-both.sh"
 read -r gameWidth gameHeight < <(xwininfo -id "$window" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}')
 if [ "$gameWidth" != "$width" ] || [ "$gameHeight" != "$height" ]; then
     echo "note: the game's window is ${gameWidth}x${gameHeight}, the bare one ${width}x${height}" >&2
@@ -102,18 +51,6 @@ xdotool windowfocus "$window" 2>/dev/null || true
 
 sleep "$settle"
 still="${STILL:-title}"
-# Buttons by their place on the design screen (units from its centre), mapped as the game fits it.
-read -r wx wy ww wh < <(xwininfo -id "$window" |
-    awk '/Absolute upper-left X:/ {x = $4} /Absolute upper-left Y:/ {y = $4} /Width:/ {w = $2}
-         /Height:/ {h = $2} END {print x, y, w, h}')
-click_design() {
-    local point
-    point="$(awk -v x="$1" -v y="$2" -v wx="$wx" -v wy="$wy" -v w="$ww" -v h="$wh" 'BEGIN {
-        s = h / 768; if (w / 1024 < s) s = w / 1024
-        printf "%d %d", wx + w / 2 + x * s, wy + h / 2 + y * s}')"
-    xdotool mousemove $point sleep 0.3 click 1
-    sleep "${3:-2}"
-}
 # The way from the title to the board of level 1-1, each step with the screen it stops on.
 steps=(
     "mode 0 -77"         # the title's Play opens the mode chooser
