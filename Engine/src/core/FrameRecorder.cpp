@@ -107,19 +107,19 @@ bool CFrameRecorder::SetOwnTarget(bool enabled)
     return m_OwnTarget;
 }
 
-void CFrameRecorder::TrackView(const SCall& call)
+void CFrameRecorder::TrackView(const SCall& call, SView* view)
 {
     if (call.kind == EKind::VIEWPORT)
     {
-        m_View.width = call.values[0];
-        m_View.height = call.values[1];
+        view->width = call.values[0];
+        view->height = call.values[1];
     }
     else if (call.kind == EKind::PROJECTION)
     {
-        m_View.scaleX = call.floats[0];
-        m_View.scaleY = call.floats[1];
-        m_View.backBufferWidth = call.floats[2];
-        m_View.backBufferHeight = call.floats[3];
+        view->scaleX = call.floats[0];
+        view->scaleY = call.floats[1];
+        view->backBufferWidth = call.floats[2];
+        view->backBufferHeight = call.floats[3];
     }
 }
 
@@ -161,18 +161,7 @@ bool CFrameRecorder::FindDamage(const SFrame& old, const SFrame& now, std::vecto
             {
                 return false;
             }
-            if (b.kind == EKind::VIEWPORT)
-            {
-                view.width = b.values[0];
-                view.height = b.values[1];
-            }
-            else if (b.kind == EKind::PROJECTION)
-            {
-                view.scaleX = b.floats[0];
-                view.scaleY = b.floats[1];
-                view.backBufferWidth = b.floats[2];
-                view.backBufferHeight = b.floats[3];
-            }
+            TrackView(b, &view);
             continue;
         }
         const SVertex* oldVertices = old.vertices.data() + a.values[0];
@@ -392,7 +381,7 @@ void CFrameRecorder::Send(const SCall& call, const SFrame& frame)
         SetViewportThrough(v[0], v[1]);
         break;
     case EKind::PROJECTION:
-        TrackView(call);
+        TrackView(call, &m_View);
         m_Device.SetProjection(call.floats[0], call.floats[1], call.floats[2], call.floats[3]);
         break;
     case EKind::CLEAR:
@@ -442,7 +431,7 @@ void CFrameRecorder::SetProjection(float scaleX, float scaleY, float backBufferW
     {
         m_HaveLast = false;
         m_LastOnScreen = false;
-        TrackView({EKind::PROJECTION, {}, {scaleX, scaleY, backBufferWidth, backBufferHeight}});
+        TrackView({EKind::PROJECTION, {}, {scaleX, scaleY, backBufferWidth, backBufferHeight}}, &m_View);
         m_Device.SetProjection(scaleX, scaleY, backBufferWidth, backBufferHeight);
     }
 }

@@ -133,7 +133,8 @@ private:
     bool AddBounds(const SView& view, const SVertex* vertices, const uint16_t* indices, int indexCount,
                    std::vector<SRect>* rects) const;
     static void AddRect(SRect rect, std::vector<SRect>* rects);
-    void TrackView(const SCall& call);
+    // A viewport or projection call moves the view it is replayed in.
+    static void TrackView(const SCall& call, SView* view);
     void SetViewportThrough(int width, int height);
 
     platform::IGraphicsDevice& m_Device;
