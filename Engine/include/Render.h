@@ -134,6 +134,8 @@ private:
     void SetColorWriteState(bool enabled);
     void CoverScreen();
     void UseOwnTarget();
+    // Shows a frame drawn whole.
+    void ShowWhole();
     bool UploadTexels(STexture* target, int width, int height);
 
     platform::IGraphicsDevice& Device() { return *GetDevice(); }

@@ -1,6 +1,7 @@
-// Level 1-1 in a real offscreen window, each frame drawn only where it differs from the one on screen and
+// Level 1-1 in a real window, each frame drawn only where it differs from the one on screen and
 // then drawn whole from the same state: the two pictures must be the same to the byte, while the tiles land
-// under the goals window, the hint pulses, a pair flies off with its trail and the pause window opens.
+// under the goals window, the hint pulses, a pair flies off with its trail and the pause window opens; on
+// the offscreen driver into a buffer of the device's own, on an X server into the window's own back buffer.
 #include "AppEnvironment.h"
 #include "Application.h"
 #include "InputState.h"
@@ -8,6 +9,7 @@
 #include "OperatingSystem.h"
 #include "Render.h"
 #include "SceneFixture.h"
+#include "XServer.h"
 #include "mahjong/GameTile.h"
 #include "mahjong/MahjongWindows.h"
 #include "mahjong/PathBuilder.h"
@@ -21,6 +23,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -31,6 +34,9 @@ namespace
 {
 
 constexpr int KEY_ESCAPE = 27;
+// Set for the child that runs on the test's own X server, where the window is shown by copying from its
+// back buffer: the frames are drawn there and not into a buffer of the device's own.
+constexpr const char* X_SERVER_VARIABLE = "ZEL_TEST_DAMAGE_X_SERVER";
 // Two draws per update stay under the application's 60 frames a second.
 constexpr double STEP_MS = 40.0;
 
@@ -154,6 +160,10 @@ protected:
 TEST_P(DamageRedraw, EveryFrameDrawnWhereItChangedIsTheWholeRedrawsPicture)
 {
     OpenTitle();
+    if (std::getenv(X_SERVER_VARIABLE) != nullptr)
+    {
+        ASSERT_TRUE(App().GetRender().GetDevice()->PresentWhole()) << "the window is presented by swapping";
+    }
     Resize();
     StartLevelOne();
     ui::CWindowWidget* goals = Scene()->IsRelaxed() ? static_cast<ui::CWindowWidget*>(GetRelaxedGoalsWindow())
@@ -182,6 +192,11 @@ TEST_P(DamageRedraw, EveryFrameDrawnWhereItChangedIsTheWholeRedrawsPicture)
     App().OnKeyUp(KEY_ESCAPE);
     CompareFrames("pause window", 20);
     EXPECT_TRUE(GetPauseWindow() != nullptr && GetPauseWindow()->IsOpen());
+}
+
+TEST(DamageRedrawOnAnXServer, EveryFrameDrawnWhereItChangedIsTheWholeRedrawsPictureInTheWindowsBuffer)
+{
+    test::RunOnOwnXServer(1600, 900, false, X_SERVER_VARIABLE, "Windows/DamageRedraw.*", 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, DamageRedraw,

@@ -1,4 +1,6 @@
 #include "Vertex.h"
+#include "X11Probe.h"
+#include "XServer.h"
 #include "platform/GraphicsDevice.h"
 #include "platform/PlatformWindow.h"
 
@@ -8,11 +10,13 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -809,6 +813,90 @@ TEST_F(GlDeviceTest, OwnTarget_KeepsItsPictureThroughPresentsAndCopiesItToTheWin
     EXPECT_FALSE(m_Device->ReadPixels(kWidth / 2, 0, 1, 1, pixel));
     m_Device->SetViewport(kWidth, kHeight);
     m_Device->SetOwnTarget(false);
+}
+
+// --- A window shown by copying from its back buffer ------------------------------------------------------
+
+// Set for the child that runs on the test's own X server.
+constexpr const char* X_SERVER_VARIABLE = "ZEL_TEST_GL_X_SERVER";
+
+// The colour the X server shows at the pixel, once it is the given one or a second has passed.
+long ShownPixel(int x, int y, long wanted)
+{
+    long shown = -1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    do
+    {
+        shown = ZEL::test::ReadX11Pixel(SDL_GL_GetCurrentWindow(), x, y);
+        if (shown == wanted)
+        {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return shown;
+}
+
+// Runs only as the child the test below starts. An X window's context copies parts of its back buffer to
+// the window; the frames then go to that buffer, which is never swapped and so keeps the picture.
+TEST_F(GlDeviceTest, KeptWindow_ShowsWholeAndInPartAndKeepsThePicture)
+{
+    if (std::getenv(X_SERVER_VARIABLE) == nullptr)
+    {
+        GTEST_SKIP() << "started by GlDeviceOnAnXServer only";
+    }
+    const SRgba red{255, 0, 0, 255};
+    const SRgba green{0, 255, 0, 255};
+    s_Window->ShowOnce();
+    ASSERT_NE(ShownPixel(0, 0, 0x000000), -1) << "the window never became viewable";
+
+    ASSERT_TRUE(m_Device->SetOwnTarget(true)) << m_Device->LastError();
+    m_Device->Clear();
+    m_Device->SetScissor(10, 20, 30, 40);
+    DrawEverywhere(kRed);
+    m_Device->SetScissor(0, 0, 0, 0);
+    ASSERT_TRUE(m_Device->PresentWhole()) << "the window is presented by swapping";
+    EXPECT_EQ(ShownPixel(20, 30, 0xFF0000), 0xFF0000);
+    EXPECT_EQ(ShownPixel(100, 100, 0x000000), 0x000000);
+
+    // Drawn and shown only in its rectangle, over the last picture.
+    m_Device->SetScissor(100, 100, 20, 10);
+    DrawEverywhere(kGreen);
+    m_Device->SetScissor(0, 0, 0, 0);
+    ASSERT_TRUE(m_Device->PresentPart(100, 100, 20, 10));
+    EXPECT_EQ(ShownPixel(105, 105, 0x00FF00), 0x00FF00);
+    EXPECT_EQ(ShownPixel(20, 30, 0xFF0000), 0xFF0000);
+    for (int present = 0; present < 3; ++present)
+    {
+        ASSERT_TRUE(m_Device->PresentWhole());
+        ReadAll();
+        int wrong = 0;
+        for (int y = 0; y < kHeight; ++y)
+        {
+            for (int x = 0; x < kWidth; ++x)
+            {
+                const bool inRed = x >= 10 && x <= 39 && y >= 20 && y <= 59;
+                const bool inGreen = x >= 100 && x <= 119 && y >= 100 && y <= 109;
+                wrong += Near(At(x, y), inRed ? red : inGreen ? green : kBlack) ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "after present " << present;
+    }
+    EXPECT_FALSE(m_Device->PresentPart(kWidth - 10, 0, 11, 1)) << "a rectangle past the window";
+
+    // A new viewport size needs no buffer of the device's own either.
+    m_Device->SetViewport(kWidth / 2, kHeight / 2);
+    EXPECT_TRUE(m_Device->PresentPart(0, 0, kWidth / 2, kHeight / 2));
+    EXPECT_FALSE(m_Device->PresentPart(0, 0, kWidth / 2 + 1, 1));
+    m_Device->SetViewport(kWidth, kHeight);
+    EXPECT_FALSE(m_Device->SetOwnTarget(false));
+    EXPECT_FALSE(m_Device->PresentWhole()) << "a window drawn into without a kept picture is swapped";
+}
+
+TEST(GlDeviceOnAnXServer, AWindowShownByCopyingKeepsItsPicture)
+{
+    ZEL::test::RunOnOwnXServer(kWidth * 2, kHeight * 2, false, X_SERVER_VARIABLE, "GlDeviceTest.KeptWindow_*",
+                               1);
 }
 
 } // namespace

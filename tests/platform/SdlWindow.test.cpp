@@ -11,6 +11,7 @@
 #include "TestApp.h"
 #include "Transform.h"
 #include "X11Probe.h"
+#include "XServer.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -348,22 +349,6 @@ constexpr int SCREEN_HEIGHT = 900;
 // Set for the child that runs on the test's own server.
 constexpr const char* SERVER_VARIABLE = "ZEL_TEST_BARE_X_SERVER";
 
-std::string FindProgram(const std::string& name)
-{
-    const char* path = std::getenv("PATH");
-    std::stringstream folders(path != nullptr ? path : "/usr/bin:/bin");
-    std::string folder;
-    while (std::getline(folders, folder, ':'))
-    {
-        const std::filesystem::path candidate = std::filesystem::path(folder) / name;
-        if (!folder.empty() && access(candidate.c_str(), X_OK) == 0)
-        {
-            return candidate.string();
-        }
-    }
-    return {};
-}
-
 // Takes the window's events, each handled as the main loop would, until one satisfies the test.
 bool HandleEventsUntil(ZEL::COperatingSystem& os, const std::function<bool(const SPlatformEvent&)>& wanted)
 {
@@ -494,82 +479,10 @@ TEST(SdlWindowOnABareXServer, TheFirstFrameFillsTheFullScreenWindow)
     ExpectFirstFrameFillsTheScreen(SCREEN_WIDTH, SCREEN_HEIGHT);
 }
 
-// Starts an X server of its own at the given size (with openbox on it when asked), runs the tests of this
-// program that the filter names there, with the variable set that lets them run, and checks that they passed.
-void RunOnOwnXServer(int width, int height, bool windowManager, const char* variable,
-                     const std::string& filter, int expectedTests)
-{
-    const std::string xvfb = FindProgram("Xvfb");
-    if (xvfb.empty())
-    {
-        GTEST_SKIP()
-            << "Xvfb is not installed (Debian package xvfb): the window on a real X server is not tried";
-    }
-    const std::string openbox = windowManager ? FindProgram("openbox") : std::string();
-    if (windowManager && openbox.empty())
-    {
-        GTEST_SKIP()
-            << "openbox is not installed (Debian package openbox): the window under a window manager "
-               "is not tried";
-    }
-    ZEL::test::CTempDir folder;
-    // Xvfb picks a free display itself and writes its number when it is ready.
-    ZEL::test::CChildProcess server;
-    const std::string size = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    ASSERT_TRUE(server.Start(xvfb, {}, folder.Path() / "xvfb.log", {},
-                             {"-displayfd", "1", "-screen", "0", size, "-nolisten", "tcp"}));
-    std::string display;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (display.empty() && server.IsRunning() && std::chrono::steady_clock::now() < deadline)
-    {
-        std::stringstream lines(server.Output());
-        std::string line;
-        while (std::getline(lines, line) && display.empty())
-        {
-            if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos)
-            {
-                display = ":" + line;
-            }
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ASSERT_FALSE(display.empty()) << "Xvfb did not start: " << server.Output();
-
-    ZEL::test::CChildProcess manager;
-    if (windowManager)
-    {
-        // Its own home: no configuration of the machine's user is read.
-        ASSERT_TRUE(manager.Start(openbox,
-                                  {{"DISPLAY", display},
-                                   {"HOME", folder.Path().string()},
-                                   {"XDG_CONFIG_HOME", (folder.Path() / "config").string()}},
-                                  folder.Path() / "openbox.log", {}, {"--sm-disable"}));
-    }
-
-    ZEL::test::CChildProcess test;
-    ASSERT_TRUE(test.Start(
-        std::filesystem::read_symlink("/proc/self/exe").string(),
-        {{"DISPLAY", display}, {"SDL_VIDEODRIVER", "x11"}, {variable, "1"}, {"GTEST_FILTER", filter}},
-        folder.Path() / "test.log"));
-    const std::optional<int> code = test.Wait(std::chrono::seconds(100));
-    if (windowManager)
-    {
-        manager.Signal(SIGTERM);
-        manager.Wait(std::chrono::seconds(10));
-    }
-    server.Signal(SIGTERM);
-    server.Wait(std::chrono::seconds(10));
-    ASSERT_TRUE(code.has_value()) << "the test on the server did not end: " << test.Output();
-    EXPECT_EQ(*code, 0) << test.Output();
-    EXPECT_NE(test.Output().find("[  PASSED  ] " + std::to_string(expectedTests) + " test"),
-              std::string::npos)
-        << test.Output();
-    EXPECT_EQ(test.Output().find("[  SKIPPED ]"), std::string::npos) << test.Output();
-}
-
 TEST(SdlWindowWithoutWindowManager, FullScreenFitsTheWindowItReallyHas)
 {
-    RunOnOwnXServer(SCREEN_WIDTH, SCREEN_HEIGHT, false, SERVER_VARIABLE, "SdlWindowOnABareXServer.*", 2);
+    ZEL::test::RunOnOwnXServer(SCREEN_WIDTH, SCREEN_HEIGHT, false, SERVER_VARIABLE,
+                               "SdlWindowOnABareXServer.*", 2);
 }
 
 // ---- The windowed game under a window manager (openbox), on a 1920 x 1080 screen
@@ -686,7 +599,7 @@ TEST_F(SdlWindowUnderAWindowManager, IconAndClassReachTheDesktop)
 
 TEST(SdlWindowWithAWindowManager, MaximiseIconClassAndFramesUnderOpenbox)
 {
-    RunOnOwnXServer(1920, 1080, true, WM_SERVER_VARIABLE, "SdlWindowUnderAWindowManager.*", 3);
+    ZEL::test::RunOnOwnXServer(1920, 1080, true, WM_SERVER_VARIABLE, "SdlWindowUnderAWindowManager.*", 3);
 }
 
 } // namespace

@@ -79,14 +79,18 @@ public:
     // Drawing and clears land only inside the rectangle (viewport pixels, rows from the top); a width or
     // height of 0 lifts it.
     virtual void SetScissor(int /*x*/, int /*y*/, int /*width*/, int /*height*/) {}
-    // Frames go into a colour and stencil buffer of the device's own, the viewport's size, which keeps its
-    // picture across presents (a window's back buffer does not), so that a frame may redraw only what
-    // changed. False when there is none: frames then go straight to the window's back buffer.
+    // Frames go into a buffer that keeps its picture across presents, so that a frame may redraw only what
+    // changed: a colour and stencil buffer of the device's own, the viewport's size (a swapped back buffer
+    // keeps nothing), or the window's back buffer itself where the window is shown by copying from it and
+    // never swapped. False when there is neither: frames then go straight to the window's back buffer.
     virtual bool SetOwnTarget(bool /*enabled*/) { return false; }
     // Copies the own buffer's picture into the window's back buffer, right before the window presents.
     virtual void CopyToWindow() {}
-    // Shows one rectangle of the own buffer's picture in the window at once, leaving the rest of the window
-    // as it was; false when the window can only be presented whole.
+    // Shows the whole picture in the window by copying it there from the back buffer that keeps it; false
+    // when the window has to present (swap) it.
+    virtual bool PresentWhole() { return false; }
+    // Shows one rectangle of the kept picture in the window at once, leaving the rest of the window as it
+    // was; false when the window can only be presented whole.
     virtual bool PresentPart(int /*x*/, int /*y*/, int /*width*/, int /*height*/) { return false; }
 };
 

@@ -95,6 +95,8 @@ public:
 
     // Shows the frame drawn into the back buffer.
     virtual void Present() = 0;
+    // Maps the window the first time a frame is shown without Present (which does it too).
+    virtual void ShowOnce() {}
 
     // Why the last Create failed, for the caller's log line.
     virtual std::string LastError() const { return {}; }

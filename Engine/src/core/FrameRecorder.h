@@ -65,6 +65,7 @@ public:
     }
     bool SetOwnTarget(bool enabled) override;
     void CopyToWindow() override { m_Device.CopyToWindow(); }
+    bool PresentWhole() override { return m_Device.PresentWhole(); }
     bool PresentPart(int x, int y, int width, int height) override
     {
         return m_Device.PresentPart(x, y, width, height);

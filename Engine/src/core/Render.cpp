@@ -219,8 +219,19 @@ void CRender::EndFrame()
         {
             return;
         }
+        ShowWhole();
+    }
+}
+
+void CRender::ShowWhole()
+{
+    platform::IPlatformWindow& window = g_Application->GetOS().GetPlatformWindow();
+    // Mapped first, so that the copy lands in a window that is there.
+    window.ShowOnce();
+    if (!m_Device->PresentWhole())
+    {
         m_Device->CopyToWindow();
-        g_Application->GetOS().GetPlatformWindow().Present();
+        window.Present();
     }
 }
 
@@ -230,8 +241,7 @@ bool CRender::PresentAgain()
     {
         return false;
     }
-    m_Device->CopyToWindow();
-    g_Application->GetOS().GetPlatformWindow().Present();
+    ShowWhole();
     return true;
 }
 

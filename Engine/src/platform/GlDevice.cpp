@@ -15,36 +15,6 @@ namespace
 constexpr GLsizeiptr kVertexBufferBytes = CGlDevice::kMaxVertices * static_cast<GLsizeiptr>(sizeof(SVertex));
 constexpr GLsizeiptr kIndexBufferBytes = CGlDevice::kMaxIndices * static_cast<GLsizeiptr>(sizeof(uint16_t));
 
-constexpr GLuint kPositionAttribute = 0;
-constexpr GLuint kColourAttribute = 1;
-constexpr GLuint kUvAttribute = 2;
-
-// The vertex colour arrives in memory order blue, green, red, alpha; .bgra puts it back in place.
-const char* const kVertexShader = R"(#version 120
-attribute vec3 a_Position;
-attribute vec4 a_Colour;
-attribute vec2 a_Uv;
-uniform vec4 u_Transform;
-varying vec4 v_Colour;
-varying vec2 v_Uv;
-void main()
-{
-    gl_Position = vec4(a_Position.xy * u_Transform.xy + u_Transform.zw, 0.0, 1.0);
-    v_Colour = a_Colour.bgra;
-    v_Uv = a_Uv;
-}
-)";
-
-const char* const kFragmentShader = R"(#version 120
-uniform sampler2D u_Texture;
-varying vec4 v_Colour;
-varying vec2 v_Uv;
-void main()
-{
-    gl_FragColor = texture2D(u_Texture, v_Uv) * v_Colour;
-}
-)";
-
 GLenum ToGl(EStencilFunc func)
 {
     switch (func)
@@ -138,25 +108,6 @@ bool CGlDevice::LoadFunctions()
     ZEL_GL_LOAD(DeleteBuffers)
     ZEL_GL_LOAD(BindBuffer)
     ZEL_GL_LOAD(BufferData)
-    ZEL_GL_LOAD(CreateShader)
-    ZEL_GL_LOAD(DeleteShader)
-    ZEL_GL_LOAD(ShaderSource)
-    ZEL_GL_LOAD(CompileShader)
-    ZEL_GL_LOAD(GetShaderiv)
-    ZEL_GL_LOAD(GetShaderInfoLog)
-    ZEL_GL_LOAD(CreateProgram)
-    ZEL_GL_LOAD(DeleteProgram)
-    ZEL_GL_LOAD(AttachShader)
-    ZEL_GL_LOAD(BindAttribLocation)
-    ZEL_GL_LOAD(LinkProgram)
-    ZEL_GL_LOAD(GetProgramiv)
-    ZEL_GL_LOAD(GetProgramInfoLog)
-    ZEL_GL_LOAD(UseProgram)
-    ZEL_GL_LOAD(GetUniformLocation)
-    ZEL_GL_LOAD(Uniform1i)
-    ZEL_GL_LOAD(Uniform4f)
-    ZEL_GL_LOAD(EnableVertexAttribArray)
-    ZEL_GL_LOAD(VertexAttribPointer)
 #undef ZEL_GL_LOAD
     LoadTargetFunctions();
     return true;
@@ -179,80 +130,6 @@ void CGlDevice::LoadTargetFunctions()
 #undef ZEL_GL_LOAD
 }
 
-GLuint CGlDevice::CompileShader(GLenum type, const char* source, const char* name)
-{
-    GLuint shader = m_Gl.CreateShader(type);
-    if (shader == 0)
-    {
-        m_LastError = std::string("cannot create the ") + name + " shader";
-        return 0;
-    }
-    m_Gl.ShaderSource(shader, 1, &source, nullptr);
-    m_Gl.CompileShader(shader);
-    GLint compiled = GL_FALSE;
-    m_Gl.GetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    if (compiled != GL_TRUE)
-    {
-        char log[1024] = {};
-        m_Gl.GetShaderInfoLog(shader, sizeof(log), nullptr, log);
-        m_LastError = std::string("the ") + name + " shader does not compile: " + log;
-        m_Gl.DeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
-bool CGlDevice::BuildProgram()
-{
-    GLuint vertexShader = CompileShader(GL_VERTEX_SHADER, kVertexShader, "vertex");
-    if (vertexShader == 0)
-    {
-        return false;
-    }
-    GLuint fragmentShader = CompileShader(GL_FRAGMENT_SHADER, kFragmentShader, "fragment");
-    if (fragmentShader == 0)
-    {
-        m_Gl.DeleteShader(vertexShader);
-        return false;
-    }
-    m_Program = m_Gl.CreateProgram();
-    if (m_Program == 0)
-    {
-        m_Gl.DeleteShader(vertexShader);
-        m_Gl.DeleteShader(fragmentShader);
-        m_LastError = "cannot create the shader program";
-        return false;
-    }
-    m_Gl.AttachShader(m_Program, vertexShader);
-    m_Gl.AttachShader(m_Program, fragmentShader);
-    m_Gl.BindAttribLocation(m_Program, kPositionAttribute, "a_Position");
-    m_Gl.BindAttribLocation(m_Program, kColourAttribute, "a_Colour");
-    m_Gl.BindAttribLocation(m_Program, kUvAttribute, "a_Uv");
-    m_Gl.LinkProgram(m_Program);
-    // The program keeps them alive while it is attached.
-    m_Gl.DeleteShader(vertexShader);
-    m_Gl.DeleteShader(fragmentShader);
-    GLint linked = GL_FALSE;
-    m_Gl.GetProgramiv(m_Program, GL_LINK_STATUS, &linked);
-    if (linked != GL_TRUE)
-    {
-        char log[1024] = {};
-        m_Gl.GetProgramInfoLog(m_Program, sizeof(log), nullptr, log);
-        m_LastError = std::string("the shader program does not link: ") + log;
-        return false;
-    }
-    m_TransformLocation = m_Gl.GetUniformLocation(m_Program, "u_Transform");
-    GLint samplerLocation = m_Gl.GetUniformLocation(m_Program, "u_Texture");
-    if (m_TransformLocation < 0 || samplerLocation < 0)
-    {
-        m_LastError = "the shader program lacks its uniforms";
-        return false;
-    }
-    m_Gl.UseProgram(m_Program);
-    m_Gl.Uniform1i(samplerLocation, 0);
-    return true;
-}
-
 bool CGlDevice::Init()
 {
     if (m_Ready)
@@ -272,18 +149,20 @@ bool CGlDevice::Init()
     }
     DrainErrors();
     m_Renderer = GlString(GL_RENDERER);
-    // Shaders came with 2.0; the version string starts with "major.minor".
-    if (std::atoi(GlString(GL_VERSION)) < 2)
+    // The version string starts with "major.minor".
+    const char* version = GlString(GL_VERSION);
+    const int major = std::atoi(version);
+    if (major < 2)
     {
-        m_LastError = std::string("OpenGL 2.1 is needed, the driver offers ") + GlString(GL_VERSION);
+        m_LastError = std::string("OpenGL 2.1 is needed, the driver offers ") + version;
         Release();
         return false;
     }
-    if (!BuildProgram())
-    {
-        Release();
-        return false;
-    }
+    const char* dot = std::strchr(version, '.');
+    const int minor = dot != nullptr ? std::atoi(dot + 1) : 0;
+    m_BgraColours = major > 3 || (major == 3 && minor >= 2) ||
+                    SDL_GL_ExtensionSupported("GL_ARB_vertex_array_bgra") ||
+                    SDL_GL_ExtensionSupported("GL_EXT_vertex_array_bgra");
 
     m_Gl.GenBuffers(1, &m_VertexBuffer);
     m_Gl.GenBuffers(1, &m_IndexBuffer);
@@ -338,12 +217,24 @@ void CGlDevice::ApplyFixedState()
     glEnable(GL_BLEND);
     m_Gl.BlendEquation(GL_FUNC_ADD);
     m_Gl.ActiveTexture(GL_TEXTURE0);
-    m_Gl.UseProgram(m_Program);
+    // The fixed pipeline: a vertex's colour times its texel. A driver compiles far less for it than for
+    // a program of its own, and keeps less of the compiler in memory.
+    glDisable(GL_LIGHTING);
+    glDisable(GL_FOG);
+    glDisable(GL_ALPHA_TEST);
+    glShadeModel(GL_SMOOTH);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    m_TransformDirty = true;
     m_Gl.BindBuffer(GL_ARRAY_BUFFER, m_VertexBuffer);
     m_Gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_IndexBuffer);
-    m_Gl.EnableVertexAttribArray(kPositionAttribute);
-    m_Gl.EnableVertexAttribArray(kColourAttribute);
-    m_Gl.EnableVertexAttribArray(kUvAttribute);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     m_Bound = 0;
     glBindTexture(GL_TEXTURE_2D, m_WhiteTexture);
     ApplyBlendMode(3);
@@ -375,17 +266,13 @@ void CGlDevice::Release()
                 m_Gl.DeleteBuffers(1, &m_IndexBuffer);
             }
         }
-        if (m_Program != 0 && m_Gl.DeleteProgram != nullptr)
-        {
-            m_Gl.UseProgram(0);
-            m_Gl.DeleteProgram(m_Program);
-        }
     }
     m_Textures.clear();
     m_Target = 0;
     m_TargetColour = 0;
     m_TargetStencil = 0;
     m_TargetWanted = false;
+    m_KeptWindow = false;
     m_CopySubBuffer = nullptr;
     m_Display = nullptr;
     m_Drawable = 0;
@@ -397,8 +284,6 @@ void CGlDevice::Release()
     m_WhiteTexture = 0;
     m_VertexBuffer = 0;
     m_IndexBuffer = 0;
-    m_Program = 0;
-    m_TransformLocation = -1;
     m_Bound = 0;
     m_Ready = false;
 }
@@ -412,7 +297,8 @@ void CGlDevice::SetViewport(int width, int height)
     m_ViewportWidth = width;
     m_ViewportHeight = height;
     glViewport(0, 0, width, height);
-    if (m_TargetWanted && (width != m_TargetWidth || height != m_TargetHeight || m_Target == 0))
+    if (m_TargetWanted && !m_KeptWindow &&
+        (width != m_TargetWidth || height != m_TargetHeight || m_Target == 0))
     {
         MakeTarget();
     }
@@ -713,11 +599,26 @@ void CGlDevice::Draw(const SVertex* vertices, int vertexCount, const uint16_t* i
         return;
     }
 
-    m_Gl.UseProgram(m_Program);
     if (m_TransformDirty)
     {
-        m_Gl.Uniform4f(m_TransformLocation, m_Transform[0], m_Transform[1], m_Transform[2], m_Transform[3]);
+        // Clip = position * scale + offset; z stays 0.
+        const GLfloat projection[16] = {m_Transform[0], 0.0f,           0.0f, 0.0f, 0.0f, m_Transform[1],
+                                        0.0f,           0.0f,           0.0f, 0.0f, 0.0f, 0.0f,
+                                        m_Transform[2], m_Transform[3], 0.0f, 1.0f};
+        glMatrixMode(GL_PROJECTION);
+        glLoadMatrixf(projection);
         m_TransformDirty = false;
+    }
+    if (!m_BgraColours)
+    {
+        // Without colour arrays in memory order blue, green, red, alpha the bytes are put in GL's order.
+        m_Swizzled.assign(vertices, vertices + vertexCount);
+        for (SVertex& vertex : m_Swizzled)
+        {
+            const uint32_t argb = vertex.colour;
+            vertex.colour = (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
+        }
+        vertices = m_Swizzled.data();
     }
     // A fresh store of the batch's own size, so this draw never waits for the last one to finish. A store
     // of the whole buffer's size for every batch would keep megabytes per draw alive on a software driver
@@ -730,12 +631,11 @@ void CGlDevice::Draw(const SVertex* vertices, int vertexCount, const uint16_t* i
                     GL_STREAM_DRAW);
 
     const auto stride = static_cast<GLsizei>(sizeof(SVertex));
-    m_Gl.VertexAttribPointer(kPositionAttribute, 3, GL_FLOAT, GL_FALSE, stride,
-                             reinterpret_cast<const void*>(offsetof(SVertex, x)));
-    m_Gl.VertexAttribPointer(kColourAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                             reinterpret_cast<const void*>(offsetof(SVertex, colour)));
-    m_Gl.VertexAttribPointer(kUvAttribute, 2, GL_FLOAT, GL_FALSE, stride,
-                             reinterpret_cast<const void*>(offsetof(SVertex, u)));
+    // Only x and y: the pictures are flat.
+    glVertexPointer(2, GL_FLOAT, stride, reinterpret_cast<const void*>(offsetof(SVertex, x)));
+    glColorPointer(m_BgraColours ? GL_BGRA : 4, GL_UNSIGNED_BYTE, stride,
+                   reinterpret_cast<const void*>(offsetof(SVertex, colour)));
+    glTexCoordPointer(2, GL_FLOAT, stride, reinterpret_cast<const void*>(offsetof(SVertex, u)));
     glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, nullptr);
 }
 
@@ -809,10 +709,17 @@ bool CGlDevice::SetOwnTarget(bool enabled)
         return false;
     }
     m_TargetWanted = enabled;
+    m_KeptWindow = false;
     if (!enabled)
     {
         DropTarget();
         return false;
+    }
+    if (m_CopySubBuffer != nullptr)
+    {
+        DropTarget();
+        m_KeptWindow = true;
+        return true;
     }
     if (m_Target != 0 && m_TargetWidth == m_ViewportWidth && m_TargetHeight == m_ViewportHeight)
     {
@@ -971,15 +878,33 @@ void CGlDevice::FindPartialPresent()
     }
 }
 
-bool CGlDevice::PresentPart(int x, int y, int width, int height)
+bool CGlDevice::PresentWhole()
 {
-    if (!m_Ready || m_Target == 0 || m_CopySubBuffer == nullptr || width <= 0 || height <= 0 || x < 0 ||
-        y < 0 || x + width > m_TargetWidth || y + height > m_TargetHeight)
+    if (!m_Ready || !m_KeptWindow || m_ViewportWidth <= 0 || m_ViewportHeight <= 0)
     {
         return false;
     }
+    // A swap would leave the back buffer undefined; the copy keeps it as it is.
+    m_CopySubBuffer(m_Display, m_Drawable, 0, 0, m_ViewportWidth, m_ViewportHeight);
+    return true;
+}
+
+bool CGlDevice::PresentPart(int x, int y, int width, int height)
+{
+    const int bufferWidth = m_KeptWindow ? m_ViewportWidth : m_TargetWidth;
+    const int bufferHeight = m_KeptWindow ? m_ViewportHeight : m_TargetHeight;
+    if (!m_Ready || (m_Target == 0 && !m_KeptWindow) || m_CopySubBuffer == nullptr || width <= 0 ||
+        height <= 0 || x < 0 || y < 0 || x + width > bufferWidth || y + height > bufferHeight)
+    {
+        return false;
+    }
+    const int bottom = bufferHeight - y - height;
+    if (m_KeptWindow)
+    {
+        m_CopySubBuffer(m_Display, m_Drawable, x, bottom, width, height);
+        return true;
+    }
     // The back buffer outside the rectangle may hold anything: only the rectangle reaches the window.
-    const int bottom = m_TargetHeight - y - height;
     GLboolean colourMask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
     glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

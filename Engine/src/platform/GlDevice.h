@@ -1,7 +1,7 @@
 #pragma once
 
-// The drawing device over the window's OpenGL 2.1 context (GLSL 1.20, no vertex array objects, so the
-// same code runs on old drivers and on a 4.5 compatibility context).
+// The drawing device over the window's OpenGL 2.1 context (the fixed pipeline, no vertex array objects, so
+// the same code runs on old drivers and on a 4.5 compatibility context).
 #include "platform/GraphicsDevice.h"
 
 #include <SDL.h>
@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace ZEL::platform
 {
@@ -24,25 +25,6 @@ struct SGlFunctions
     PFNGLDELETEBUFFERSPROC DeleteBuffers = nullptr;
     PFNGLBINDBUFFERPROC BindBuffer = nullptr;
     PFNGLBUFFERDATAPROC BufferData = nullptr;
-    PFNGLCREATESHADERPROC CreateShader = nullptr;
-    PFNGLDELETESHADERPROC DeleteShader = nullptr;
-    PFNGLSHADERSOURCEPROC ShaderSource = nullptr;
-    PFNGLCOMPILESHADERPROC CompileShader = nullptr;
-    PFNGLGETSHADERIVPROC GetShaderiv = nullptr;
-    PFNGLGETSHADERINFOLOGPROC GetShaderInfoLog = nullptr;
-    PFNGLCREATEPROGRAMPROC CreateProgram = nullptr;
-    PFNGLDELETEPROGRAMPROC DeleteProgram = nullptr;
-    PFNGLATTACHSHADERPROC AttachShader = nullptr;
-    PFNGLBINDATTRIBLOCATIONPROC BindAttribLocation = nullptr;
-    PFNGLLINKPROGRAMPROC LinkProgram = nullptr;
-    PFNGLGETPROGRAMIVPROC GetProgramiv = nullptr;
-    PFNGLGETPROGRAMINFOLOGPROC GetProgramInfoLog = nullptr;
-    PFNGLUSEPROGRAMPROC UseProgram = nullptr;
-    PFNGLGETUNIFORMLOCATIONPROC GetUniformLocation = nullptr;
-    PFNGLUNIFORM1IPROC Uniform1i = nullptr;
-    PFNGLUNIFORM4FPROC Uniform4f = nullptr;
-    PFNGLENABLEVERTEXATTRIBARRAYPROC EnableVertexAttribArray = nullptr;
-    PFNGLVERTEXATTRIBPOINTERPROC VertexAttribPointer = nullptr;
     // Frame buffer objects (3.0 or ARB_framebuffer_object): without them there is no own target.
     PFNGLGENFRAMEBUFFERSPROC GenFramebuffers = nullptr;
     PFNGLDELETEFRAMEBUFFERSPROC DeleteFramebuffers = nullptr;
@@ -93,6 +75,7 @@ public:
     void SetScissor(int x, int y, int width, int height) override;
     bool SetOwnTarget(bool enabled) override;
     void CopyToWindow() override;
+    bool PresentWhole() override;
     bool PresentPart(int x, int y, int width, int height) override;
 
     // The buffers' capacities: a single draw takes at most this many vertices and indices.
@@ -109,8 +92,6 @@ private:
     };
 
     bool LoadFunctions();
-    bool BuildProgram();
-    GLuint CompileShader(GLenum type, const char* source, const char* name);
     void ApplyFixedState();
     void ApplyBlendMode(int mode);
     void Release();
@@ -130,8 +111,10 @@ private:
     std::string m_LastError;
     std::string m_Renderer;
 
-    GLuint m_Program = 0;
-    GLint m_TransformLocation = -1;
+    // Colour arrays may be in memory order blue, green, red, alpha (3.2 or ARB_vertex_array_bgra); else
+    // each draw's vertices are copied here with their colour bytes in GL's order.
+    bool m_BgraColours = false;
+    std::vector<SVertex> m_Swizzled;
     GLuint m_VertexBuffer = 0;
     GLuint m_IndexBuffer = 0;
     GLuint m_WhiteTexture = 0;
@@ -145,6 +128,9 @@ private:
     bool m_TransformDirty = true;
 
     bool m_TargetWanted = false;
+    // The window is shown only by copying from its back buffer, which so keeps the picture: the frames go
+    // there, and no buffer of the device's own is made.
+    bool m_KeptWindow = false;
     GLuint m_Target = 0;
     GLuint m_TargetColour = 0;
     GLuint m_TargetStencil = 0;

@@ -3,6 +3,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <AL/efx.h>
 
 #include <climits>
 #include <cstdlib>
@@ -237,7 +238,10 @@ bool CAudioDevice::Open()
         t_LastError = "alcOpenDevice: no default device";
         return false;
     }
-    ALCcontext* context = CreateCurrentContext(device, nullptr);
+    // No effect slots are used: a voice without sends to them is smaller, by about 3 KB for each of the
+    // 256 voices the library sets up.
+    const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+    ALCcontext* context = CreateCurrentContext(device, attributes);
     if (context == nullptr)
     {
         return false;
@@ -284,8 +288,15 @@ bool CAudioDevice::OpenLoopback(int rate, bool stereo)
         alcCloseDevice(device);
         return false;
     }
-    const ALCint attributes[] = {
-        ALC_FORMAT_CHANNELS_SOFT, channels, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT, ALC_FREQUENCY, rate, 0};
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                 channels,
+                                 ALC_FORMAT_TYPE_SOFT,
+                                 ALC_SHORT_SOFT,
+                                 ALC_FREQUENCY,
+                                 rate,
+                                 ALC_MAX_AUXILIARY_SENDS,
+                                 0,
+                                 0};
     ALCcontext* context = CreateCurrentContext(device, attributes);
     if (context == nullptr)
     {

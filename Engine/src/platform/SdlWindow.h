@@ -39,6 +39,8 @@ public:
     bool WaitEvent(SPlatformEvent& event, int timeoutMs) override;
 
     void Present() override;
+    // The window is shown once, in the mode first set; hiding it later is the window manager's business.
+    void ShowOnce() override;
 
     std::string LastError() const override { return m_LastError; }
 
@@ -46,8 +48,6 @@ private:
     // The desktop sizes are asked for before the window exists, so video starts on first need.
     bool EnsureVideo() const;
     void Destroy();
-    // The window is shown once, in the mode first set; hiding it later is the window manager's business.
-    void ShowOnce();
     bool Translate(SDL_Event& sdlEvent, SPlatformEvent& event);
     bool TranslateKey(const SDL_KeyboardEvent& key, SPlatformEvent& event);
     // Window coordinates to drawable pixels (they differ on HiDPI displays).
