@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -893,10 +894,41 @@ TEST_F(GlDeviceTest, KeptWindow_ShowsWholeAndInPartAndKeepsThePicture)
     EXPECT_FALSE(m_Device->PresentWhole()) << "a window drawn into without a kept picture is swapped";
 }
 
+// The software driver learns of a window's new size only when its buffers are swapped: a window that is
+// only ever copied to kept a buffer of the old size, and showed the new picture shifted by the difference.
+TEST_F(GlDeviceTest, KeptWindow_AWindowOfANewSizeIsShownWhole)
+{
+    if (std::getenv(X_SERVER_VARIABLE) == nullptr)
+    {
+        GTEST_SKIP() << "started by GlDeviceOnAnXServer only";
+    }
+    s_Window->ShowOnce();
+    ASSERT_TRUE(m_Device->SetOwnTarget(true)) << m_Device->LastError();
+    for (const auto& [width, height] :
+         {std::pair{kWidth / 2, kHeight / 2}, std::pair{kWidth * 3 / 2, kHeight * 3 / 2}})
+    {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        s_Window->SetFullscreen(false, width, height);
+        m_Device->SetViewport(width, height);
+        m_Device->SetProjection(1.0f, 1.0f, static_cast<float>(width), static_cast<float>(height));
+        m_Device->Clear();
+        DrawEverywhere(kRed);
+        ASSERT_TRUE(m_Device->PresentWhole());
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{width - 1, 0}, std::pair{0, height - 1},
+                                   std::pair{width - 1, height - 1}})
+        {
+            EXPECT_EQ(ShownPixel(x, y, 0xFF0000), 0xFF0000) << "at " << x << ", " << y;
+        }
+    }
+    s_Window->SetFullscreen(false, kWidth, kHeight);
+    m_Device->SetViewport(kWidth, kHeight);
+    m_Device->SetOwnTarget(false);
+}
+
 TEST(GlDeviceOnAnXServer, AWindowShownByCopyingKeepsItsPicture)
 {
     ZEL::test::RunOnOwnXServer(kWidth * 2, kHeight * 2, false, X_SERVER_VARIABLE, "GlDeviceTest.KeptWindow_*",
-                               1);
+                               2);
 }
 
 } // namespace

@@ -294,8 +294,18 @@ void CGlDevice::SetViewport(int width, int height)
     {
         return;
     }
+    const bool resized = width != m_ViewportWidth || height != m_ViewportHeight;
     m_ViewportWidth = width;
     m_ViewportHeight = height;
+    if (m_KeptWindow && resized)
+    {
+        // A software driver makes the window's buffers anew at its new size only once they are swapped; a
+        // window only ever copied to would keep its old ones. One black swap, before the frame drawn whole.
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        SDL_GL_SwapWindow(SDL_GL_GetCurrentWindow());
+    }
     glViewport(0, 0, width, height);
     if (m_TargetWanted && !m_KeptWindow &&
         (width != m_TargetWidth || height != m_TargetHeight || m_Target == 0))
