@@ -226,7 +226,7 @@ void CImageWidget::SetCornerOffset(int corner, const Vector& offset)
     {
         return;
     }
-    m_Mesh.m_CornerOffsets[static_cast<size_t>(corner)] = offset;
+    m_Mesh.SetCornerOffset(corner, offset);
     m_Dirty = true;
 }
 
