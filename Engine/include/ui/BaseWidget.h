@@ -272,7 +272,7 @@ protected:
     bool HasReorderRequests() const { return m_Rare != nullptr && !m_Rare->reorderRequests.empty(); }
     bool HasPendingChildren() const { return m_Rare != nullptr && !m_Rare->pendingChildren.empty(); }
 
-    // The matrix cache of the render walk; invalid until the first build.
+    // The matrix cache of the render walk.
     Transform m_CachedTransform;
     AffineMatrix m_CachedLocalMatrix;
     AffineMatrix m_CachedParentMatrix;
@@ -301,6 +301,7 @@ protected:
     int m_HighestChildLayer = 0;
     // A depth, not a flag: a walk can run inside another walk of the same widget.
     int m_Walking = 0;
+    // The matrix cache is invalid until the first build.
     bool m_CacheValid = false;
     bool m_CatchTouch = false;
     bool m_KeyInput = true;
