@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numbers>
 #include <vector>
 
@@ -17,6 +18,11 @@ constexpr uint32_t COLOUR = 0x80402010u;
 
 // Twice the signed area of the triangle of slots 0, 1, 2, positive when it turns clockwise on screen
 // (y grows downward).
+std::vector<uint16_t> Indices(const CRenderMesh& mesh)
+{
+    return {mesh.m_Indices.begin(), mesh.m_Indices.end()};
+}
+
 float Winding(const CRenderMesh& mesh)
 {
     const SVertex& p0 = mesh.m_Vertices[0];
@@ -39,7 +45,7 @@ TEST(RenderMesh, Allocate_WhiteVerticesAtTheOriginAndZeroIndices)
         EXPECT_EQ(v.u, 0.0f);
         EXPECT_EQ(v.v, 0.0f);
     }
-    EXPECT_EQ(mesh.m_Indices, (std::vector<uint16_t>(5, 0)));
+    EXPECT_EQ(Indices(mesh), (std::vector<uint16_t>(5, 0)));
 }
 
 TEST(RenderMesh, SetQuadFromMatrix_IdentityAddsHalfAUnitToEveryCorner)
@@ -63,7 +69,7 @@ TEST(RenderMesh, SetQuadFromMatrix_IdentityAddsHalfAUnitToEveryCorner)
         EXPECT_EQ(mesh.m_Vertices[i].v, vs[i]) << i;
         EXPECT_EQ(mesh.m_Vertices[i].colour, COLOUR) << i;
     }
-    EXPECT_EQ(mesh.m_Indices, (std::vector<uint16_t>{0, 1, 2, 3, 2, 1}));
+    EXPECT_EQ(Indices(mesh), (std::vector<uint16_t>{0, 1, 2, 3, 2, 1}));
     EXPECT_TRUE(mesh.m_Dirty);
     EXPECT_EQ(M.px, 110.0f) << "the last corner transformed stays in the matrix";
     EXPECT_EQ(M.py, 70.0f);
@@ -143,7 +149,7 @@ TEST(RenderMesh, SetQuadFromMatrix_CornerOffsetsAreAddedAfterTheTransform)
 {
     CRenderMesh mesh;
     mesh.Allocate(4, 6);
-    mesh.m_CornerOffsets[3] = Vector(3.0f, -2.0f, 0.0f);
+    mesh.SetCornerOffset(3, Vector(3.0f, -2.0f, 0.0f));
     AffineMatrix M = AffineMatrix::Scaling(2.0f, 2.0f);
 
     mesh.SetQuadFromMatrix(SUVRect{}, M, 10.0f, 10.0f, COLOUR, nullptr, false, 0.0f, 0.0f);
@@ -258,7 +264,81 @@ TEST(RenderMesh, QuadBuilders_GiveAMeshOfAnotherSizeFourVertices)
     mesh.SetQuadFromMatrix(SUVRect{}, M, 1.0f, 1.0f, COLOUR, nullptr, false, 0.0f, 0.0f);
 
     EXPECT_EQ(mesh.GetVertexCount(), 4);
-    EXPECT_EQ(mesh.m_Indices, (std::vector<uint16_t>{0, 1, 2, 3, 2, 1}));
+    EXPECT_EQ(Indices(mesh), (std::vector<uint16_t>{0, 1, 2, 3, 2, 1}));
+}
+
+// A quad's arrays live inside the mesh and longer ones on the heap; every change of size, either way, gives
+// fresh arrays of the new size, and a copy owns its own.
+TEST(RenderMesh, Allocate_SizesAcrossTheQuadGiveFreshArrays)
+{
+    struct SCase
+    {
+        int vertices;
+        int indices;
+    };
+    const SCase cases[] = {{4, 6}, {9, 12}, {9, 12}, {2, 3}, {40, 60}, {4, 12}, {0, 0}, {4, 6}};
+    CRenderMesh mesh;
+    for (const SCase& c : cases)
+    {
+        for (SVertex& v : mesh.m_Vertices)
+        {
+            v = SVertex{7.0f, 7.0f, 7.0f, 0x01020304u, 7.0f, 7.0f};
+        }
+        std::fill(mesh.m_Indices.begin(), mesh.m_Indices.end(), uint16_t{7});
+
+        mesh.Allocate(c.vertices, c.indices);
+
+        ASSERT_EQ(mesh.GetVertexCount(), c.vertices) << c.vertices;
+        ASSERT_EQ(mesh.GetIndexCount(), c.indices) << c.indices;
+        for (const SVertex& v : mesh.m_Vertices)
+        {
+            EXPECT_EQ(v.x, 0.0f) << c.vertices;
+            EXPECT_EQ(v.colour, 0xFFFFFFFFu) << c.vertices;
+        }
+        EXPECT_EQ(Indices(mesh), std::vector<uint16_t>(static_cast<size_t>(c.indices), 0)) << c.indices;
+
+        CRenderMesh copy = mesh;
+        ASSERT_EQ(copy.GetVertexCount(), c.vertices);
+        ASSERT_EQ(copy.GetIndexCount(), c.indices);
+        if (c.vertices > 0)
+        {
+            copy.m_Vertices[0].x = 1.0f;
+            EXPECT_EQ(mesh.m_Vertices[0].x, 0.0f) << "the copy has arrays of its own, " << c.vertices;
+        }
+    }
+}
+
+// Offsets are held only once one is set: a zero offset first, corners outside 0 to 3 and a copy taken
+// before a change leave every other corner where it was.
+TEST(RenderMesh, CornerOffsets_OutsideCornersIgnoredAndACopyOwnsItsOwn)
+{
+    CRenderMesh mesh;
+    mesh.SetCornerOffset(0, Vector());
+    mesh.SetCornerOffset(1, Vector(10.0f, 0.0f));
+    mesh.SetCornerOffset(3, Vector(10.0f, -2.0f));
+    mesh.SetCornerOffset(-1, Vector(50.0f, 50.0f));
+    mesh.SetCornerOffset(4, Vector(50.0f, 50.0f));
+    const CRenderMesh copy = mesh;
+    mesh.SetCornerOffset(1, Vector(20.0f, 0.0f));
+
+    const struct
+    {
+        const CRenderMesh* source;
+        float x1;
+    } cases[] = {{&mesh, 20.0f}, {&copy, 10.0f}};
+    for (const auto& c : cases)
+    {
+        CRenderMesh built = *c.source;
+        AffineMatrix M = AffineMatrix::Scaling(2.0f, 2.0f);
+        built.SetQuadFromMatrix(SUVRect{}, M, 10.0f, 10.0f, COLOUR, nullptr, false, 0.0f, 0.0f);
+        const float xs[4] = {0.5f, 20.5f + c.x1, 0.5f, 30.5f};
+        const float ys[4] = {0.5f, 0.5f, 20.5f, 18.5f};
+        for (size_t i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ(built.m_Vertices[i].x, xs[i]) << i;
+            EXPECT_EQ(built.m_Vertices[i].y, ys[i]) << i;
+        }
+    }
 }
 
 TEST(QuadMesh, Construction_FourBlackCornersInQuadOrder)
@@ -266,7 +346,7 @@ TEST(QuadMesh, Construction_FourBlackCornersInQuadOrder)
     const CQuadMesh quad;
 
     ASSERT_EQ(quad.GetVertexCount(), 4);
-    EXPECT_EQ(quad.m_Indices, (std::vector<uint16_t>{0, 1, 2, 3, 2, 1}));
+    EXPECT_EQ(Indices(quad), (std::vector<uint16_t>{0, 1, 2, 3, 2, 1}));
     for (const SVertex& v : quad.m_Vertices)
     {
         EXPECT_EQ(v.colour, 0xFF000000u);

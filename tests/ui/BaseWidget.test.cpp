@@ -606,6 +606,46 @@ TEST_F(BaseWidgetTest, Destructor_ClearsOnlyParentPointersThatPointAtIt)
     stays.UpdateBounds();
 }
 
+// The name, the input handler and the destroy callback share one record made on first use: an empty value
+// given first, or one of them cleared later, leaves the others as they were.
+TEST_F(BaseWidgetTest, RareValues_ClearingOneKeepsTheOthers)
+{
+    enum EValue
+    {
+        NAME,
+        HANDLER,
+        CALLBACK,
+    };
+    for (const EValue cleared : {NAME, HANDLER, CALLBACK})
+    {
+        int destroyed = 0;
+        {
+            CBaseWidget w;
+            w.SetName("");
+            w.SetDestroyCallback({});
+            w.SetInputHandler([](CBaseWidget*, CBaseWidget_EventType, CBaseWidget_EventData)
+                              { return RC_CONTINUE; });
+            w.SetName("kept");
+            w.SetDestroyCallback([&destroyed] { ++destroyed; });
+            if (cleared == NAME)
+            {
+                w.SetName("");
+            }
+            else if (cleared == HANDLER)
+            {
+                w.SetInputHandler({});
+            }
+            else
+            {
+                w.SetDestroyCallback({});
+            }
+            EXPECT_EQ(w.GetName(), cleared == NAME ? "" : "kept") << cleared;
+            EXPECT_EQ(w.HasInputHandler(), cleared != HANDLER) << cleared;
+        }
+        EXPECT_EQ(destroyed, cleared == CALLBACK ? 0 : 1) << cleared;
+    }
+}
+
 TEST_F(BaseWidgetTest, MoveToParent_KeepWorldUnderScaledRotatedParent)
 {
     CBaseWidget oldParent;

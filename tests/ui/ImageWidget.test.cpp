@@ -307,7 +307,7 @@ TEST_F(ImageWidgetTest, XmlAttributes_LocaleWarpBlendColourAndHotSpot)
 
     auto* fiveItems = dynamic_cast<CImageWidget*>(root->GetChildByTag(13, false));
     ASSERT_NE(fiveItems, nullptr);
-    const std::array<Vector, 4>& offsets = fiveItems->GetMesh().m_CornerOffsets;
+    const std::array<Vector, 4>& offsets = fiveItems->GetMesh().GetCornerOffsets();
     EXPECT_EQ(offsets[0], Vector(1, 2));
     EXPECT_EQ(offsets[1], Vector(0, 0)) << "a single number leaves its corner";
     EXPECT_EQ(offsets[2], Vector(4, 5)) << "the empty item is skipped";
@@ -346,7 +346,7 @@ TEST_F(ImageWidgetTest, MeshWarp_ParsingTable)
         image->ReadXmlAttributes(node);
         for (size_t corner = 0; corner < 4; ++corner)
         {
-            EXPECT_EQ(image->GetMesh().m_CornerOffsets[corner], c.corners[corner])
+            EXPECT_EQ(image->GetMesh().GetCornerOffsets()[corner], c.corners[corner])
                 << "\"" << c.value << "\" corner " << corner;
         }
     }
@@ -946,8 +946,10 @@ TEST_F(ImageWidgetTest, RebuildMesh_IgnoresCacheAndCulling)
     state.Multiply(AffineMatrix::Translation(5, 0));
     image->RebuildMesh(state);
     EXPECT_FALSE(image->IsDirty());
-    EXPECT_FLOAT_EQ(QuadBox(image->GetMesh().m_Vertices).left, 0.0f);
-    EXPECT_FLOAT_EQ(QuadBox(image->GetMesh().m_Vertices).top, -2005.0f);
+    const std::vector<SVertex> vertices(image->GetMesh().m_Vertices.begin(),
+                                        image->GetMesh().m_Vertices.end());
+    EXPECT_FLOAT_EQ(QuadBox(vertices).left, 0.0f);
+    EXPECT_FLOAT_EQ(QuadBox(vertices).top, -2005.0f);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -84,8 +85,8 @@ public:
     virtual ReturnCodes Render(CRenderState& state);
 
     // Plain fields: the setters only store the value.
-    virtual const std::string& GetName() const { return m_Name; }
-    virtual void SetName(const std::string& name) { m_Name = name; }
+    virtual const std::string& GetName() const;
+    virtual void SetName(const std::string& name);
     virtual int GetTag() const { return m_Tag; }
     virtual void SetTag(int tag) { m_Tag = tag; }
     virtual int GetOrderIndex() const { return m_OrderIndex; }
@@ -143,7 +144,7 @@ public:
         return static_cast<T*>(GetChildByTag(tag, true));
     }
     const std::vector<CBaseWidget*>& GetChildren() const { return m_Children; }
-    const std::vector<CBaseWidget*>& GetPendingChildren() const { return m_PendingChildren; }
+    const std::vector<CBaseWidget*>& GetPendingChildren() const;
     // Erases every mention of the child from this widget's lists (children, waiting children, reorder
     // requests) without touching the child itself.
     void ForgetChild(const CBaseWidget* child);
@@ -208,9 +209,9 @@ public:
     void SetBlendMode(EBlendMode mode) { m_BlendMode = mode; }
     bool IsScale9() const { return m_Scale9; }
 
-    void SetInputHandler(InputHandler handler) { m_InputHandler = std::move(handler); }
-    bool HasInputHandler() const { return static_cast<bool>(m_InputHandler); }
-    void SetDestroyCallback(std::function<void()> callback) { m_DestroyCallback = std::move(callback); }
+    void SetInputHandler(InputHandler handler);
+    bool HasInputHandler() const { return m_Rare != nullptr && m_Rare->inputHandler; }
+    void SetDestroyCallback(std::function<void()> callback);
 
     // Marks the subtree destroyed and hands it to the registry; a persistent widget is only detached.
     void Destroy();
@@ -253,18 +254,55 @@ protected:
         CBaseWidget* second = nullptr;
     };
 
-    std::vector<SReorderRequest> m_ReorderRequests;
-    std::array<Vector, 4> m_Corners{};
-    // The matrix cache of the render walk; invalid until the first build.
-    bool m_CacheValid = false;
+    // What only some widgets ever hold: made on first use, so that a glyph or a bare container pays one
+    // pointer for it.
+    struct SRareState
+    {
+        std::string name;
+        std::vector<SReorderRequest> reorderRequests;
+        // Children added while this widget's children were walked, attached after the frame.
+        std::vector<CBaseWidget*> pendingChildren;
+        // Destroyed children no longer listed that still point here until they are deleted; their parent
+        // pointers are cleared if this widget goes first.
+        std::vector<CBaseWidget*> droppedChildren;
+        InputHandler inputHandler;
+        std::function<void()> destroyCallback;
+    };
+    SRareState& Rare();
+    bool HasReorderRequests() const { return m_Rare != nullptr && !m_Rare->reorderRequests.empty(); }
+    bool HasPendingChildren() const { return m_Rare != nullptr && !m_Rare->pendingChildren.empty(); }
+
+    // The matrix cache of the render walk.
     Transform m_CachedTransform;
     AffineMatrix m_CachedLocalMatrix;
     AffineMatrix m_CachedParentMatrix;
     AffineMatrix m_CachedWorldMatrix;
-    std::string m_Name;
+    // Pivot, rotation (radians), scale, anchored position and the link to the parent's placed transform:
+    // what draws and hit-tests.
+    Transform m_Transform;
+    // As set through the interface; its position is the one before anchoring.
+    Transform m_RequestedTransform;
+    std::array<Vector, 4> m_WorldQuad{};
+    Vector m_Size;
+    Vector m_HotSpotOffset;
+    std::vector<CBaseWidget*> m_Children;
+    CBaseWidget* m_Parent = nullptr;
+    std::unique_ptr<SRareState> m_Rare;
     EBlendMode m_BlendMode = BLEND_NORMAL;
     int m_Tag = -1;
     int m_OrderIndex = 0;
+    EChildOrder m_ChildOrder = CO_BY_LAYER;
+    EHotSpot m_HotSpot = HS_MID;
+    EHotSpot m_Anchor = HS_MID;
+    Color m_Color;
+    Color m_OwnColor;
+    float m_Rotation = 0.0f;
+    int m_Layer = 0;
+    int m_HighestChildLayer = 0;
+    // A depth, not a flag: a walk can run inside another walk of the same widget.
+    int m_Walking = 0;
+    // The matrix cache is invalid until the first build.
+    bool m_CacheValid = false;
     bool m_CatchTouch = false;
     bool m_KeyInput = true;
     bool m_Updatable = true;
@@ -279,40 +317,11 @@ protected:
     bool m_Hovered = false;
     bool m_Debug = false;
     bool m_Pressed = false;
-    EChildOrder m_ChildOrder = CO_BY_LAYER;
     bool m_Persistent = false;
     bool m_SkipPending = false;
     bool m_Loading = false;
-    Vector m_Size;
-    EHotSpot m_HotSpot = HS_MID;
-    Vector m_HotSpotOffset;
-    // Pivot, rotation (radians), scale, anchored position and the link to the parent's placed transform:
-    // what draws and hit-tests.
-    Transform m_Transform;
-    // As set through the interface; its position is the one before anchoring.
-    Transform m_RequestedTransform;
-    Color m_Color;
-    Color m_OwnColor;
-    float m_Rotation = 0.0f;
-    int m_Layer = 0;
-    int m_HighestChildLayer = 0;
-    EHotSpot m_Anchor = HS_MID;
-    std::array<Vector, 4> m_WorldQuad{};
-    AffineMatrix m_BoundsMatrix;
-    Matrix3 m_PointMatrix;
-    Vector m_LastMappedPoint;
-    // A depth, not a flag: a walk can run inside another walk of the same widget.
-    int m_Walking = 0;
-    std::vector<CBaseWidget*> m_Children;
-    std::vector<CBaseWidget*> m_PendingChildren;
-    // Destroyed children no longer listed that still point here until they are deleted; their parent
-    // pointers are cleared if this widget goes first.
-    std::vector<CBaseWidget*> m_DroppedChildren;
-    CBaseWidget* m_Parent = nullptr;
     // The matrix stack was full once: reported, not every frame.
     bool m_DepthErrorShown = false;
-    InputHandler m_InputHandler;
-    std::function<void()> m_DestroyCallback;
 };
 
 // A plain widget (XML type "container").

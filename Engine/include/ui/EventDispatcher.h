@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace ZEL::fulcrum::ui
@@ -41,5 +42,7 @@ public:
     bool HasListeners(int type) const;
 
 private:
-    std::map<int, std::map<int, std::vector<Listener>>> m_Listeners;
+    using ListenerTable = std::map<int, std::map<int, std::vector<Listener>>>;
+    // Made by the first listener: most widgets never get one.
+    std::unique_ptr<ListenerTable> m_Listeners;
 };

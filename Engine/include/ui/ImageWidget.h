@@ -116,33 +116,33 @@ protected:
     void AttachContainer();
     // Takes a reference to the new texture before giving back the old one.
     void ReplaceTexture(CTextureResource* resource);
-    void BuildWorldMatrix(const CRenderState& state, bool useCache, bool& cacheHit);
-    void BuildQuad();
-    bool IsOffscreen() const;
+    // The image's world matrix: the pivot-shifted local matrix followed by the state's top.
+    AffineMatrix BuildWorldMatrix(const CRenderState& state, bool useCache, bool& cacheHit);
+    void BuildQuad(AffineMatrix& world);
+    bool IsOffscreen(const AffineMatrix& world) const;
 
-    CEffect* m_Effect = nullptr;
-    bool m_Dirty = false;
-    bool m_OffscreenCulling = false;
-    Vector m_BaseSize;
+    CRenderMesh m_Mesh;
+    AffineMatrix m_PreviousLocalMatrix;
+    AffineMatrix m_CachedImageWorld;
+    AffineMatrix m_PreviousParentMatrix;
     std::string m_TexturePath;
+    CEffect* m_Effect = nullptr;
     CTextureResource* m_Texture = nullptr;
     const SAtlasImage* m_AtlasImage = nullptr;
     CBaseWidget* m_NineSliceContainer = nullptr;
     SUVRect m_UV;
-    bool m_IsAtlas = false;
-    bool m_RebuildGuard = false;
-    AffineMatrix m_LocalMatrix;
-    AffineMatrix m_PreviousLocalMatrix;
-    AffineMatrix m_CachedImageWorld;
-    AffineMatrix m_PreviousParentMatrix;
-    // False until the first draw built the matrices: a first draw never hits the cache.
-    bool m_DrawCacheValid = false;
+    Vector m_BaseSize;
     Vector m_DrawOffset;
-    CRenderMesh m_Mesh;
     int m_MaskWidth = 0;
     int m_MaskHeight = 0;
     float m_VisibleX = 1.0f;
     float m_VisibleY = 1.0f;
+    bool m_Dirty = false;
+    bool m_OffscreenCulling = false;
+    bool m_IsAtlas = false;
+    bool m_RebuildGuard = false;
+    // False until the first draw built the matrices: a first draw never hits the cache.
+    bool m_DrawCacheValid = false;
 };
 
 // The Create idiom for the XML type "image".

@@ -7,6 +7,53 @@
 namespace ZEL
 {
 
+namespace
+{
+const std::array<Vector, 4> NO_OFFSETS{};
+}
+
+CRenderMesh::CRenderMesh(const CRenderMesh& other)
+    : m_Vertices(other.m_Vertices), m_Indices(other.m_Indices), m_Dirty(other.m_Dirty),
+      m_IndicesSet(other.m_IndicesSet)
+{
+    if (other.m_CornerOffsets != nullptr)
+    {
+        m_CornerOffsets = std::make_unique<std::array<Vector, 4>>(*other.m_CornerOffsets);
+    }
+}
+
+CRenderMesh& CRenderMesh::operator=(const CRenderMesh& other)
+{
+    if (this != &other)
+    {
+        CRenderMesh copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+const std::array<Vector, 4>& CRenderMesh::GetCornerOffsets() const
+{
+    return m_CornerOffsets != nullptr ? *m_CornerOffsets : NO_OFFSETS;
+}
+
+void CRenderMesh::SetCornerOffset(int corner, const Vector& offset)
+{
+    if (corner < 0 || corner >= QUAD_VERTICES)
+    {
+        return;
+    }
+    if (m_CornerOffsets == nullptr)
+    {
+        if (offset == Vector())
+        {
+            return;
+        }
+        m_CornerOffsets = std::make_unique<std::array<Vector, 4>>();
+    }
+    (*m_CornerOffsets)[static_cast<size_t>(corner)] = offset;
+}
+
 void CRenderMesh::Allocate(int vertexCount, int indexCount)
 {
     m_Vertices.assign(vertexCount > 0 ? static_cast<size_t>(vertexCount) : 0, SVertex{});
@@ -75,13 +122,14 @@ void CRenderMesh::BuildQuad(const SUVRect& uv, AffineMatrix& M, bool mirrorX, bo
 
     // The corners move to other slots when mirrored so that every quad keeps its winding on screen.
     const size_t permutation = (mirrorX ? 1u : 0u) | (mirrorY ? 2u : 0u);
+    const std::array<Vector, 4>& offsets = GetCornerOffsets();
     for (size_t i = 0; i < 4; ++i)
     {
         M.px = M.a * cornerX[i] + M.c * cornerY[i] + M.tx;
         M.py = M.b * cornerX[i] + M.d * cornerY[i] + M.ty;
         SVertex& vertex = m_Vertices[i ^ permutation];
-        vertex.x = M.px + m_CornerOffsets[i].x + 0.5f;
-        vertex.y = M.py + m_CornerOffsets[i].y + 0.5f;
+        vertex.x = M.px + offsets[i].x + 0.5f;
+        vertex.y = M.py + offsets[i].y + 0.5f;
         vertex.z = 0.0f;
         vertex.colour = colour;
     }

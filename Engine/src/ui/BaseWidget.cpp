@@ -68,9 +68,9 @@ CBaseWidget::~CBaseWidget()
     std::vector<CBaseWidget*> children;
     children.swap(m_Children);
     std::vector<CBaseWidget*> pending;
-    if (!m_PendingChildren.empty())
+    if (HasPendingChildren())
     {
-        pending.swap(m_PendingChildren);
+        pending.swap(m_Rare->pendingChildren);
     }
     auto destroy = [this](CBaseWidget* child)
     {
@@ -92,16 +92,64 @@ CBaseWidget::~CBaseWidget()
     };
     std::for_each(children.begin(), children.end(), unlink);
     std::for_each(pending.begin(), pending.end(), unlink);
-    std::for_each(m_DroppedChildren.begin(), m_DroppedChildren.end(), unlink);
+    if (m_Rare != nullptr)
+    {
+        std::for_each(m_Rare->droppedChildren.begin(), m_Rare->droppedChildren.end(), unlink);
+    }
     if (m_Parent != nullptr)
     {
         m_Parent->ForgetChild(this);
         m_Parent = nullptr;
     }
-    if (m_DestroyCallback)
+    if (m_Rare != nullptr && m_Rare->destroyCallback)
     {
-        std::function<void()> callback = std::move(m_DestroyCallback);
+        std::function<void()> callback = std::move(m_Rare->destroyCallback);
         callback();
+    }
+}
+
+CBaseWidget::SRareState& CBaseWidget::Rare()
+{
+    if (m_Rare == nullptr)
+    {
+        m_Rare = std::make_unique<SRareState>();
+    }
+    return *m_Rare;
+}
+
+const std::string& CBaseWidget::GetName() const
+{
+    static const std::string none;
+    return m_Rare != nullptr ? m_Rare->name : none;
+}
+
+void CBaseWidget::SetName(const std::string& name)
+{
+    if (m_Rare != nullptr || !name.empty())
+    {
+        Rare().name = name;
+    }
+}
+
+const std::vector<CBaseWidget*>& CBaseWidget::GetPendingChildren() const
+{
+    static const std::vector<CBaseWidget*> none;
+    return m_Rare != nullptr ? m_Rare->pendingChildren : none;
+}
+
+void CBaseWidget::SetInputHandler(InputHandler handler)
+{
+    if (m_Rare != nullptr || handler)
+    {
+        Rare().inputHandler = std::move(handler);
+    }
+}
+
+void CBaseWidget::SetDestroyCallback(std::function<void()> callback)
+{
+    if (m_Rare != nullptr || callback)
+    {
+        Rare().destroyCallback = std::move(callback);
     }
 }
 
@@ -166,16 +214,19 @@ void CBaseWidget::AddChild(CBaseWidget* child)
         {
             return;
         }
-        if (Contains(m_PendingChildren, child))
+        if (Contains(GetPendingChildren(), child))
         {
             if (IsWalking())
             {
                 return;
             }
-            Erase(m_PendingChildren, child);
+            Erase(m_Rare->pendingChildren, child);
         }
         // Already ours (waiting, or dropped after a Destroy): its colour holds this parent's share already.
-        Erase(m_DroppedChildren, child);
+        if (m_Rare != nullptr)
+        {
+            Erase(m_Rare->droppedChildren, child);
+        }
     }
     else
     {
@@ -184,7 +235,7 @@ void CBaseWidget::AddChild(CBaseWidget* child)
 
     if (IsWalking())
     {
-        m_PendingChildren.push_back(child);
+        Rare().pendingChildren.push_back(child);
         return;
     }
 
@@ -205,14 +256,21 @@ void CBaseWidget::ForgetChild(const CBaseWidget* child)
         return;
     }
     Erase(m_Children, child);
-    Erase(m_PendingChildren, child);
-    Erase(m_DroppedChildren, child);
+    if (m_Rare != nullptr)
+    {
+        Erase(m_Rare->pendingChildren, child);
+        Erase(m_Rare->droppedChildren, child);
+    }
     ForgetReorderRequests(child);
 }
 
 void CBaseWidget::ForgetReorderRequests(const CBaseWidget* child)
 {
-    std::erase_if(m_ReorderRequests,
+    if (m_Rare == nullptr)
+    {
+        return;
+    }
+    std::erase_if(m_Rare->reorderRequests,
                   [child](const SReorderRequest& r) { return r.first == child || r.second == child; });
 }
 
@@ -222,7 +280,8 @@ void CBaseWidget::RemoveChild(CBaseWidget* child)
     {
         return;
     }
-    const bool listed = Erase(m_Children, child) || Erase(m_PendingChildren, child);
+    const bool listed =
+        Erase(m_Children, child) || (m_Rare != nullptr && Erase(m_Rare->pendingChildren, child));
     if (!listed)
     {
         return;
@@ -242,9 +301,9 @@ void CBaseWidget::RemoveAllChildren()
     std::vector<CBaseWidget*> children;
     children.swap(m_Children);
     std::vector<CBaseWidget*> pending;
-    if (!m_PendingChildren.empty())
+    if (HasPendingChildren())
     {
-        pending.swap(m_PendingChildren);
+        pending.swap(m_Rare->pendingChildren);
     }
     auto release = [this](CBaseWidget* child)
     {
@@ -402,7 +461,7 @@ void CBaseWidget::SetLayer(int layer)
     if (m_Parent->IsWalking())
     {
         // Re-sorting now would reorder the list a walk is going through.
-        m_Parent->m_ReorderRequests.push_back({REORDER_SORT, this, nullptr});
+        m_Parent->Rare().reorderRequests.push_back({REORDER_SORT, this, nullptr});
         return;
     }
     m_Parent->SortChildren(this);
@@ -430,7 +489,7 @@ void CBaseWidget::BringChildToFront(CBaseWidget* child)
     }
     if (IsWalking())
     {
-        m_ReorderRequests.push_back({REORDER_BRING_CHILD_TO_FRONT, child, nullptr});
+        Rare().reorderRequests.push_back({REORDER_BRING_CHILD_TO_FRONT, child, nullptr});
         return;
     }
     if (GetChildOrder() == CO_BY_LAYER)
@@ -455,7 +514,7 @@ void CBaseWidget::BringToFront()
         m_Parent->BringChildToFront(this);
         return;
     }
-    m_ReorderRequests.push_back({REORDER_BRING_TO_FRONT, this, nullptr});
+    Rare().reorderRequests.push_back({REORDER_BRING_TO_FRONT, this, nullptr});
 }
 
 void CBaseWidget::SetDisabled(bool disabled)
@@ -649,12 +708,14 @@ void CBaseWidget::UpdateTransform()
 void CBaseWidget::UpdateBounds()
 {
     const Transform world = m_Transform.GetWorld();
-    m_BoundsMatrix.SetFromTransform(world, true);
+    AffineMatrix bounds;
+    bounds.SetFromTransform(world, true);
     const Vector size = GetSize();
-    m_Corners = {Vector(0.0f, 0.0f), Vector(size.x, 0.0f), Vector(size.x, size.y), Vector(0.0f, size.y)};
-    for (std::size_t i = 0; i < m_Corners.size(); ++i)
+    const std::array<Vector, 4> corners = {Vector(0.0f, 0.0f), Vector(size.x, 0.0f), Vector(size.x, size.y),
+                                           Vector(0.0f, size.y)};
+    for (std::size_t i = 0; i < corners.size(); ++i)
     {
-        m_WorldQuad[i] = m_BoundsMatrix.TransformPoint(m_Corners[i].x, m_Corners[i].y);
+        m_WorldQuad[i] = bounds.TransformPoint(corners[i].x, corners[i].y);
     }
 }
 
@@ -673,13 +734,11 @@ Vector CBaseWidget::WorldToLocal(const Vector& point)
     if (world.Determinant() == 0.0f)
     {
         // A widget scaled to nothing has no local frame; zero instead of infinities.
-        m_LastMappedPoint = Vector();
-        return m_LastMappedPoint;
+        return Vector();
     }
-    m_PointMatrix = world.Inverse();
-    m_LastMappedPoint = m_PointMatrix.TransformPoint(point);
-    m_LastMappedPoint.z = 0.0f;
-    return m_LastMappedPoint;
+    Vector local = world.Inverse().TransformPoint(point);
+    local.z = 0.0f;
+    return local;
 }
 
 // Colour -------------------------------------------------------------------------------------------------
@@ -768,11 +827,14 @@ void CBaseWidget::Destroy()
     std::vector<CBaseWidget*> children;
     children.swap(m_Children);
     std::vector<CBaseWidget*> pending;
-    if (!m_PendingChildren.empty())
+    if (HasPendingChildren())
     {
-        pending.swap(m_PendingChildren);
+        pending.swap(m_Rare->pendingChildren);
     }
-    m_ReorderRequests.clear();
+    if (m_Rare != nullptr)
+    {
+        m_Rare->reorderRequests.clear();
+    }
     auto release = [this](CBaseWidget* child)
     {
         if (child == nullptr || child->m_Parent != this)
@@ -782,7 +844,7 @@ void CBaseWidget::Destroy()
         child->Destroy();
         if (child->m_Parent == this)
         {
-            m_DroppedChildren.push_back(child);
+            Rare().droppedChildren.push_back(child);
         }
     };
     std::for_each(children.begin(), children.end(), release);

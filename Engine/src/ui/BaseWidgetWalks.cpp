@@ -111,12 +111,12 @@ ReturnCodes CBaseWidget::WalkChildrenTopDown(TakesPart takesPart, Step step)
 
 ReturnCodes CBaseWidget::CallInputHandler(CBaseWidget_EventType type, const CBaseWidget_EventData& data)
 {
-    if (!m_InputHandler)
+    if (!HasInputHandler())
     {
         return RC_CONTINUE;
     }
     // A copy: the handler may replace itself while it runs.
-    InputHandler handler = m_InputHandler;
+    InputHandler handler = m_Rare->inputHandler;
     return handler(this, type, data);
 }
 
@@ -134,7 +134,7 @@ ReturnCodes CBaseWidget::OnMouseMove(const Vector& position)
     }
     ReturnCodes answer = WalkChildrenTopDown(TakesPointer, [&position](CBaseWidget* child)
                                              { return child->OnMouseMove(position); });
-    if (Stops(answer) || !m_InputHandler)
+    if (Stops(answer) || !HasInputHandler())
     {
         return answer;
     }
@@ -185,7 +185,7 @@ ReturnCodes CBaseWidget::OnMouseDown(const Vector& position, int button)
     }
     ReturnCodes answer = WalkChildrenTopDown(TakesPointer, [&position, button](CBaseWidget* child)
                                              { return child->OnMouseDown(position, button); });
-    if (Stops(answer) || !m_InputHandler || !HitTest(position))
+    if (Stops(answer) || !HasInputHandler() || !HitTest(position))
     {
         return answer;
     }
@@ -214,7 +214,7 @@ ReturnCodes CBaseWidget::OnMouseUp(const Vector& position, int button)
     }
     ReturnCodes answer = WalkChildrenTopDown(TakesPointer, [&position, button](CBaseWidget* child)
                                              { return child->OnMouseUp(position, button); });
-    if (Stops(answer) || !m_InputHandler)
+    if (Stops(answer) || !HasInputHandler())
     {
         return answer;
     }
@@ -250,7 +250,7 @@ ReturnCodes CBaseWidget::OnMouseWheel(int steps)
     }
     ReturnCodes answer =
         WalkChildrenTopDown(TakesPointer, [steps](CBaseWidget* child) { return child->OnMouseWheel(steps); });
-    if (Stops(answer) || !m_InputHandler || !IsHovered())
+    if (Stops(answer) || !HasInputHandler() || !IsHovered())
     {
         return answer;
     }
@@ -269,7 +269,7 @@ ReturnCodes CBaseWidget::OnKeyDown(int key)
     }
     ReturnCodes answer =
         WalkChildrenTopDown(TakesKeys, [key](CBaseWidget* child) { return child->OnKeyDown(key); });
-    if (Stops(answer) || !m_InputHandler)
+    if (Stops(answer) || !HasInputHandler())
     {
         return answer;
     }
@@ -286,7 +286,7 @@ ReturnCodes CBaseWidget::OnKeyUp(int key)
     }
     ReturnCodes answer =
         WalkChildrenTopDown(TakesKeys, [key](CBaseWidget* child) { return child->OnKeyUp(key); });
-    if (Stops(answer) || !m_InputHandler)
+    if (Stops(answer) || !HasInputHandler())
     {
         return answer;
     }
@@ -367,7 +367,7 @@ bool CBaseWidget::PushWorldMatrix(CRenderState& state)
 
 ReturnCodes CBaseWidget::Render(CRenderState& state)
 {
-    if (!m_ReorderRequests.empty())
+    if (HasReorderRequests())
     {
         RunPendingOps();
     }
@@ -440,10 +440,10 @@ void CBaseWidget::ProcessPending()
     {
         return;
     }
-    if (!m_PendingChildren.empty())
+    if (HasPendingChildren())
     {
         std::vector<CBaseWidget*> pending;
-        pending.swap(m_PendingChildren);
+        pending.swap(m_Rare->pendingChildren);
         for (CBaseWidget* child : pending)
         {
             if (child->m_Parent != this)
@@ -452,7 +452,7 @@ void CBaseWidget::ProcessPending()
             }
             if (child->IsDestroyed())
             {
-                m_DroppedChildren.push_back(child);
+                Rare().droppedChildren.push_back(child);
                 continue;
             }
             AddChild(child);
@@ -470,7 +470,7 @@ void CBaseWidget::ProcessPending()
                 ForgetReorderRequests(child);
                 if (child->m_Parent == this)
                 {
-                    m_DroppedChildren.push_back(child);
+                    Rare().droppedChildren.push_back(child);
                 }
             }
         }
@@ -490,8 +490,12 @@ void CBaseWidget::ProcessPending()
 
 void CBaseWidget::RunPendingOps()
 {
+    if (m_Rare == nullptr)
+    {
+        return;
+    }
     std::vector<SReorderRequest> requests;
-    requests.swap(m_ReorderRequests);
+    requests.swap(m_Rare->reorderRequests);
     for (const SReorderRequest& request : requests)
     {
         // Pointers are compared with the list before they are used: a request may outlive its widget.

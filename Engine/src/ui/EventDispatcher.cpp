@@ -5,13 +5,21 @@
 
 void CEventDispatcher::AddEventListener(int type, int priority, Listener listener)
 {
-    m_Listeners[type][priority].push_back(std::move(listener));
+    if (m_Listeners == nullptr)
+    {
+        m_Listeners = std::make_unique<ListenerTable>();
+    }
+    (*m_Listeners)[type][priority].push_back(std::move(listener));
 }
 
 void CEventDispatcher::DispatchEvent(const CEvent& event)
 {
-    auto byType = m_Listeners.find(event.type);
-    if (byType == m_Listeners.end())
+    if (m_Listeners == nullptr)
+    {
+        return;
+    }
+    auto byType = m_Listeners->find(event.type);
+    if (byType == m_Listeners->end())
     {
         return;
     }
@@ -40,5 +48,5 @@ void CEventDispatcher::DispatchEvent(const CEvent& event)
 
 bool CEventDispatcher::HasListeners(int type) const
 {
-    return m_Listeners.find(type) != m_Listeners.end();
+    return m_Listeners != nullptr && m_Listeners->find(type) != m_Listeners->end();
 }

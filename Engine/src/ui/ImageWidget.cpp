@@ -226,7 +226,7 @@ void CImageWidget::SetCornerOffset(int corner, const Vector& offset)
     {
         return;
     }
-    m_Mesh.m_CornerOffsets[static_cast<size_t>(corner)] = offset;
+    m_Mesh.SetCornerOffset(corner, offset);
     m_Dirty = true;
 }
 
@@ -415,26 +415,27 @@ bool CImageWidget::HitTest(const Vector& point)
     return x < mask.size() && y < mask[x].size() && mask[x][y] != 0;
 }
 
-void CImageWidget::BuildWorldMatrix(const CRenderState& state, bool useCache, bool& cacheHit)
+AffineMatrix CImageWidget::BuildWorldMatrix(const CRenderState& state, bool useCache, bool& cacheHit)
 {
-    m_LocalMatrix.SetFromTransform(m_Transform, true);
+    AffineMatrix world;
+    world.SetFromTransform(m_Transform, true);
     const AffineMatrix& current = state.GetTop();
-    cacheHit = useCache && m_DrawCacheValid && m_LocalMatrix.Equals(m_PreviousLocalMatrix) &&
+    cacheHit = useCache && m_DrawCacheValid && world.Equals(m_PreviousLocalMatrix) &&
                current.Equals(m_PreviousParentMatrix);
     if (cacheHit)
     {
-        m_LocalMatrix = m_CachedImageWorld;
+        world = m_CachedImageWorld;
     }
     else
     {
         if (useCache)
         {
-            m_PreviousLocalMatrix = m_LocalMatrix;
+            m_PreviousLocalMatrix = world;
         }
-        m_LocalMatrix.Multiply(current);
+        world.Multiply(current);
         if (useCache)
         {
-            m_CachedImageWorld = m_LocalMatrix;
+            m_CachedImageWorld = world;
         }
     }
     if (useCache)
@@ -442,20 +443,21 @@ void CImageWidget::BuildWorldMatrix(const CRenderState& state, bool useCache, bo
         m_PreviousParentMatrix = current;
         m_DrawCacheValid = true;
     }
+    return world;
 }
 
-void CImageWidget::BuildQuad()
+void CImageWidget::BuildQuad(AffineMatrix& world)
 {
     const STexture* texture = m_Texture != nullptr ? m_Texture->GetTexture() : nullptr;
-    m_Mesh.SetQuadFromMatrix(m_UV, m_LocalMatrix, m_BaseSize.x, m_BaseSize.y, m_Color.GetPackedColor(),
-                             texture, m_Tiled, m_DrawOffset.x, m_DrawOffset.y);
+    m_Mesh.SetQuadFromMatrix(m_UV, world, m_BaseSize.x, m_BaseSize.y, m_Color.GetPackedColor(), texture,
+                             m_Tiled, m_DrawOffset.x, m_DrawOffset.y);
     m_Dirty = false;
 }
 
-bool CImageWidget::IsOffscreen() const
+bool CImageWidget::IsOffscreen(const AffineMatrix& world) const
 {
-    const Vector p0 = m_LocalMatrix.TransformPoint(0.0f, 0.0f);
-    const Vector p1 = m_LocalMatrix.TransformPoint(m_Size.x, m_Size.y);
+    const Vector p0 = world.TransformPoint(0.0f, 0.0f);
+    const Vector p1 = world.TransformPoint(m_Size.x, m_Size.y);
     const float dx = std::trunc(p1.x - p0.x);
     const float dy = std::trunc(p1.y - p0.y);
     const float r = std::max(std::fabs(dx), std::fabs(dy));
@@ -481,8 +483,8 @@ ReturnCodes CImageWidget::Draw(CRenderState& state)
     }
 
     bool cacheHit = false;
-    BuildWorldMatrix(state, true, cacheHit);
-    if (m_OffscreenCulling && IsOffscreen())
+    AffineMatrix world = BuildWorldMatrix(state, true, cacheHit);
+    if (m_OffscreenCulling && IsOffscreen(world))
     {
         // The mesh was not built for this matrix: a later hit must not draw the old one.
         if (!cacheHit)
@@ -493,7 +495,7 @@ ReturnCodes CImageWidget::Draw(CRenderState& state)
     }
     if (!cacheHit || m_Dirty)
     {
-        BuildQuad();
+        BuildQuad(world);
     }
     render.AddMesh(m_Texture != nullptr ? m_Texture->GetTexture() : nullptr, m_Mesh);
     return RC_CONTINUE;
@@ -502,8 +504,8 @@ ReturnCodes CImageWidget::Draw(CRenderState& state)
 void CImageWidget::RebuildMesh(CRenderState& state)
 {
     bool cacheHit = false;
-    BuildWorldMatrix(state, false, cacheHit);
-    BuildQuad();
+    AffineMatrix world = BuildWorldMatrix(state, false, cacheHit);
+    BuildQuad(world);
 }
 
 } // namespace ZEL::fulcrum::ui

@@ -192,7 +192,7 @@ helpers::CActionQueue* CWindowWidget::GetAnimationQueue() const
             return static_cast<helpers::CActionQueue*>(child);
         }
     }
-    for (CBaseWidget* child : m_PendingChildren)
+    for (CBaseWidget* child : GetPendingChildren())
     {
         if (IsAnimationQueue(child) && child->GetParent() == this)
         {
@@ -214,7 +214,7 @@ void CWindowWidget::StopAnimation()
             queues.push_back(child);
         }
     }
-    for (CBaseWidget* child : m_PendingChildren)
+    for (CBaseWidget* child : GetPendingChildren())
     {
         if (IsAnimationQueue(child) && child->GetParent() == this)
         {
