@@ -68,19 +68,6 @@ protected:
         ASSERT_EQ(drawable.height, window.height);
     }
 
-    void OpenTitle()
-    {
-        App().LoadEngine();
-        // The preloader's thread runs on the wall clock.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (g_SceneTitle == nullptr || Manager().GetCurrentScene() != g_SceneTitle)
-        {
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the title never came";
-            Frame();
-        }
-        ASSERT_TRUE(FramesUntil([]() { return !g_SceneTitle->GetCover()->IsCatchTouch(); }, 100));
-    }
-
     // As the title's level chooser starts it, the comics closed by their button on screen.
     void StartLevelOne()
     {

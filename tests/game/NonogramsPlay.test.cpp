@@ -256,19 +256,6 @@ protected:
         }
     }
 
-    // The engine loaded and the title open after the splash and the preloader.
-    void OpenTitle()
-    {
-        App().LoadEngine();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (g_SceneTitle == nullptr || Manager().GetCurrentScene() != g_SceneTitle)
-        {
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the title never came";
-            Frame();
-        }
-        ASSERT_TRUE(FramesUntil([]() { return !g_SceneTitle->GetCover()->IsCatchTouch(); }, 100));
-    }
-
     static CComics* ComicsOf(ui::CBaseWidget* scene)
     {
         if (scene == nullptr)

@@ -60,22 +60,6 @@ protected:
         test::CGamePlayTest::TearDown();
     }
 
-    bool TitleIsCurrent() { return g_SceneTitle != nullptr && Manager().GetCurrentScene() == g_SceneTitle; }
-
-    // The engine loaded, the splash and the preloader through, and the title open once its cover has faded.
-    // The preloader's thread runs on the wall clock, so frames go on until it is done.
-    void OpenTitle()
-    {
-        App().LoadEngine();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!TitleIsCurrent())
-        {
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the title never came";
-            Frame();
-        }
-        ASSERT_TRUE(FramesUntil([]() { return !g_SceneTitle->GetCover()->IsCatchTouch(); }, 100));
-    }
-
     // The game seeds its generator once from the clock, and the particles and the loading thread draw from
     // it all along; the deal is the same only when the seed is set just before it. The game's own level
     // start, which the title calls after its cover and comics, is wrapped to do that.

@@ -120,21 +120,7 @@ protected:
     managers::CScenesManager& Manager() { return *managers::GetScenesManager(); }
     bool IsMahjong() { return App().GetConfig().ReadString("game_type", "") == "mahjong"; }
 
-    // The splash and the preloader played through, then the title once its cover has faded. The preloader's
-    // thread runs on the wall clock, so frames go on until it is done.
-    void OpenTitle()
-    {
-        App().LoadEngine();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-        while (!TitleIsCurrent())
-        {
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the title never came";
-            Frame();
-        }
-        ASSERT_TRUE(FramesUntil([]() { return !g_SceneTitle->GetCover()->IsCatchTouch(); }, 100));
-    }
-
-    bool TitleIsCurrent() { return g_SceneTitle != nullptr && Manager().GetCurrentScene() == g_SceneTitle; }
+    void OpenTitle() { CGamePlayTest::OpenTitle(std::chrono::seconds(90)); }
 
     // Waits for the window, lets its show animation end, and clicks the widget of the tag.
     void ClickWhenOpen(ui::CWindowWidget* const& window, int tag)

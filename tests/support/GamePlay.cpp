@@ -9,8 +9,11 @@
 #include "SceneFixture.h"
 #include "Screenshot.h"
 #include "StringUtils.h"
+#include "managers/ScenesManager.h"
+#include "shell/SceneTitle.h"
 #include "ui/BaseWidget.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 
@@ -58,6 +61,24 @@ void CGamePlayTest::TearDown()
     TearDownGameInit(App());
 }
 
+void CGamePlayTest::OpenTitle(std::chrono::seconds limit)
+{
+    App().LoadEngine();
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!TitleIsCurrent())
+    {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the title never came";
+        Frame();
+    }
+    ASSERT_TRUE(FramesUntil([]() { return !g_SceneTitle->GetCover()->IsCatchTouch(); }, 100));
+}
+
+bool CGamePlayTest::TitleIsCurrent() const
+{
+    return g_SceneTitle != nullptr &&
+           fulcrum::managers::GetScenesManager()->GetCurrentScene() == g_SceneTitle;
+}
+
 void CGamePlayTest::Frame()
 {
     m_Clock->now += FRAME_MS;
@@ -83,8 +104,8 @@ void CGamePlayTest::Screenshot(const std::string& name)
 void CGamePlayTest::MoveTo(const Vector& point)
 {
     const float scale = static_cast<float>(WINDOW_W) / DESIGN_W;
-    App().GetInputState().SetMousePosition(point.x * scale + WINDOW_W / 2.0f, point.y * scale + WINDOW_H / 2.0f,
-                                           true);
+    App().GetInputState().SetMousePosition(point.x * scale + WINDOW_W / 2.0f,
+                                           point.y * scale + WINDOW_H / 2.0f, true);
     App().OnMouseMove();
 }
 

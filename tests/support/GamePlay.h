@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -38,6 +39,11 @@ protected:
     void TearDown() override;
 
     CGameApplication& App() { return m_App.App(); }
+
+    // The engine loaded, the splash and the preloader through, and the title open once its cover has faded.
+    // The preloader's thread runs on the wall clock, so frames go on until it is done or the time is up.
+    void OpenTitle(std::chrono::seconds limit = std::chrono::seconds(60));
+    bool TitleIsCurrent() const;
 
     void Frame();
     void Frames(int count);

@@ -28,7 +28,7 @@ public:
     void Invalidate() { m_HaveLast = false; }
     // Draws the frame on screen once more, for a window that lost its picture while no frame is drawn; false
     // when no whole copy of it is held (the screen shows a frame sent in part, or its textures changed).
-    // With an own target the device still holds the picture, and nothing needs drawing.
+    // With a kept target the device still holds the picture, and nothing needs drawing.
     bool Replay();
     // Frames drawn only inside their damaged rectangles since the recorder was made.
     int GetPartialFrames() const { return m_PartialFrames; }
@@ -147,7 +147,7 @@ private:
     bool m_LastOnScreen = false;
     SFrame m_Frame;
     SFrame m_Last;
-    // The device draws into a buffer of its own, which keeps the last frame's picture.
+    // The device draws into a buffer that keeps the last frame's picture (its own, or the window's).
     bool m_OwnTarget = false;
     bool m_OwnTargetWanted = false;
     // The own target holds a whole frame.

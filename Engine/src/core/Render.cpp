@@ -102,8 +102,8 @@ int CRender::GetPartialFrames() const
 
 void CRender::UseOwnTarget()
 {
-    // Frames compared with the last one may be redrawn in part, over a picture only a buffer of the
-    // device's own keeps.
+    // Frames compared with the last one may be redrawn in part, over a picture only a kept buffer holds (the
+    // device's own, or a window's that is never swapped).
     if (m_Recorder != nullptr)
     {
         m_Recorder->SetOwnTarget(true);

@@ -272,7 +272,6 @@ void CGlDevice::Release()
     m_TargetColour = 0;
     m_TargetStencil = 0;
     m_TargetWanted = false;
-    m_KeptWindow = false;
     m_CopySubBuffer = nullptr;
     m_Display = nullptr;
     m_Drawable = 0;
@@ -297,7 +296,7 @@ void CGlDevice::SetViewport(int width, int height)
     const bool resized = width != m_ViewportWidth || height != m_ViewportHeight;
     m_ViewportWidth = width;
     m_ViewportHeight = height;
-    if (m_KeptWindow && resized)
+    if (KeptWindow() && resized)
     {
         // A software driver makes the window's buffers anew at its new size only once they are swapped; a
         // window only ever copied to would keep its old ones. One black swap, before the frame drawn whole.
@@ -307,7 +306,7 @@ void CGlDevice::SetViewport(int width, int height)
         SDL_GL_SwapWindow(SDL_GL_GetCurrentWindow());
     }
     glViewport(0, 0, width, height);
-    if (m_TargetWanted && !m_KeptWindow &&
+    if (m_TargetWanted && !KeptWindow() &&
         (width != m_TargetWidth || height != m_TargetHeight || m_Target == 0))
     {
         MakeTarget();
@@ -719,16 +718,14 @@ bool CGlDevice::SetOwnTarget(bool enabled)
         return false;
     }
     m_TargetWanted = enabled;
-    m_KeptWindow = false;
     if (!enabled)
     {
         DropTarget();
         return false;
     }
-    if (m_CopySubBuffer != nullptr)
+    if (KeptWindow())
     {
         DropTarget();
-        m_KeptWindow = true;
         return true;
     }
     if (m_Target != 0 && m_TargetWidth == m_ViewportWidth && m_TargetHeight == m_ViewportHeight)
@@ -890,7 +887,7 @@ void CGlDevice::FindPartialPresent()
 
 bool CGlDevice::PresentWhole()
 {
-    if (!m_Ready || !m_KeptWindow || m_ViewportWidth <= 0 || m_ViewportHeight <= 0)
+    if (!m_Ready || !KeptWindow() || m_ViewportWidth <= 0 || m_ViewportHeight <= 0)
     {
         return false;
     }
@@ -901,41 +898,33 @@ bool CGlDevice::PresentWhole()
 
 bool CGlDevice::PresentPart(int x, int y, int width, int height)
 {
-    const int bufferWidth = m_KeptWindow ? m_ViewportWidth : m_TargetWidth;
-    const int bufferHeight = m_KeptWindow ? m_ViewportHeight : m_TargetHeight;
-    if (!m_Ready || (m_Target == 0 && !m_KeptWindow) || m_CopySubBuffer == nullptr || width <= 0 ||
+    const int bufferWidth = KeptWindow() ? m_ViewportWidth : m_TargetWidth;
+    const int bufferHeight = KeptWindow() ? m_ViewportHeight : m_TargetHeight;
+    if (!m_Ready || (m_Target == 0 && !KeptWindow()) || m_CopySubBuffer == nullptr || width <= 0 ||
         height <= 0 || x < 0 || y < 0 || x + width > bufferWidth || y + height > bufferHeight)
     {
         return false;
     }
     const int bottom = bufferHeight - y - height;
-    if (m_KeptWindow)
+    if (!KeptWindow())
     {
-        m_CopySubBuffer(m_Display, m_Drawable, x, bottom, width, height);
-        return true;
+        // The back buffer outside the rectangle may hold anything: only the rectangle reaches the window.
+        BlitToWindow(x, bottom, width, height);
     }
-    // The back buffer outside the rectangle may hold anything: only the rectangle reaches the window.
-    GLboolean colourMask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
-    glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDisable(GL_SCISSOR_TEST);
-    m_Gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_Target);
-    m_Gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    m_Gl.BlitFramebuffer(x, bottom, x + width, bottom + height, x, bottom, x + width, bottom + height,
-                         GL_COLOR_BUFFER_BIT, GL_NEAREST);
     m_CopySubBuffer(m_Display, m_Drawable, x, bottom, width, height);
-    m_Gl.BindFramebuffer(GL_FRAMEBUFFER, m_Target);
-    glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
-    ApplyScissor();
     return true;
 }
 
 void CGlDevice::CopyToWindow()
 {
-    if (!m_Ready || m_Target == 0)
+    if (m_Ready && m_Target != 0)
     {
-        return;
+        BlitToWindow(0, 0, m_TargetWidth, m_TargetHeight);
     }
+}
+
+void CGlDevice::BlitToWindow(int x, int bottom, int width, int height)
+{
     // A blit obeys the scissor and the colour mask.
     GLboolean colourMask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
     glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
@@ -943,7 +932,7 @@ void CGlDevice::CopyToWindow()
     glDisable(GL_SCISSOR_TEST);
     m_Gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_Target);
     m_Gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    m_Gl.BlitFramebuffer(0, 0, m_TargetWidth, m_TargetHeight, 0, 0, m_TargetWidth, m_TargetHeight,
+    m_Gl.BlitFramebuffer(x, bottom, x + width, bottom + height, x, bottom, x + width, bottom + height,
                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
     m_Gl.BindFramebuffer(GL_FRAMEBUFFER, m_Target);
     glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);

@@ -104,6 +104,11 @@ private:
     void DropTarget();
     void ApplyScissor();
     void FindPartialPresent();
+    // A kept picture is wanted and the window is shown only by copying from its back buffer, which so keeps
+    // it: the frames go there, and no buffer of the device's own is made.
+    bool KeptWindow() const { return m_TargetWanted && m_CopySubBuffer != nullptr; }
+    // The own buffer's rectangle (rows from the bottom) into the window's back buffer.
+    void BlitToWindow(int x, int bottom, int width, int height);
 
     SGlFunctions m_Gl;
     bool m_Ready = false;
@@ -128,9 +133,6 @@ private:
     bool m_TransformDirty = true;
 
     bool m_TargetWanted = false;
-    // The window is shown only by copying from its back buffer, which so keeps the picture: the frames go
-    // there, and no buffer of the device's own is made.
-    bool m_KeptWindow = false;
     GLuint m_Target = 0;
     GLuint m_TargetColour = 0;
     GLuint m_TargetStencil = 0;
