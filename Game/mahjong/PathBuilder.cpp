@@ -158,6 +158,7 @@ EDealResult CPathBuilder::Build(float distance, bool relaxed, CBoard& board, boo
     m_TakenPairs.clear();
     m_PairsToWin = 0;
     m_RandomTiles = 0;
+    m_RestTopFirst = false;
     const size_t count = static_cast<size_t>(board.GetTileCount());
     m_AssignedSuit.assign(count, SUIT_NONE);
     m_ClassifiedSuit.assign(count, SUIT_NONE);
@@ -189,6 +190,7 @@ EDealResult CPathBuilder::Build(float distance, bool relaxed, CBoard& board, boo
                 Reset();
             }
             m_TakenPairs.clear();
+            m_RestTopFirst = false;
 
             bool targetsOpen = true;
             if (!m_Marked.empty() && !BuildMarked())
@@ -210,7 +212,6 @@ EDealResult CPathBuilder::Build(float distance, bool relaxed, CBoard& board, boo
                     result = EDealResult::Solved;
                     break;
                 }
-                LogError("Can't build remaining tiles");
                 if (!relaxed)
                 {
                     // Bottom floor first can strand the last two tiles on one cell; top first from the same
@@ -218,13 +219,16 @@ EDealResult CPathBuilder::Build(float distance, bool relaxed, CBoard& board, boo
                     UndoPairsSince(openedPairs, openedCursor);
                     if (BuildRest(true))
                     {
+                        m_RestTopFirst = true;
                         result = EDealResult::Solved;
                         break;
                     }
+                    LogError("Can't build remaining tiles");
                     BuildRandom();
                     result = EDealResult::Random;
                     break;
                 }
+                LogError("Can't build remaining tiles");
             }
             if (relaxed && BuildRelaxed())
             {
@@ -264,6 +268,10 @@ EDealResult CPathBuilder::Build(float distance, bool relaxed, CBoard& board, boo
             LogSuccess("Pair to win : " + std::to_string(m_PairsToWin));
             LogSuccess("Level builded with distance : " + std::to_string(m_Distance));
             LogSuccess("Random tiles count : " + std::to_string(m_RandomTiles));
+            if (m_RestTopFirst)
+            {
+                LogSuccess("Remaining tiles builded top floor first");
+            }
             bool printPairs = false;
             if (ZEL::g_Application != nullptr)
             {

@@ -37,6 +37,8 @@ public:
     int GetDistance() const { return m_Distance; }
     int GetPairsToWin() const { return m_PairsToWin; }
     int GetRandomTiles() const { return m_RandomTiles; }
+    // The remaining tiles were dealt by the second pass, top floor first, after the first one stranded some.
+    bool IsRestTopFirst() const { return m_RestTopFirst; }
 
 private:
     struct SDistance
@@ -94,6 +96,7 @@ private:
     int m_Distance = 0;
     int m_PairsToWin = 0;
     int m_RandomTiles = 0;
+    bool m_RestTopFirst = false;
     bool m_TesterMode = false;
     bool m_KeepSuits = false;
     std::vector<int> m_AssignedSuit;

@@ -689,7 +689,11 @@ TEST_F(EditorPlay, F5_ReportsWhatTheGamesDealDoes)
     std::srand(7);
     PressKey(CSceneMahjongEditor::KEY_F5);
     const std::vector<std::pair<int, int>> dealt = GetPathBuilder().GetTakenPairs();
-    EXPECT_TRUE(dryRun.Contains("ERROR: Can't build remaining tiles"));
+    // The top floor first deals it at that distance: nothing fell back.
+    EXPECT_FALSE(dryRun.Contains("Can't build"));
+    EXPECT_FALSE(dryRun.Contains("Build with random!"));
+    EXPECT_TRUE(dryRun.Contains("Remaining tiles builded top floor first"));
+    EXPECT_TRUE(dryRun.Contains("Level builded with distance : 500"));
     Frames(5);
     ASSERT_NE(Editor(), nullptr);
     EXPECT_FALSE(DialogOpen());

@@ -203,8 +203,14 @@ TEST_F(EditorSceneTest, F5_DealsTheSavedLevelAsTheGameDealsItAndLeavesTheGameAnd
         std::srand(seed);
         game->LoadLevel(-1, -1, false);
         EXPECT_EQ(dealt, GetPathBuilder().GetTakenPairs()) << seed;
-        EXPECT_TRUE(inGame.Contains("ERROR: Can't build remaining tiles")) << seed;
-        EXPECT_TRUE(dryRun.Contains("ERROR: Can't build remaining tiles")) << seed;
+        // The second pass, top floor first, deals it at that distance: no fallback, and the report says so.
+        for (const test::CConsoleCapture* console : {&dryRun, &inGame})
+        {
+            EXPECT_FALSE(console->Contains("Can't build")) << seed;
+            EXPECT_FALSE(console->Contains("Build with random!")) << seed;
+            EXPECT_TRUE(console->Contains("Remaining tiles builded top floor first")) << seed;
+            EXPECT_TRUE(console->Contains("Level builded with distance : 500")) << seed;
+        }
         game->Destroy();
         Run(FRAME * 2);
         EXPECT_EQ(Current(), m_Editor);
