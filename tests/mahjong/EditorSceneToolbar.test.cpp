@@ -24,6 +24,7 @@
 #include "shell/ConfirmWindow.h"
 #include "ui/ButtonWidget.h"
 #include "ui/ImageWidget.h"
+#include "ui/InputTextWidget.h"
 #include "ui/TextWidget.h"
 #include "ui/WidgetRegistry.h"
 
@@ -201,6 +202,32 @@ TEST_F(EditorSceneTest, Pickers_OpenFromTheToolbarAndEveryReleaseClosesThem)
     EXPECT_EQ(Board()->GetBrush()->GetSuit(), 48);
     // The board took none of those releases.
     EXPECT_EQ(Board()->GetTileCount(), 0);
+}
+
+TEST_F(EditorSceneTest, AToolbarButtonPress_TakesTheCaretFromTheFieldsAndTheBrushKeysWorkAgain)
+{
+    WriteLevel(2, 5, {Obj(0, 0, 0, 3, 0), Obj(4, 0, 0, 3, 0)});
+    LayRow(GOOD_ROW, 2);
+    SetField(CEditorPanel::TAG_PACK, L"2");
+    SetField(CEditorPanel::TAG_LEVEL, L"5");
+    // Each asks first (overwrite, discard, clear); the answer is no.
+    for (const int button : {CEditorPanel::TAG_SAVE, CEditorPanel::TAG_LOAD, CEditorPanel::TAG_CLEAR})
+    {
+        ui::CInputTextWidget* field = Panel()->GetField(CEditorPanel::TAG_MAX_STEPS);
+        ClickAt(test::CentreOf(field));
+        ASSERT_TRUE(field->IsFocused()) << button;
+        ClickButton(button);
+        ASSERT_TRUE(DialogOpen()) << button;
+        EXPECT_EQ(g_ConfirmWindow->GetMode(), CConfirmWindow::MODE_YES_NO) << button;
+        Answer(CConfirmWindow::BUTTON_NO);
+        EXPECT_FALSE(Panel()->HasFocusedField()) << button;
+        EXPECT_FALSE(field->GetCaret()->IsVisible()) << button;
+        KeyUp(CSceneMahjongEditor::KEY_G);
+        EXPECT_EQ(Board()->GetBrush()->GetType(), TILE_TYPE_GOLD) << button;
+        KeyUp(CSceneMahjongEditor::KEY_N);
+        EXPECT_EQ(Board()->GetBrush()->GetType(), TILE_TYPE_PLAIN) << button;
+    }
+    EXPECT_EQ(Board()->GetTileCount(), 8);
 }
 
 // ---- Coming and going

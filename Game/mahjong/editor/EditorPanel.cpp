@@ -130,6 +130,9 @@ void CEditorPanel::Init()
         {
             m_Buttons[i]->SetCallback([this](CButtonWidget* button, ui::CButtonWidget_EventType type)
                                       { OnButton(button, type); });
+            // The button takes the press and its release, which the fields never see: one would keep the
+            // caret and the brush keys, as after a press on the board.
+            m_Buttons[i]->AddEventListener(ui::EVENT_MOUSE_DOWN, 0, [this](const CEvent&) { UnfocusFields(); });
         }
     }
 
