@@ -4,12 +4,14 @@
 #include "AppLog.h"
 #include "Application.h"
 #include "Config.h"
+#include "FileSystem.h"
 #include "Localization.h"
 #include "Log.h"
 #include "PlayersManager.h"
 #include "ResourceManager.h"
 #include "SoundManager.h"
 #include "StringUtils.h"
+#include "TextureAtlases.h"
 #include "helpers/ActionCreate.h"
 #include "helpers/ActionQueue.h"
 #include "helpers/Actions.h"
@@ -56,6 +58,8 @@ namespace
 constexpr const char* SCENE_FILE = "xml/screens/mahjong/mahjong.xml";
 constexpr const char* BACKGROUND_FOLDER = "images/game/backgrounds/";
 constexpr const char* NO_CONTAINER_LINE = "Warning ! Scene mahjong game, tiles container can't find";
+// Its picture stands in for a pack without one of its own: the scratch level, a pack without art.
+constexpr int STAND_IN_BACKGROUND_PACK = 1;
 
 constexpr int TAG_PAUSE_BUTTON = 100;
 constexpr int TAG_SHUFFLE_BUTTON = 101;
@@ -119,6 +123,21 @@ void Fade(CBaseWidget* host, CBaseWidget* target, bool show, float seconds)
         queue->AddAction(new helpers::CHideAction(seconds, target, 0, -1.0f));
     }
     host->AddChild(queue);
+}
+
+// The pack's own picture, else the stand-in; empty when neither is there.
+std::string BackgroundFor(int pack)
+{
+    ZEL::CGameApplication& app = *ZEL::g_Application;
+    for (const int owner : {pack, STAND_IN_BACKGROUND_PACK})
+    {
+        const std::string path = BACKGROUND_FOLDER + std::to_string(owner) + ".jpg";
+        if (app.GetAtlases().Find(path) != nullptr || app.GetFileSystem().FileExists(path))
+        {
+            return path;
+        }
+    }
+    return {};
 }
 
 } // namespace
@@ -409,7 +428,13 @@ void CSceneMahjong::LoadLevel(int pack, int level, bool relaxed)
     m_Relaxed = relaxed;
     if (m_Background != nullptr)
     {
-        m_Background->SetTexture(BACKGROUND_FOLDER + std::to_string(pack) + ".jpg");
+        const std::string background = BackgroundFor(pack);
+        // Better none than the placeholder square.
+        m_Background->SetVisible(!background.empty());
+        if (!background.empty())
+        {
+            m_Background->SetTexture(background);
+        }
     }
     if (CMahjongPlayer* player = CurrentPlayer())
     {

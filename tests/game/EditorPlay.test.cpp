@@ -542,6 +542,76 @@ TEST_F(EditorPlay, ALevelSavedUnderNumbersTheGameNeverPlays_IsRefusedWithTheDial
     EXPECT_EQ(Board()->GetTileCount(), tiles);
 }
 
+TEST_F(EditorPlay, TheKeysAskBeforeWritingOverAnotherLevelAndRefuseAHalfTypedOne)
+{
+    StartEditor();
+    TypeInto(Panel()->GetField(CEditorPanel::TAG_PACK), L"1");
+    TypeInto(Panel()->GetField(CEditorPanel::TAG_LEVEL), L"1");
+    ClickButton(Panel(), CEditorPanel::TAG_LOAD);
+    Frames(2);
+    const int tiles = Board()->GetTileCount();
+    ASSERT_GT(tiles, 0) << "level 1-1 did not load";
+    const std::string shipped = test::ReadBytes(LevelOnDisk(6, 20));
+    ASSERT_FALSE(shipped.empty());
+
+    // F5 over the shipped 6-20: the question first, and No leaves the file as it was.
+    ReplaceField(CEditorPanel::TAG_PACK, L"6");
+    ReplaceField(CEditorPanel::TAG_LEVEL, L"20");
+    PressKey(CSceneMahjongEditor::KEY_F5);
+    ASSERT_TRUE(FramesUntil([&]() { return DialogOpen(); }, 30)) << "6-20 written over without a word";
+    EXPECT_EQ(DialogText(), L"Level 20 in pack 6 already exist. Rewrite it ?");
+    Frames(15);
+    Screenshot("editor_f5_overwrite_question.png");
+    Answer(CConfirmWindow::BUTTON_NO);
+    EXPECT_EQ(test::ReadBytes(LevelOnDisk(6, 20)), shipped);
+    Frames(5);
+    EXPECT_FALSE(DialogOpen());
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_EQ(Board()->GetTileCount(), tiles);
+
+    // Pack 9 with the level field empty is no level, not the scratch one.
+    ReplaceField(CEditorPanel::TAG_PACK, L"9");
+    ClearField(Panel()->GetField(CEditorPanel::TAG_LEVEL));
+    ASSERT_EQ(Panel()->GetLevel(), -1);
+    PressKey(CSceneMahjongEditor::KEY_F3);
+    ASSERT_TRUE(FramesUntil([&]() { return DialogOpen(); }, 30)) << "pack 9 played as the scratch level";
+    EXPECT_EQ(DialogText(), L"Pack must be from 1 to 6 and level from 1 to 20.");
+    Answer(CConfirmWindow::BUTTON_OK);
+    Frames(5);
+    EXPECT_FALSE(std::filesystem::exists(LevelOnDisk(-1, -1)));
+    ASSERT_NE(Editor(), nullptr);
+
+    // A press on Save takes the caret from Max steps: after the question, G is the brush's key again.
+    ReplaceField(CEditorPanel::TAG_PACK, L"6");
+    TypeInto(Panel()->GetField(CEditorPanel::TAG_LEVEL), L"20");
+    ui::CInputTextWidget* maxSteps = Panel()->GetField(CEditorPanel::TAG_MAX_STEPS);
+    const std::wstring typed = maxSteps->GetText();
+    ClickAt(CentreOf(maxSteps));
+    ASSERT_TRUE(maxSteps->IsFocused());
+    ClickButton(Panel(), CEditorPanel::TAG_SAVE);
+    Answer(CConfirmWindow::BUTTON_NO);
+    EXPECT_EQ(test::ReadBytes(LevelOnDisk(6, 20)), shipped);
+    EXPECT_FALSE(Panel()->HasFocusedField());
+    ASSERT_EQ(Board()->GetBrush()->GetType(), TILE_TYPE_PLAIN);
+    TypeLetter(CSceneMahjongEditor::KEY_G, L'g');
+    EXPECT_EQ(Board()->GetBrush()->GetType(), TILE_TYPE_GOLD);
+    EXPECT_EQ(Panel()->GetTilePreview()->GetType(), TILE_TYPE_GOLD);
+    EXPECT_EQ(maxSteps->GetText(), typed);
+
+    // The scratch level plays on a shipped background.
+    ClearField(Panel()->GetField(CEditorPanel::TAG_PACK));
+    ClearField(Panel()->GetField(CEditorPanel::TAG_LEVEL));
+    PressKey(CSceneMahjongEditor::KEY_F3);
+    Answer(CConfirmWindow::BUTTON_NO);
+    ASSERT_TRUE(FramesUntil([&]() { return Game() != nullptr; }, 30)) << "the level never came";
+    auto* background = dynamic_cast<ui::CImageWidget*>(Game()->GetChildByTag(200, true));
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(background->GetTexturePath(), "images/game/backgrounds/1.jpg");
+    EXPECT_GT(background->GetSize().x, 32.0f);
+    Frames(60);
+    Screenshot("editor_scratch_level_background.png");
+}
+
 TEST_F(EditorPlay, LettersTypedIntoAToolbarField_LeaveTheBrushAsItWas)
 {
     StartEditor();
@@ -652,8 +722,9 @@ TEST_F(EditorPlay, TheTestersCountField_TakesTheCaretFromTheToolbar)
 {
     StartEditor();
     LayDealableRow();
-    TypeInto(Panel()->GetField(CEditorPanel::TAG_LEVEL), L"3");
-    ASSERT_TRUE(Panel()->GetField(CEditorPanel::TAG_LEVEL)->IsFocused());
+    // The scratch level: a level number alone would be refused.
+    TypeInto(Panel()->GetField(CEditorPanel::TAG_DISTANCE), L"3");
+    ASSERT_TRUE(Panel()->GetField(CEditorPanel::TAG_DISTANCE)->IsFocused());
     PressKey(CSceneMahjongEditor::KEY_F6);
     ASSERT_TRUE(
         FramesUntil([&]() { return g_TestLevelWindow != nullptr && g_TestLevelWindow->IsOpen(); }, 30));
@@ -666,17 +737,17 @@ TEST_F(EditorPlay, TheTestersCountField_TakesTheCaretFromTheToolbar)
     Frames(60);
     EXPECT_TRUE(plays->IsFocused());
     EXPECT_EQ(plays->GetText(), L"5");
-    ui::CInputTextWidget* level = Panel()->GetField(CEditorPanel::TAG_LEVEL);
-    EXPECT_FALSE(level->IsFocused());
-    EXPECT_FALSE(level->GetCaret()->IsVisible());
-    EXPECT_EQ(level->GetText(), L"3");
+    ui::CInputTextWidget* distance = Panel()->GetField(CEditorPanel::TAG_DISTANCE);
+    EXPECT_FALSE(distance->IsFocused());
+    EXPECT_FALSE(distance->GetCaret()->IsVisible());
+    EXPECT_EQ(distance->GetText(), L"3");
     Screenshot("editor_tester_caret.png");
 }
 
 TEST_F(EditorPlay, F5_ReportsWhatTheGamesDealDoes)
 {
     StartEditor();
-    // At distance 500 the game cannot finish this layout's deal; with every tile on one spot it could.
+    // At distance 500 this layout's deal strands its last tiles when taken in list order.
     TypeInto(Panel()->GetField(CEditorPanel::TAG_PACK), L"2");
     TypeInto(Panel()->GetField(CEditorPanel::TAG_LEVEL), L"4");
     ClickButton(Panel(), CEditorPanel::TAG_LOAD);

@@ -152,33 +152,125 @@ TEST_F(EditorSceneTest, F3WithEmptyFields_SavesTheScratchFileAndEscPlaysItInNorm
     EXPECT_EQ(g_SceneMahjongEditor, nullptr);
 }
 
-TEST_F(EditorSceneTest, F3WithPackAndLevel_ReplacesTheFileSilentlyAndYesPlaysRelaxed)
+TEST_F(EditorSceneTest, SaveKeys_AskBeforeWritingOverALevelTheEditorNeitherLoadedNorSaved)
 {
-    WriteLevel(2, 5, {Obj(0, 0, 0, 3, 0), Obj(4, 0, 0, 3, 0)});
-    LayRow(GOOD_ROW, 2);
-    SetField(CEditorPanel::TAG_PACK, L"2");
-    SetField(CEditorPanel::TAG_LEVEL, L"5");
+    std::vector<SLevelObject> row;
+    for (size_t i = 0; i < GOOD_ROW.size(); ++i)
+    {
+        row.push_back(Obj(static_cast<int>(i) * 3, 0, 0, i < 2 ? TILE_TYPE_GOLD : 1, GOOD_ROW[i]));
+    }
+    WriteLevel(1, 1, row);
+    WriteLevel(6, 20, {Obj(0, 4, 0, 3, 0), Obj(4, 4, 0, 3, 0), Obj(8, 4, 0, 1, 0), Obj(12, 4, 0, 1, 0)});
+    const std::string other = test::ReadBytes(LevelOnDisk(6, 20));
+    SetField(CEditorPanel::TAG_PACK, L"1");
+    SetField(CEditorPanel::TAG_LEVEL, L"1");
+    ClickButton(CEditorPanel::TAG_LOAD);
+    ASSERT_FALSE(DialogOpen());
+    ASSERT_EQ(Board()->GetTileCount(), 8);
+
+    // Another level that exists: the toolbar's question, and No writes nothing and does nothing else.
+    for (const int key :
+         {CSceneMahjongEditor::KEY_F3, CSceneMahjongEditor::KEY_F5, CSceneMahjongEditor::KEY_F6})
+    {
+        SetField(CEditorPanel::TAG_PACK, L"6");
+        SetField(CEditorPanel::TAG_LEVEL, L"20");
+        test::CConsoleCapture capture;
+        EXPECT_EQ(KeyUp(key), ui::RC_STOP);
+        ASSERT_TRUE(DialogOpen()) << key;
+        EXPECT_EQ(DialogTitle(), L"Error!");
+        EXPECT_EQ(DialogText(), L"Level 20 in pack 6 already exist. Rewrite it ?");
+        EXPECT_EQ(g_ConfirmWindow->GetMode(), CConfirmWindow::MODE_YES_NO);
+        Answer(CConfirmWindow::BUTTON_NO);
+        EXPECT_EQ(test::ReadBytes(LevelOnDisk(6, 20)), other) << key;
+        ASSERT_EQ(Current(), m_Editor) << key;
+        EXPECT_FALSE(DialogOpen()) << key;
+        EXPECT_FALSE(m_Editor->IsPlayRequested()) << key;
+        EXPECT_TRUE(g_TestLevelWindow == nullptr || !g_TestLevelWindow->IsOpen()) << key;
+        EXPECT_FALSE(capture.Contains("Pair to win")) << key;
+    }
+
+    // The level it loaded is written at once.
+    SetField(CEditorPanel::TAG_PACK, L"1");
+    SetField(CEditorPanel::TAG_LEVEL, L"1");
+    {
+        test::CConsoleCapture capture;
+        KeyUp(CSceneMahjongEditor::KEY_F5);
+        EXPECT_FALSE(DialogOpen());
+        EXPECT_TRUE(capture.Contains("Pair to win"));
+    }
+
+    // Yes writes and goes on as the key does; the level is then the one it saved last, written at once.
+    SetField(CEditorPanel::TAG_PACK, L"6");
+    SetField(CEditorPanel::TAG_LEVEL, L"20");
     SetField(CEditorPanel::TAG_DISTANCE, L"40");
-    KeyUp(CSceneMahjongEditor::KEY_F3);
-    const SLevelData saved = ReadBack(2, 5);
+    KeyUp(CSceneMahjongEditor::KEY_F6);
+    ASSERT_TRUE(DialogOpen());
+    Answer(CConfirmWindow::BUTTON_YES);
+    SLevelData saved = ReadBack(6, 20);
     EXPECT_EQ(saved.objects.size(), 8u);
     EXPECT_EQ(saved.distance, 40);
-    EXPECT_EQ(saved.minStepTask, -1);
-    EXPECT_EQ(saved.maxStepTask, -1);
+    ASSERT_NE(g_TestLevelWindow, nullptr);
+    EXPECT_TRUE(g_TestLevelWindow->IsOpen());
+    EXPECT_EQ(g_TestLevelWindow->GetPack(), 6);
+    EXPECT_EQ(g_TestLevelWindow->GetLevel(), 20);
+    Escape();
+    ASSERT_FALSE(g_TestLevelWindow->IsOpen());
+    {
+        test::CConsoleCapture capture;
+        KeyUp(CSceneMahjongEditor::KEY_F5);
+        EXPECT_FALSE(DialogOpen());
+        EXPECT_TRUE(capture.Contains("Pair to win"));
+    }
+    KeyUp(CSceneMahjongEditor::KEY_F3);
+    ASSERT_TRUE(DialogOpen());
+    EXPECT_EQ(DialogText(), L"Do you want play with relax mode?");
     Answer(CConfirmWindow::BUTTON_YES);
     Run(FRAME * 2);
     auto* game = dynamic_cast<CSceneMahjong*>(Current());
     ASSERT_NE(game, nullptr);
     EXPECT_TRUE(game->IsRelaxed());
-    EXPECT_EQ(game->GetPack(), 2);
-    EXPECT_EQ(game->GetLevel(), 5);
+    EXPECT_EQ(game->GetPack(), 6);
+    EXPECT_EQ(game->GetLevel(), 20);
     EXPECT_EQ(game->GetBoard().GetTileCount(), 8);
+}
+
+TEST_F(EditorSceneTest, ALevelWithoutABackgroundOfItsOwn_PlaysOnAShippedOne)
+{
+    test::CopyShipped(m_App, {"images/game/backgrounds/1.jpg", "images/game/backgrounds/2.jpg"});
+    LayRow(GOOD_ROW, 2);
+    // The scratch level, played from the editor.
+    KeyUp(CSceneMahjongEditor::KEY_F3);
+    Escape();
+    Run(FRAME * 2);
+    auto* game = dynamic_cast<CSceneMahjong*>(Current());
+    ASSERT_NE(game, nullptr);
+    struct SCase
+    {
+        int pack;
+        const char* background;
+    };
+    // Pack 7 is one the game plays, without art of its own.
+    for (const SCase c : {SCase{-1, "images/game/backgrounds/1.jpg"}, SCase{7, "images/game/backgrounds/1.jpg"},
+                          SCase{2, "images/game/backgrounds/2.jpg"}})
+    {
+        if (c.pack != -1)
+        {
+            WriteLevel(c.pack, 1, {Obj(0, 0, 0, 3, 0), Obj(4, 0, 0, 3, 0)});
+            game->LoadLevel(c.pack, 1, false);
+        }
+        auto* background = dynamic_cast<ui::CImageWidget*>(game->GetChildByTag(200, true));
+        ASSERT_NE(background, nullptr);
+        EXPECT_EQ(background->GetTexturePath(), c.background) << c.pack;
+        EXPECT_TRUE(background->IsVisible()) << c.pack;
+        // Not the 32 x 32 placeholder.
+        EXPECT_GT(background->GetSize().x, 32.0f) << c.pack;
+    }
 }
 
 TEST_F(EditorSceneTest, F5_DealsTheSavedLevelAsTheGameDealsItAndLeavesTheGameAndItsWindowsAlone)
 {
-    // A shipped layout whose deal at distance 500 cannot finish in the game's geometry, though it can
-    // with every tile on one spot.
+    // A shipped layout whose deal at distance 500 strands its last tiles when the rest is taken in list
+    // order, and clears when it is taken from the top floor down.
     test::CopyShipped(m_App, {"xml/levels/2/4.xml"}, {});
     Lay(ReadBack(2, 4).objects);
     SetField(CEditorPanel::TAG_DISTANCE, L"500");

@@ -81,6 +81,23 @@ TEST_F(EditorSceneTest, LevelNumbersTheGameNeverPlays_AreRefusedWithTheDialogAnd
             EXPECT_TRUE(g_TestLevelWindow == nullptr || !g_TestLevelWindow->IsOpen());
         }
     }
+    // Pack and level both empty make the scratch level; only one of them is no level at all.
+    for (const SCase& c : {SCase{L"9", L""}, SCase{L"3", L""}, SCase{L"", L"4"}})
+    {
+        for (const int key :
+             {CSceneMahjongEditor::KEY_F3, CSceneMahjongEditor::KEY_F5, CSceneMahjongEditor::KEY_F6})
+        {
+            SetField(CEditorPanel::TAG_PACK, c.pack);
+            SetField(CEditorPanel::TAG_LEVEL, c.level);
+            KeyUp(key);
+            ASSERT_TRUE(DialogOpen()) << c.pack << " " << c.level << " " << key;
+            EXPECT_EQ(DialogText(), L"Pack must be from 1 to 8 and level from 1 to 20.");
+            Answer(CConfirmWindow::BUTTON_OK);
+            EXPECT_FALSE(std::filesystem::exists(LevelOnDisk(-1, -1))) << c.pack << " " << c.level << " " << key;
+            EXPECT_FALSE(m_Editor->IsPlayRequested());
+            EXPECT_TRUE(g_TestLevelWindow == nullptr || !g_TestLevelWindow->IsOpen());
+        }
+    }
     // The edges themselves are levels of the game.
     for (const SCase& c : {SCase{L"8", L"20"}, SCase{L"1", L"1"}})
     {

@@ -421,7 +421,8 @@ bool CEditorGrid::SaveLevel(int pack, int level, int distance, int minSteps, int
         return false;
     }
     // A document cached before the save would be what the next load, play or test reads.
-    ZEL::g_Application->GetResourceManager().Forget(LevelFilePath(pack, level));
+    m_OwnFile = LevelFilePath(pack, level);
+    ZEL::g_Application->GetResourceManager().Forget(m_OwnFile);
     return true;
 }
 
@@ -429,7 +430,7 @@ void CEditorGrid::LoadLevel(int pack, int level)
 {
     Clear();
     SLevelData data;
-    ReadLevelFile(pack, level, &data, -1);
+    m_OwnFile = ReadLevelFile(pack, level, &data, -1) ? LevelFilePath(pack, level) : std::string();
     if (pack != -1 && level != -1 && m_Panel != nullptr)
     {
         m_Panel->ShowLevelFields(pack, level, data.distance, data.minStepTask, data.maxStepTask);

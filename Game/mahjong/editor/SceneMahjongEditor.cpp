@@ -124,8 +124,6 @@ ReturnCodes CSceneMahjongEditor::OnKeyUp(int key)
     {
         return walk;
     }
-    int pack = -1;
-    int level = -1;
     switch (key)
     {
     case KEY_G:
@@ -141,53 +139,56 @@ ReturnCodes CSceneMahjongEditor::OnKeyUp(int key)
         SetBrushSuit(SUIT_NONE);
         return walk;
     case KEY_F3:
-        if (SaveForKeys(&pack, &level))
-        {
-            AskRelaxedMode();
-        }
+        SaveForKeys([this](int, int) { AskRelaxedMode(); });
         return ui::RC_STOP;
     case KEY_F5:
-        if (SaveForKeys(&pack, &level))
-        {
-            DryRunDeal(pack, level);
-        }
+        SaveForKeys([this](int pack, int level) { DryRunDeal(pack, level); });
         return ui::RC_STOP;
     case KEY_F6:
-        if (SaveForKeys(&pack, &level))
-        {
-            OpenTestWindow(pack, level);
-        }
+        SaveForKeys([this](int pack, int level) { OpenTestWindow(pack, level); });
         return ui::RC_STOP;
     default:
         return walk;
     }
 }
 
-bool CSceneMahjongEditor::SaveForKeys(int* pack, int* level)
+void CSceneMahjongEditor::SaveForKeys(const std::function<void(int pack, int level)>& then)
 {
     // A Shift line is only a preview: it is neither checked nor saved.
     m_Board->ClearPreview();
     if (!Validate())
     {
-        return false;
+        return;
     }
-    *pack = m_Panel->GetPack();
-    *level = m_Panel->GetLevel();
-    // Without a pack or a level it is the scratch level; otherwise one the game can reach.
-    if (*pack != -1 && *level != -1 && !IsPlayableLevel(*pack, *level))
+    const int pack = m_Panel->GetPack();
+    const int level = m_Panel->GetLevel();
+    // Without a pack and a level it is the scratch level; a pack or a level alone is none of the game's.
+    const bool scratch = pack == -1 && level == -1;
+    if (!scratch && !IsPlayableLevel(pack, level))
     {
         ShowLevelNumberError();
-        return false;
+        return;
     }
     const int distance = m_Panel->GetDistance();
     const int minSteps = m_Panel->GetMinSteps();
     const int maxSteps = m_Panel->GetMaxSteps();
-    if (!m_Board->SaveLevel(*pack, *level, distance, minSteps, maxSteps))
+    auto save = [this, pack, level, distance, minSteps, maxSteps, then]()
     {
-        ShowSaveError();
-        return false;
+        if (!m_Board->SaveLevel(pack, level, distance, minSteps, maxSteps))
+        {
+            ShowSaveError();
+            return;
+        }
+        then(pack, level);
+    };
+    // The scratch file and the level in hand are written at once, so trying a level out asks nothing.
+    const std::string file = LevelFilePath(pack, level);
+    if (!scratch && file != m_Board->GetOwnFile() && ZEL::g_Application->GetFileSystem().FileExists(file))
+    {
+        AskOverwrite(pack, level, std::move(save));
+        return;
     }
-    return true;
+    save();
 }
 
 void CSceneMahjongEditor::DryRunDeal(int pack, int level)
@@ -348,9 +349,14 @@ void CSceneMahjongEditor::AskDiscardProgress()
 
 void CSceneMahjongEditor::ConfirmOverwrite(int pack, int level)
 {
-    ShowDialog(
-        ERROR_TITLE, L"Level " + Wide(level) + L" in pack " + Wide(pack) + L" already exist. Rewrite it ?",
-        CConfirmWindow::MODE_YES_NO, [this]() { OnOverwriteConfirmed(); }, nullptr);
+    AskOverwrite(pack, level, [this]() { OnOverwriteConfirmed(); });
+}
+
+void CSceneMahjongEditor::AskOverwrite(int pack, int level, std::function<void()> onYes)
+{
+    ShowDialog(ERROR_TITLE,
+               L"Level " + Wide(level) + L" in pack " + Wide(pack) + L" already exist. Rewrite it ?",
+               CConfirmWindow::MODE_YES_NO, std::move(onYes), nullptr);
 }
 
 void CSceneMahjongEditor::AskRelaxedMode()

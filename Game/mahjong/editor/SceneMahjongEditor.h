@@ -77,8 +77,10 @@ public:
     bool IsRelaxed() const { return m_Relaxed; }
 
 private:
-    // Clears a Shift line, checks, and saves what the fields say; false after any dialog.
-    bool SaveForKeys(int* pack, int* level);
+    // Clears a Shift line, checks, saves what the fields say and then goes on with the saved pack and
+    // level. A level file of someone else's that exists is written only after the overwrite question's yes.
+    void SaveForKeys(const std::function<void(int pack, int level)>& then);
+    void AskOverwrite(int pack, int level, std::function<void()> onYes);
     // The deal builder on the saved level as a mahjong scene places it, for its console report; no scene or
     // shared window is touched.
     void DryRunDeal(int pack, int level);
