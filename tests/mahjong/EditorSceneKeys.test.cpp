@@ -250,8 +250,9 @@ TEST_F(EditorSceneTest, ALevelWithoutABackgroundOfItsOwn_PlaysOnAShippedOne)
         const char* background;
     };
     // Pack 7 is one the game plays, without art of its own.
-    for (const SCase c : {SCase{-1, "images/game/backgrounds/1.jpg"}, SCase{7, "images/game/backgrounds/1.jpg"},
-                          SCase{2, "images/game/backgrounds/2.jpg"}})
+    for (const SCase c :
+         {SCase{-1, "images/game/backgrounds/1.jpg"}, SCase{7, "images/game/backgrounds/1.jpg"},
+          SCase{2, "images/game/backgrounds/2.jpg"}})
     {
         if (c.pack != -1)
         {

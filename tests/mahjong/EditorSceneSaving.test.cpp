@@ -93,7 +93,8 @@ TEST_F(EditorSceneTest, LevelNumbersTheGameNeverPlays_AreRefusedWithTheDialogAnd
             ASSERT_TRUE(DialogOpen()) << c.pack << " " << c.level << " " << key;
             EXPECT_EQ(DialogText(), L"Pack must be from 1 to 8 and level from 1 to 20.");
             Answer(CConfirmWindow::BUTTON_OK);
-            EXPECT_FALSE(std::filesystem::exists(LevelOnDisk(-1, -1))) << c.pack << " " << c.level << " " << key;
+            EXPECT_FALSE(std::filesystem::exists(LevelOnDisk(-1, -1)))
+                << c.pack << " " << c.level << " " << key;
             EXPECT_FALSE(m_Editor->IsPlayRequested());
             EXPECT_TRUE(g_TestLevelWindow == nullptr || !g_TestLevelWindow->IsOpen());
         }

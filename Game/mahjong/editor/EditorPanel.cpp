@@ -132,7 +132,8 @@ void CEditorPanel::Init()
                                       { OnButton(button, type); });
             // The button takes the press and its release, which the fields never see: one would keep the
             // caret and the brush keys, as after a press on the board.
-            m_Buttons[i]->AddEventListener(ui::EVENT_MOUSE_DOWN, 0, [this](const CEvent&) { UnfocusFields(); });
+            m_Buttons[i]->AddEventListener(ui::EVENT_MOUSE_DOWN, 0,
+                                           [this](const CEvent&) { UnfocusFields(); });
         }
     }
 
