@@ -22,23 +22,18 @@
 namespace
 {
 
-// Keeps the builder's lines off the screen and notes whether the remaining pass failed.
+// Keeps the builder's lines off the screen.
 class CQuietConsole : public ZEL::CScopedConsoleSink
 {
 public:
-    void Write(int /*colour*/, const std::string& text) override
-    {
-        restFailed = restFailed || text.find("Can't build remaining tiles") != std::string::npos;
-    }
-
-    bool restFailed = false;
+    void Write(int /*colour*/, const std::string& /*text*/) override {}
 };
 
 struct STally
 {
     int redeals = 0;
     int random = 0;
-    // Solved although the remaining pass failed first.
+    // Solved by the top-floor-first pass after the first pass failed.
     int rescued = 0;
     int levelDealsRandom = 0;
     // Plays that met a board without a free pair before the last gold tile.
@@ -75,7 +70,7 @@ uint32_t StepSeed(int pack, int level, uint32_t seed, int step, bool redeal)
 // One level, one seed: the level's deal, played by the hint as a player might, with a shuffle of a copy of
 // the board after every pair while gold is left. The play goes on from the board before the shuffle.
 void PlayLevel(int pack, int level, const SLevelData& data, const SBoardGeometry& geometry, uint32_t seed,
-               CQuietConsole* console, STally* tally, int* levelRandom)
+               STally* tally, int* levelRandom)
 {
     CBoard board;
     for (const SLevelObject& object : data.objects)
@@ -109,7 +104,6 @@ void PlayLevel(int pack, int level, const SLevelData& data, const SBoardGeometry
         }
         CBoard shuffled = board;
         ZEL::SeedRandom(StepSeed(pack, level, seed, step, true));
-        console->restFailed = false;
         CPathBuilder redealer;
         const EDealResult result = redealer.Build(distance, false, shuffled, false, false);
         ZEL::SeedRandom(StepSeed(pack, level, seed, step, false));
@@ -119,7 +113,7 @@ void PlayLevel(int pack, int level, const SLevelData& data, const SBoardGeometry
             ++tally->random;
             ++*levelRandom;
         }
-        else if (console->restFailed)
+        else if (redealer.IsRestTopFirst())
         {
             ++tally->rescued;
         }
@@ -196,7 +190,7 @@ int main(int argc, char** argv)
     }
     packs /= levelsInPack;
 
-    CQuietConsole console;
+    CQuietConsole quiet;
     STally tally;
     std::printf("%-6s %8s %7s\n", "level", "redeals", "random");
     for (int pack = 1; pack <= packs; ++pack)
@@ -216,15 +210,14 @@ int main(int argc, char** argv)
             int levelRandom = 0;
             for (int seed = 1; seed <= seeds; ++seed)
             {
-                PlayLevel(pack, level, data, geometry, static_cast<uint32_t>(seed), &console, &tally,
-                          &levelRandom);
+                PlayLevel(pack, level, data, geometry, static_cast<uint32_t>(seed), &tally, &levelRandom);
             }
             std::printf("%d/%-4d %8d %7d\n", pack, level, tally.redeals - before, levelRandom);
         }
     }
     std::printf("mid-game re-deals with gold left: %d\n", tally.redeals);
     std::printf("random last resorts: %d\n", tally.random);
-    std::printf("solved after the remaining pass failed: %d\n", tally.rescued);
+    std::printf("solved top floor first after the first pass failed: %d\n", tally.rescued);
     std::printf("level deals that went random: %d\n", tally.levelDealsRandom);
     std::printf("plays stuck without a free pair: %d\n", tally.stuckPlays);
     std::printf("digest of the re-deals the first passes solved: %016llx\n",
