@@ -15,7 +15,8 @@ public:
     // Desktop size and, unless one is set already, the resource directory; false, with one error line
     // naming every folder tried, when there is none.
     bool Init();
-    // Fits the design screen into a window of the given pixel size; writes the design size into it.
+    // Fits the design screen into a window of the given pixel size; writes the design size into it. A window
+    // wider than 16:9 shows no more than the 16:9 picture (1366 x 768 design units), with bands beside it.
     void FitScreen(Vector& windowSize);
 
     // The visible design size: the size every full-screen layout uses.

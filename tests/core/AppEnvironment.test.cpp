@@ -71,9 +71,15 @@ TEST_P(ScreenFit, PointerBelowTheScreenIsClampedToItsEdge)
 INSTANTIATE_TEST_SUITE_P(
     Windows, ScreenFit,
     ::testing::Values(FitCase{"Wide1920x1080", 1920, 1080, 1.40625f, 1.40625f, 1365.33f, 768, -240, 0},
+                      FitCase{"Wide1366x768", 1366, 768, 1, 1, 1366, 768, -171, 0},
                       FitCase{"FiveByFour1280x1024", 1280, 1024, 1.25f, 1.33333f, 1024, 768, 0, 0},
                       FitCase{"Square800x800", 800, 800, 0.78125f, 0.78125f, 1024, 768, 0, -100},
-                      FitCase{"Design1024x768", 1024, 768, 1, 1, 1024, 768, 0, 0}),
+                      FitCase{"Design1024x768", 1024, 768, 1, 1, 1024, 768, 0, 0},
+                      FitCase{"FourByThree1600x1200", 1600, 1200, 1.5625f, 1.5625f, 1024, 768, 0, 0},
+                      // Beyond 16:9 the screens show their 16:9 picture, with bands left and right.
+                      FitCase{"Wider1511x433", 1511, 433, 0.563802f, 0.563802f, 1366, 768, -466.83f, 0},
+                      FitCase{"Wider2560x1080", 2560, 1080, 1.40625f, 1.40625f, 1366, 768, -560, 0},
+                      FitCase{"Wider3840x1080", 3840, 1080, 1.40625f, 1.40625f, 1366, 768, -1200, 0}),
     [](const ::testing::TestParamInfo<FitCase>& info) { return std::string(info.param.name); });
 
 struct UnusableSizeCase
@@ -126,6 +132,52 @@ TEST(PointerConversion, WideWindowEdgesMapBeyondTheDesignWidth)
     EXPECT_NEAR(input.GetMouseX(), -1365.33f / 2.0f, 0.05);
     EXPECT_NEAR(input.GetMouseY(), -384.0f, 0.05);
 }
+
+struct BandCase
+{
+    const char* name;
+    float width, height;
+};
+
+class PointerOnABand : public ::testing::TestWithParam<BandCase>
+{
+protected:
+    test::CTestApp m_App;
+};
+
+// The picture's edge is where a button at the screen's edge stands; a pointer on the band beside it must not
+// reach that button.
+TEST_P(PointerOnABand, MapsOutsideThePicture)
+{
+    const BandCase& c = GetParam();
+    Vector size(c.width, c.height, 0.0f);
+    const CAppEnvironment& env = m_App.App().GetEnvironment();
+    m_App.App().GetEnvironment().FitScreen(size);
+    CInputState& input = m_App.App().GetInputState();
+    // The masked picture the layouts use, and where it stands in the window.
+    ASSERT_FLOAT_EQ(env.GetScreenSize().x, 1366.0f);
+    const float pictureLeft = c.width / 2.0f - env.GetScreenSize().x / 2.0f * env.GetScale().x;
+
+    input.SetMousePosition(pictureLeft, c.height / 2.0f, true);
+    EXPECT_NEAR(input.GetMouseX(), -683.0f, 0.01f) << "the picture's left edge";
+    input.SetMousePosition(c.width - pictureLeft, c.height / 2.0f, true);
+    EXPECT_NEAR(input.GetMouseX(), 683.0f, 0.01f) << "the picture's right edge";
+
+    input.SetMousePosition(pictureLeft - 2.0f, 0.0f, true);
+    EXPECT_LT(input.GetMouseX(), -683.0f) << "just left of the picture";
+    input.SetMousePosition(0.0f, c.height - 1.0f, true);
+    EXPECT_LT(input.GetMouseX(), -683.0f) << "the window's left edge";
+    input.SetMousePosition(c.width - 1.0f, 0.0f, true);
+    EXPECT_GT(input.GetMouseX(), 683.0f) << "the window's right edge";
+    EXPECT_FLOAT_EQ(input.GetMouseY(), -384.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(WiderThanSixteenByNine, PointerOnABand,
+                         ::testing::Values(BandCase{"W1511x433", 1511, 433},
+                                           BandCase{"W2560x1080", 2560, 1080},
+                                           BandCase{"W3840x1080", 3840, 1080}),
+                         [](const ::testing::TestParamInfo<BandCase>& info)
+                         { return std::string(info.param.name); });
 
 TEST(PointerConversion, WithoutConversionThePixelsAreStored)
 {

@@ -342,6 +342,44 @@ TEST_F(SdlWindowTest, PollEvent_WindowEvents)
     EXPECT_EQ(event.type, SPlatformEvent::QUIT);
 }
 
+TEST_F(SdlWindowTest, SetMinimumSize_EnlargesTheWindowAndEverySmallerSizeAskedFor)
+{
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(window, nullptr);
+    m_Window->SetMinimumSize(576, 432);
+    int minimumWidth = 0;
+    int minimumHeight = 0;
+    SDL_GetWindowMinimumSize(window, &minimumWidth, &minimumHeight);
+    EXPECT_EQ(minimumWidth, 576) << "the window manager reads the minimum from the window";
+    EXPECT_EQ(minimumHeight, 432);
+    ZEL::platform::SSize drawable = m_Window->GetDrawableSize();
+    EXPECT_EQ(drawable.width, 576) << "the 320 x 200 window grows to the minimum";
+    EXPECT_EQ(drawable.height, 432);
+
+    const struct
+    {
+        int width, height;
+        int givenWidth, givenHeight;
+    } cases[] = {{300, 200, 576, 432}, {1511, 300, 1511, 432}, {500, 900, 576, 900}, {1511, 433, 1511, 433}};
+    for (const auto& size : cases)
+    {
+        m_Window->SetFullscreen(false, size.width, size.height);
+        drawable = m_Window->GetDrawableSize();
+        EXPECT_EQ(drawable.width, size.givenWidth) << size.width << " x " << size.height;
+        EXPECT_EQ(drawable.height, size.givenHeight) << size.width << " x " << size.height;
+    }
+}
+
+TEST_F(SdlWindowTest, Create_IsNoSmallerThanAMinimumSetBefore)
+{
+    std::unique_ptr<ZEL::platform::IPlatformWindow> window = ZEL::platform::CreatePlatformWindow();
+    window->SetMinimumSize(576, 432);
+    ASSERT_TRUE(window->Create("Small", 100, 100)) << window->LastError();
+    const ZEL::platform::SSize drawable = window->GetDrawableSize();
+    EXPECT_EQ(drawable.width, 576);
+    EXPECT_EQ(drawable.height, 432);
+}
+
 // ---- Full screen on an X server without a window manager (a bare X session, a kiosk)
 
 constexpr int SCREEN_WIDTH = 1600;
@@ -600,6 +638,72 @@ TEST_F(SdlWindowUnderAWindowManager, IconAndClassReachTheDesktop)
 TEST(SdlWindowWithAWindowManager, MaximiseIconClassAndFramesUnderOpenbox)
 {
     ZEL::test::RunOnOwnXServer(1920, 1080, true, WM_SERVER_VARIABLE, "SdlWindowUnderAWindowManager.*", 3);
+}
+
+// Handles the window's events, as the main loop would, until the condition holds: only CTest's limit ends a
+// wait for what never comes.
+void HandleEventsUntilItHolds(ZEL::COperatingSystem& os, const std::function<bool()>& holds)
+{
+    while (!holds())
+    {
+        SPlatformEvent event;
+        while (os.GetPlatformWindow().PollEvent(event))
+        {
+            os.HandleEvent(event);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+class SdlWindowMinimumUnderAWindowManager : public SdlWindowUnderAWindowManager
+{
+};
+
+TEST_F(SdlWindowMinimumUnderAWindowManager, TheWindowCannotBeMadeSmallerThanItsMinimum)
+{
+    // A windowed size below the minimum, as a configuration could give.
+    Application().m_WindowSize = ZEL::Vector(400.0f, 300.0f, 0.0f);
+    ASSERT_TRUE(ZEL::test::OpenRealWindow(Application(), 400, 300));
+    m_Window = SDL_GL_GetCurrentWindow();
+    ASSERT_TRUE(OS().CreateAppWindow());
+    Application().SetFullscreen(false);
+    SettleEvents(OS());
+    const ZEL::CAppEnvironment& environment = Application().GetEnvironment();
+    ZEL::test::SX11Window shown = ZEL::test::ReadX11Window(m_Window);
+    EXPECT_EQ(shown.minWidth, 576) << "the window manager is told the minimum";
+    EXPECT_EQ(shown.minHeight, 432);
+    EXPECT_EQ(shown.width, 576);
+    EXPECT_EQ(shown.height, 432);
+    EXPECT_EQ(environment.GetWindowSize(), ZEL::Vector(576.0f, 432.0f, 0.0f));
+
+    // Shrunk from outside, as xdotool asks or a user drags the corner; the move in the same request shows
+    // when the window manager has dealt with it.
+    const int startX = shown.x;
+    ASSERT_TRUE(ZEL::test::RequestGeometry(m_Window, 40, 40, 300, 200));
+    HandleEventsUntilItHolds(OS(), [&]() { return ZEL::test::ReadX11Window(m_Window).x != startX; });
+    SettleEvents(OS());
+    shown = ZEL::test::ReadX11Window(m_Window);
+    EXPECT_EQ(shown.width, 576) << "shrunk below its minimum";
+    EXPECT_EQ(shown.height, 432);
+    EXPECT_EQ(environment.GetWindowSize(), ZEL::Vector(576.0f, 432.0f, 0.0f));
+
+    // Wider than 16:9 just above the minimum's height: the 16:9 picture, with bands beside it.
+    ASSERT_TRUE(ZEL::test::RequestGeometry(m_Window, 60, 60, 1511, 433));
+    HandleEventsUntilItHolds(OS(), [&]()
+                             { return environment.GetWindowSize() == ZEL::Vector(1511.0f, 433.0f, 0.0f); });
+    EXPECT_FLOAT_EQ(environment.GetScreenSize().x, 1366.0f);
+
+    // Full screen goes by the screen alone.
+    Application().SetFullscreen(true);
+    HandleEventsUntilItHolds(OS(), [&]() { return ZEL::test::ReadX11Window(m_Window).width == 1920; });
+    SettleEvents(OS());
+    EXPECT_EQ(environment.GetWindowSize(), ZEL::Vector(1920.0f, 1080.0f, 0.0f));
+}
+
+TEST(SdlWindowWithAWindowManager, TheMinimumSizeHoldsUnderOpenbox)
+{
+    ZEL::test::RunOnOwnXServer(1920, 1080, true, WM_SERVER_VARIABLE, "SdlWindowMinimumUnderAWindowManager.*",
+                               1);
 }
 
 } // namespace

@@ -42,6 +42,15 @@ SX11Window ReadX11Window(SDL_Window* window)
         facts.found = true;
         facts.width = attributes.width;
         facts.height = attributes.height;
+        Window child = 0;
+        XTranslateCoordinates(display, xwindow, DefaultRootWindow(display), 0, 0, &facts.x, &facts.y, &child);
+    }
+    XSizeHints sizeHints{};
+    long supplied = 0;
+    if (XGetWMNormalHints(display, xwindow, &sizeHints, &supplied) != 0 && (sizeHints.flags & PMinSize) != 0)
+    {
+        facts.minWidth = sizeHints.min_width;
+        facts.minHeight = sizeHints.min_height;
     }
     XClassHint hint{};
     if (XGetClassHint(display, xwindow, &hint) != 0)
@@ -118,6 +127,19 @@ bool RequestMaximise(SDL_Window* window)
     event.xclient.data.l[3] = 2; // from a pager or the user's own action
     XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
                &event);
+    XCloseDisplay(display);
+    return true;
+}
+
+bool RequestGeometry(SDL_Window* window, int x, int y, int width, int height)
+{
+    const Window xwindow = X11Id(window);
+    Display* display = xwindow != 0 ? XOpenDisplay(nullptr) : nullptr;
+    if (display == nullptr)
+    {
+        return false;
+    }
+    XMoveResizeWindow(display, xwindow, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height));
     XCloseDisplay(display);
     return true;
 }

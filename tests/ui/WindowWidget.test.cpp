@@ -511,12 +511,13 @@ TEST_F(WindowWidgetTest, Draw_HalfWayThroughTheShowTheDarkeningHasHalfTheAlpha)
     EXPECT_TRUE(Untextured(DrawFrame(window)).empty()) << "a closing window no longer darkens";
 }
 
-// A window wider than 16:9 shows more than 1366 design units across: the darkening covers all of it.
+// A window wider than 16:9 shows the whole 16:9 picture, 1366 design units across: the darkening covers all
+// of it.
 TEST_F(WindowWidgetTest, Draw_DarkeningCoversAWindowWiderThanSixteenByNine)
 {
     Fit(2560, 1080);
     const float visible = App().GetEnvironment().GetScreenSize().x;
-    ASSERT_GT(visible, 1366.0f);
+    ASSERT_FLOAT_EQ(visible, 1366.0f);
     CCountingWindow* window = NewWindow();
     window->Show();
     window->SetOpacity(255.0f);

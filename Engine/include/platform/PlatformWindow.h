@@ -72,6 +72,9 @@ public:
     // Full screen over the desktop, or windowed at the given size centred on the primary display. The window
     // stays maximisable (a maximise is the engine's way into full screen).
     virtual void SetFullscreen(bool on, int width, int height) = 0;
+    // The smallest size the window may take while windowed, which the window manager is told as well: a
+    // smaller window is enlarged to it, and so is a smaller size asked for later; full screen is not.
+    virtual void SetMinimumSize(int /*width*/, int /*height*/) {}
     virtual void Minimize() = 0;
     virtual void Restore() = 0;
     virtual void Raise() = 0;

@@ -8,6 +8,7 @@
 #include "StringUtils.h"
 #include "platform/Platform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +17,14 @@
 
 namespace ZEL
 {
+
+namespace
+{
+// The screens are laid out for 4:3 to 16:9: a wider window shows the 16:9 picture with bands beside it, as a
+// window taller than 4:3 shows bands above and below.
+constexpr float WIDEST_PICTURE_WIDTH = 1366.0f;
+constexpr float WIDEST_PICTURE_HEIGHT = 768.0f;
+} // namespace
 
 bool CAppEnvironment::Init()
 {
@@ -91,6 +100,8 @@ void CAppEnvironment::FitScreen(Vector& windowSize)
     {
         m_VisibleDesignSize.y = design.y;
     }
+    m_VisibleDesignSize.x =
+        std::min(m_VisibleDesignSize.x, design.y * WIDEST_PICTURE_WIDTH / WIDEST_PICTURE_HEIGHT);
 
     if (window.x / window.y == 1.25f)
     {

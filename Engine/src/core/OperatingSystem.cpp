@@ -26,6 +26,10 @@ const Vector FALLBACK_WINDOW_SIZES[] = {
     {1067.0f, 600.0f, 0.0f}, {854.0f, 480.0f, 0.0f}, {800.0f, 600.0f, 0.0f}, {640.0f, 480.0f, 0.0f}};
 // Room left around a window for the desktop's panels and the title bar.
 constexpr int SCREEN_MARGIN = 50;
+// The smallest window the player may make: the 4:3 design screen at 9/16 of its size, where the smallest
+// texts (the labels in the "text" font, the nonogram clues) still stand 7 to 8 pixels high.
+constexpr int MINIMUM_WINDOW_WIDTH = 576;
+constexpr int MINIMUM_WINDOW_HEIGHT = 432;
 // The window's large and small icons.
 const char* const ICON_PATHS[] = {"images/icon/large.png", "images/icon/small.png"};
 
@@ -104,6 +108,7 @@ bool COperatingSystem::CreateAppWindow()
         }
     }
     m_Window->SetIcons(icons);
+    m_Window->SetMinimumSize(MINIMUM_WINDOW_WIDTH, MINIMUM_WINDOW_HEIGHT);
     // On a HiDPI display the drawable is larger than the window: fit to the pixels really drawn.
     RefitToDrawable();
     m_Window->ShowCursor(true);

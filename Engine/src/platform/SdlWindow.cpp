@@ -278,12 +278,17 @@ bool CSdlWindow::Create(const std::string& titleUtf8, int width, int height)
     // fixed size (its minimum size equal to its maximum) as one it may neither resize nor maximise.
     const Uint32 flags =
         SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
-    m_Window = SDL_CreateWindow(titleUtf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                height, flags);
+    m_Window =
+        SDL_CreateWindow(titleUtf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         std::max(width, m_MinimumSize.width), std::max(height, m_MinimumSize.height), flags);
     if (m_Window == nullptr)
     {
         m_LastError = SDL_GetError();
         return false;
+    }
+    if (m_MinimumSize.width > 0 || m_MinimumSize.height > 0)
+    {
+        SetMinimumSize(m_MinimumSize.width, m_MinimumSize.height);
     }
     m_Context = SDL_GL_CreateContext(m_Window);
     if (m_Context == nullptr || SDL_GL_MakeCurrent(m_Window, m_Context) != 0)
@@ -360,7 +365,8 @@ void CSdlWindow::SetFullscreen(bool on, int width, int height)
         }
         if (width > 0 && height > 0)
         {
-            SDL_SetWindowSize(m_Window, width, height);
+            SDL_SetWindowSize(m_Window, std::max(width, m_MinimumSize.width),
+                              std::max(height, m_MinimumSize.height));
         }
         SDL_SetWindowPosition(m_Window, SDL_WINDOWPOS_CENTERED_DISPLAY(0), SDL_WINDOWPOS_CENTERED_DISPLAY(0));
     }
@@ -373,6 +379,29 @@ void CSdlWindow::SetFullscreen(bool on, int width, int height)
         SDL_GL_SwapWindow(m_Window);
     }
     ShowOnce();
+}
+
+void CSdlWindow::SetMinimumSize(int width, int height)
+{
+    m_MinimumSize = {std::max(width, 0), std::max(height, 0)};
+    if (m_Window == nullptr)
+    {
+        return;
+    }
+    // Set on the window, it reaches the window manager as the size hint that stops a user's shrinking.
+    SDL_SetWindowMinimumSize(m_Window, std::max(m_MinimumSize.width, 1), std::max(m_MinimumSize.height, 1));
+    if ((SDL_GetWindowFlags(m_Window) & SDL_WINDOW_FULLSCREEN) != 0)
+    {
+        return;
+    }
+    int windowWidth = 0;
+    int windowHeight = 0;
+    SDL_GetWindowSize(m_Window, &windowWidth, &windowHeight);
+    if (windowWidth < m_MinimumSize.width || windowHeight < m_MinimumSize.height)
+    {
+        SDL_SetWindowSize(m_Window, std::max(windowWidth, m_MinimumSize.width),
+                          std::max(windowHeight, m_MinimumSize.height));
+    }
 }
 
 void CSdlWindow::ShowOnce()

@@ -23,6 +23,7 @@ public:
     void SetTitle(const std::string& titleUtf8) override;
     void SetIcons(const std::vector<SIconImage>& images) override;
     void SetFullscreen(bool on, int width, int height) override;
+    void SetMinimumSize(int width, int height) override;
     void Minimize() override;
     void Restore() override;
     void Raise() override;
@@ -56,6 +57,7 @@ private:
     SDL_Window* m_Window = nullptr;
     SDL_GLContext m_Context = nullptr;
     SDL_Cursor* m_ArrowCursor = nullptr;
+    SSize m_MinimumSize;
     mutable bool m_OwnsVideo = false;
     bool m_ShownOnce = false;
     bool m_CursorWanted = true;
