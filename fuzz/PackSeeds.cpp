@@ -54,9 +54,9 @@ int main(int argc, char** argv)
     }
 
     ZEL::tools::CPackWriter nested;
-    const bool added = nested.AddFile("a/b/c/deep.xml", "<deep/>", error) &&
-                       nested.AddFile("a/empty.txt", "", error) && nested.AddFile("a/b/two.txt", "2", error) &&
-                       nested.AddFile("top.xml", "<top name=\"x\"/>", error);
+    const bool added =
+        nested.AddFile("a/b/c/deep.xml", "<deep/>", error) && nested.AddFile("a/empty.txt", "", error) &&
+        nested.AddFile("a/b/two.txt", "2", error) && nested.AddFile("top.xml", "<top name=\"x\"/>", error);
 
     ZEL::tools::CPackWriter single;
     const bool one = single.AddFile("xml/strings.xml", "<strings/>", error);

@@ -1,7 +1,7 @@
 // libFuzzer target: the small XML files the game reads at start, in one target. The first byte picks the
-// file and the rest is its text: 0 the configuration, 1 the sound list, 2 the in-game music list, 3 the trophy
-// definitions, 4 the edition file, 5 the edition's path map. Each is read by the game's own reader and then
-// used as the game uses it: profiles made and reset over the configuration and the trophies, the sounds
+// file and the rest is its text: 0 the configuration, 1 the sound list, 2 the in-game music list, 3 the
+// trophy definitions, 4 the edition file, 5 the edition's path map. Each is read by the game's own reader and
+// then used as the game uses it: profiles made and reset over the configuration and the trophies, the sounds
 // played, the music picked and stopped, paths resolved through the map. The shipped configuration is read
 // again after every input that changed it.
 #include "Application.h"
@@ -94,7 +94,7 @@ template <class TPlayer> void ResetProfile()
     for (const auto& stars : player.m_Stars)
     {
         Abort(static_cast<int>(stars.size()) != player.m_StarsCount || player.m_StarsCount < 1 ||
-              player.m_StarsCount > game_profile::MAX_LEVELS + 1,
+                  player.m_StarsCount > game_profile::MAX_LEVELS + 1,
               "the stars arrays are as long as the levels");
     }
     for (const auto& trophies : player.m_Trophies)
@@ -131,9 +131,9 @@ void ReadConfig(ZEL::CGameApplication& app, const pugi::xml_document& document)
         bool b = false;
         std::string s;
         Abort((std::strcmp(type, "int") == 0 && !app.GetConfig().GetInt(id, &i)) ||
-              (std::strcmp(type, "float") == 0 && !app.GetConfig().GetFloat(id, &f)) ||
-              (std::strcmp(type, "bool") == 0 && !app.GetConfig().GetBool(id, &b)) ||
-              (std::strcmp(type, "string") == 0 && !app.GetConfig().GetString(id, &s)),
+                  (std::strcmp(type, "float") == 0 && !app.GetConfig().GetFloat(id, &f)) ||
+                  (std::strcmp(type, "bool") == 0 && !app.GetConfig().GetBool(id, &b)) ||
+                  (std::strcmp(type, "string") == 0 && !app.GetConfig().GetString(id, &s)),
               "every entry is found by its type's getter");
     }
     ResetProfile<CMahjongPlayer>();
@@ -191,7 +191,7 @@ void ReadMusic(ZEL::CGameApplication& app)
         music.PlayNext(exclude);
         const int last = music.GetLast();
         Abort(last < -1 || last >= music.GetCount() || (music.GetCount() > 0 && last == -1) ||
-              (exclude != -1 && music.GetCount() > 1 && last == exclude),
+                  (exclude != -1 && music.GetCount() > 1 && last == exclude),
               "the next track is one of the list, not the excluded one");
         Steps(app.GetSoundManager(), 2);
     }
@@ -291,8 +291,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int file = data[0] % FILE_COUNT;
     const uint8_t* text = data + 1;
     const size_t length = size - 1;
-    const char* const paths[FILE_COUNT] = {CONFIG_PATH,          SOUNDS_PATH,  MUSIC_PATH,
-                                           "xml/config/trophies.xml", EDITION_PATH, MAP_PATH};
+    const char* const paths[FILE_COUNT] = {CONFIG_PATH,  SOUNDS_PATH, MUSIC_PATH, "xml/config/trophies.xml",
+                                           EDITION_PATH, MAP_PATH};
     ZEL::fuzz::WriteBytes(g_Resources / paths[file], text, length);
     app.GetResourceManager().Forget(paths[file]);
     // A broken file is read as an empty one.

@@ -23,7 +23,8 @@ constexpr const char* SOUND_PATH = "xml/fuzz/sound.ogg";
 constexpr const char* LIST_PATH = "xml/fuzz/sounds.xml";
 constexpr const char* LIST =
     "<sounds>"
-    "<sound name=\"effect\" path=\"xml/fuzz/sound.ogg\" volume=\"0.8\" streamed=\"0\" looped=\"0\" group=\"sounds\"/>"
+    "<sound name=\"effect\" path=\"xml/fuzz/sound.ogg\" volume=\"0.8\" streamed=\"0\" looped=\"0\" "
+    "group=\"sounds\"/>"
     "<sound name=\"music\" path=\"xml/fuzz/sound.ogg\" streamed=\"1\" looped=\"1\" group=\"music\"/>"
     "<sound name=\"track\" path=\"xml/fuzz/sound.ogg\" streamed=\"1\" looped=\"0\" group=\"music\"/>"
     "</sounds>";
