@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -210,13 +211,9 @@ void ReadTrophies(const pugi::xml_document& document)
     CNonogramsPlayer player;
     player.Reset();
     // Every "trophy" element counts as a definition, also one whose id another has taken.
-    size_t defined = 0;
-    for (pugi::xml_node trophy : document.first_child().children("trophy"))
-    {
-        static_cast<void>(trophy);
-        ++defined;
-    }
-    Abort(player.m_MaxTrophies != static_cast<int>(defined), "every trophy element is a definition");
+    const auto trophies = document.first_child().children("trophy");
+    const auto defined = std::distance(trophies.begin(), trophies.end());
+    Abort(player.m_MaxTrophies != defined, "every trophy element is a definition");
     ResetProfile<CNonogramsPlayer>();
 }
 
