@@ -3,14 +3,16 @@
 # each of them for the given number of seconds on its seeds, a few at a time. A run goes on after a crash,
 # a leak, a timeout or running out of memory; each input that did one is kept in build-fuzz/runs/<target>/.
 # Usage: tools/fuzz.sh <seconds> [target...]   (targets: image atlas clip video nonogram nonogram_board comics
-#        screen level profile strings font lua; all of them when none is named)
+#        screen level profile strings font lua particle pack sound small_xml players; all of them when none is
+#        named)
 # ZEL_FUZZ_PARALLEL runs at once (3), ZEL_FUZZ_BUILD_JOBS compile jobs (nproc).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:?seconds per target}"
 shift
-all=(image atlas clip video nonogram nonogram_board comics screen level profile strings font lua)
+all=(image atlas clip video nonogram nonogram_board comics screen level profile strings font lua particle pack sound
+    small_xml players)
 targets=("$@")
 if [ "${#targets[@]}" -eq 0 ]; then
     targets=("${all[@]}")
@@ -31,7 +33,8 @@ bash "$root/tools/install-packages.sh" "${packages[@]}"
 build="$root/build-fuzz"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZEL_FUZZ=ON -DZEL_BUILD_TESTS=OFF \
     -DZEL_BUILD_BENCHMARKS=OFF -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build "$build" -j "$build_jobs" --target "${targets[@]/%/_fuzz}" video_fuzz_seeds profile_fuzz_seeds
+cmake --build "$build" -j "$build_jobs" --target "${targets[@]/%/_fuzz}" video_fuzz_seeds profile_fuzz_seeds \
+    pack_fuzz_seeds
 
 # Seeds: the shipped files each reader reads, flattened into one folder per target.
 work="$build/runs"
@@ -64,6 +67,10 @@ seed_files() {
     strings) echo "$res/xml/strings.xml"; find "$root/fuzz/seeds/strings" -type f ;;
     font) find "$res/fonts" -name '*.xml' ;;
     lua) find "$root/fuzz/seeds/lua" -type f ;;
+    particle) find "$res/xml/effects" "$root/fuzz/seeds/particle" -name '*.xml' ;;
+    # The sound effects: a music track is some 200 KB, and every mutation of it would be decoded whole.
+    sound) find "$res/sounds/sfx" -name '*.ogg' ;;
+    players) find "$root/fuzz/seeds/players" -type f ;;
     esac
 }
 for target in "${targets[@]}"; do
@@ -73,6 +80,17 @@ for target in "${targets[@]}"; do
     case "$target" in
     video) "$build/bin/video_fuzz_seeds" "$seeds" ;;
     profile) "$build/bin/profile_fuzz_seeds" "$seeds" ;;
+    pack) "$build/bin/pack_fuzz_seeds" "$seeds" ;;
+    # Each shipped file behind the byte that picks its reader (the order of SmallXmlFuzz.cpp).
+    small_xml)
+        res="$root/Resources"
+        for entry in 0:xml/config.xml 0:xml/editions/nonograms/config.xml 1:xml/sounds.xml 2:xml/music.xml \
+            3:xml/config/trophies.xml 3:xml/editions/nonograms/trophies.xml 4:edition.xml \
+            5:xml/editions/desktop_paid/resources_map.xml 5:xml/editions/nonograms/resources_map.xml; do
+            file="${entry#*:}"
+            { printf "\\$(printf '%03o' "${entry%%:*}")"; cat "$res/$file"; } >"$seeds/${entry%%:*}_${file//\//_}"
+        done
+        ;;
     *)
         while IFS= read -r file; do
             relative="${file#"$root"/}"
