@@ -221,7 +221,7 @@ TEST_F(NonogramsFieldTest, WinEndsAtRestWhenTheResultWindowOpensOnTheNextClick)
         {false, 0.0f}, {false, 0.15f}, {false, 0.6f}, {true, 0.0f}, {true, 0.6f}};
     for (const SCase& c : cases)
     {
-        SCOPED_TRACE(std::string(c.dragged ? "dragged" : "clicked") + ", clicked after " +
+        SCOPED_TRACE(std::string(c.dragged ? "top row dragged" : "top row clicked") + ", result after " +
                      std::to_string(c.wait) + " s");
         CNonogramsField* field = Load(1);
         Choose(1);
