@@ -133,6 +133,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
         }
     }
-    ParseNonogramInt(text.c_str());
     return 0;
 }

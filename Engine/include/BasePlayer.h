@@ -24,7 +24,8 @@ public:
     virtual void Reset();
     // Appends the profile's top-level elements to the document node.
     virtual void Save(pugi::xml_node& node) const;
-    // Reads from the document node; what the document lacks keeps its value (volumes read as 0).
+    // Reads from the document node; what the document lacks keeps its value (volumes read as 0). A volume
+    // outside 0 to 100 is clamped, with an error line.
     virtual void Load(const pugi::xml_node& node);
     virtual void OnLoaded() {}
     virtual int GetProfileTag() const { return PROFILE_TAG; }

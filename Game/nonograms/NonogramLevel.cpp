@@ -5,11 +5,11 @@
 #include "Resource.h"
 #include "ResourceManager.h"
 #include "nonograms/NonogramRules.h"
+#include "shell/GameProfile.h"
 
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <climits>
 
 using ZEL::LogError;
 
@@ -19,22 +19,29 @@ const char* const NONOGRAM_PALETTE_PATH = "xml/levels_nonograms/colors.xml";
 namespace
 {
 
-int ReadInt(const pugi::xml_node& node, const char* name, int missing)
+// The attribute's number, read as the profile reads its numbers: a whole decimal or "0x" number with blanks
+// around it and a sign. A missing attribute gives missing. Any other text ("1e9", "2.5", "3x", "abc", "",
+// a number beyond an int) is a bad entry: false, with an error line naming the entry and what the reader
+// does instead.
+bool ReadInt(const pugi::xml_node& node, const char* name, int missing, const std::string& entry,
+             const char* instead, int* value)
 {
     const pugi::xml_attribute attribute = node.attribute(name);
     if (!attribute)
     {
-        return missing;
+        *value = missing;
+        return true;
     }
-    const int value = ParseNonogramInt(attribute.value());
-    // The reader saturates: a number at the limit was edited by hand, and its author is told.
-    if (value == INT_MAX || value == INT_MIN)
+    if (game_profile::ParseProfileInt(attribute.value(), *value))
     {
-        LogError(std::string("Nonogram number beyond the integer range, ") + std::to_string(value) +
-                 " taken - " + name + "=" + attribute.value());
+        return true;
     }
-    return value;
+    LogError(std::string("Nonogram number is not a whole number, ") + instead + " - " + entry + " " + name +
+             "=\"" + attribute.value() + "\"");
+    return false;
 }
+
+constexpr const char* REFUSED = "level refused";
 
 // The level file has several top-level elements; a file wrapped in one root element is read as well.
 pugi::xml_node TopElement(const pugi::xml_document& document, const char* name)
@@ -119,8 +126,13 @@ bool ParseNonogramLevel(const pugi::xml_document& document, SNonogramLevel* leve
     {
         return false;
     }
-    const int width = ReadInt(cells, "width", 0);
-    const int height = ReadInt(cells, "height", 0);
+    int width = 0;
+    int height = 0;
+    if (!ReadInt(cells, "width", 0, "cells", REFUSED, &width) ||
+        !ReadInt(cells, "height", 0, "cells", REFUSED, &height))
+    {
+        return false;
+    }
     if (!ValidSide(width) || !ValidSide(height))
     {
         LogError("Nonogram level refused, its sides must be multiples of 5 from 5 to 50 - " +
@@ -133,7 +145,12 @@ bool ParseNonogramLevel(const pugi::xml_document& document, SNonogramLevel* leve
     std::vector<int> entries;
     for (const pugi::xml_node color : TopElement(document, "colors").children("color"))
     {
-        entries.push_back(ReadInt(color, "color_id", 0));
+        int entry = 0;
+        if (!ReadInt(color, "color_id", 0, "color " + std::to_string(entries.size() + 1), REFUSED, &entry))
+        {
+            return false;
+        }
+        entries.push_back(entry);
     }
     if (entries.size() > static_cast<size_t>(NONOGRAM_MAX_COLORS))
     {
@@ -159,11 +176,19 @@ bool ParseNonogramLevel(const pugi::xml_document& document, SNonogramLevel* leve
                            std::vector<int>(static_cast<size_t>(height), NONOGRAM_NO_COLOR));
     const auto onGrid = [&](int x, int y) { return x >= 0 && x < width && y >= 0 && y < height; };
 
+    int ordinal = 0;
     for (const pugi::xml_node cell : cells.children("cell"))
     {
-        const int x = ReadInt(cell, "x", 0);
-        const int y = ReadInt(cell, "y", 0);
-        const int color = ReadInt(cell, "color", 0);
+        const std::string entry = "cell " + std::to_string(++ordinal);
+        int x = 0;
+        int y = 0;
+        int color = 0;
+        if (!ReadInt(cell, "x", 0, entry, REFUSED, &x) || !ReadInt(cell, "y", 0, entry, REFUSED, &y) ||
+            !ReadInt(cell, "color", 0, entry, REFUSED, &color))
+        {
+            *level = SNonogramLevel();
+            return false;
+        }
         if (!onGrid(x, y))
         {
             LogError("Nonogram cell off the grid, skipped - " + CellText(x, y));
@@ -179,12 +204,18 @@ bool ParseNonogramLevel(const pugi::xml_document& document, SNonogramLevel* leve
         level->solution[static_cast<size_t>(x)][static_cast<size_t>(y)] = entries[static_cast<size_t>(color)];
     }
 
+    ordinal = 0;
     for (const pugi::xml_node cell : TopElement(document, "back_cells").children("cell"))
     {
+        const std::string entry = "background cell " + std::to_string(++ordinal);
         SNonogramBackTint tint;
-        tint.column = ReadInt(cell, "x", 0);
-        tint.row = ReadInt(cell, "y", 0);
-        tint.color = ReadInt(cell, "color", 0);
+        if (!ReadInt(cell, "x", 0, entry, REFUSED, &tint.column) ||
+            !ReadInt(cell, "y", 0, entry, REFUSED, &tint.row) ||
+            !ReadInt(cell, "color", 0, entry, REFUSED, &tint.color))
+        {
+            *level = SNonogramLevel();
+            return false;
+        }
         if (!onGrid(tint.column, tint.row))
         {
             LogError("Nonogram background cell off the grid, skipped - " + CellText(tint.column, tint.row));
@@ -226,8 +257,17 @@ bool ParseNonogramBalance(const pugi::xml_document& document, int pack, int leve
     {
         return false;
     }
-    balance->startLife = ReadInt(levelNode, "start_life", 0);
-    balance->backColor = ReadInt(levelNode, "back_tiles_color_id", NONOGRAM_NO_COLOR);
+    const std::string entry = "pack " + packId + " level " + levelId;
+    // Both have a value for a missing entry, which a bad one gets too.
+    if (!ReadInt(levelNode, "start_life", 0, entry, "0 lives taken", &balance->startLife))
+    {
+        balance->startLife = 0;
+    }
+    if (!ReadInt(levelNode, "back_tiles_color_id", NONOGRAM_NO_COLOR, entry, "no background colour taken",
+                 &balance->backColor))
+    {
+        balance->backColor = NONOGRAM_NO_COLOR;
+    }
     if (balance->startLife < 0)
     {
         LogError("Nonogram level with negative lives, 0 taken - pack " + packId + " level " + levelId);

@@ -55,8 +55,9 @@ std::string NonogramLevelPath(int pack, int level);
 extern const char* const NONOGRAM_BALANCE_PATH;
 extern const char* const NONOGRAM_PALETTE_PATH;
 
-// A level from the text of its file. Refused (false, an error line, a 0 x 0 level): text that is not XML,
-// sides that are not multiples of 5 from 5 to 50, more than three colours. A cell off the grid, a colour
+// A level from the text of its file. Numbers are read as the profile reads its numbers. Refused (false, an
+// error line, a 0 x 0 level): text that is not XML, a number that is not a whole number ("2.5", "1e9", "3x",
+// ""), sides that are not multiples of 5 from 5 to 50, more than three colours. A cell off the grid, a colour
 // index outside the level's colours or a palette index outside the palette skips that entry with an error
 // line. No "cells" element gives a 0 x 0 level and false without a line, as a missing file does.
 bool LoadNonogramLevel(const std::string& xmlText, SNonogramLevel* level,
@@ -65,8 +66,9 @@ bool ParseNonogramLevel(const pugi::xml_document& document, SNonogramLevel* leve
 // Through the resource manager.
 bool ReadNonogramLevel(int pack, int level, SNonogramLevel* data, int paletteSize);
 
-// The pack's level element of the balance file; false (0 lives, no tint) when either is missing. Negative
-// lives and a tint outside the palette are dropped with an error line.
+// The pack's level element of the balance file; false (0 lives, no tint) when either is missing. Lives or a
+// tint that are not a whole number, negative lives and a tint outside the palette give the missing entry's
+// value, with an error line.
 bool LoadNonogramBalance(const std::string& xmlText, int pack, int level, SNonogramBalance* balance,
                          int paletteSize = NONOGRAM_UNKNOWN_PALETTE);
 bool ParseNonogramBalance(const pugi::xml_document& document, int pack, int level, SNonogramBalance* balance,

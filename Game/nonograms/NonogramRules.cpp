@@ -4,9 +4,7 @@
 #include "Config.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
 
 namespace
@@ -32,28 +30,6 @@ void ReadCellSize(const ZEL::CConfig& config, const char* key, float* value)
         return;
     }
     *value = read;
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-    {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f')
-    {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F')
-    {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
 
 } // namespace
@@ -296,46 +272,4 @@ int NonogramClueButton(const std::vector<int>& levelColors, int paletteIndex, in
         }
     }
     return -1;
-}
-
-int ParseNonogramInt(const char* text)
-{
-    if (text == nullptr)
-    {
-        return 0;
-    }
-    const char* p = text;
-    while (IsBlank(*p))
-    {
-        ++p;
-    }
-    bool negative = false;
-    if (*p == '-')
-    {
-        negative = true;
-        ++p;
-    }
-    int base = 10;
-    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X'))
-    {
-        base = 16;
-        p += 2;
-    }
-    // One past the largest magnitude an int holds, so that INT_MIN reads exactly.
-    constexpr int64_t LIMIT = static_cast<int64_t>(INT_MAX) + 1;
-    int64_t value = 0;
-    for (;; ++p)
-    {
-        const int digit = HexDigit(*p);
-        if (digit < 0 || digit >= base)
-        {
-            break;
-        }
-        value = std::min(value * base + digit, LIMIT);
-    }
-    if (negative)
-    {
-        return static_cast<int>(-value);
-    }
-    return static_cast<int>(std::min(value, static_cast<int64_t>(INT_MAX)));
 }

@@ -125,8 +125,3 @@ std::vector<SNonogramClueRun> NonogramLineRuns(const std::vector<int>& line);
 // The palette button a clue of that palette colour selects: the first level colour equal to it; -1 when no
 // button shows it.
 int NonogramClueButton(const std::vector<int>& levelColors, int paletteIndex, int buttonCount);
-
-// The integers of the nonogram files: leading white space, an optional "-", then "0x" or "0X" and hexadecimal
-// digits, or decimal digits; reading stops at the first other character. Nothing readable gives 0; a value
-// beyond int saturates.
-int ParseNonogramInt(const char* text);

@@ -98,6 +98,8 @@ constexpr float WIN_SETTLE_START = 0.7f;
 constexpr float WIN_PULSE_BASE = 0.2f;
 
 constexpr float OPAQUE = 255.0f;
+// The queues that bring a cell's look in and play the win over the cells, so that the win can end them.
+constexpr const char* CELL_ANIMATION = "cell_animation";
 const Color LOST_LIFE(255, 255, 0, 0);
 
 // The setters leave unchanged state alone: a pointer move clears and lights dozens of widgets.
@@ -651,6 +653,8 @@ ReturnCodes CNonogramsField::OnMouseUp(const Vector& position, int button)
     if (m_Finished)
     {
         SetCatchTouch(false);
+        // The result window holds the board's updates back from now on.
+        EndWinAnimation();
         if (m_Owner != nullptr)
         {
             m_Owner->ShowWinWindow();
@@ -842,6 +846,7 @@ void CNonogramsField::OpenCell(SNonogramCell& cell, bool forced, float delay)
     // The count is kept at once, so the lives check of this very release sees it; the look follows the run.
     const SNonogramDecision decision = DecideNonogramCell(coloured, m_LastButton, currentColor, forced);
     CActionQueue* queue = StartQueue();
+    queue->SetName(CELL_ANIMATION);
     if (delay > 0.0f)
     {
         queue->AddAction(helpers::CreateSleepAction(delay));
@@ -1202,6 +1207,7 @@ void CNonogramsField::CheckWin()
 void CNonogramsField::PlayWin()
 {
     CActionQueue* reveal = StartQueue();
+    reveal->SetName(CELL_ANIMATION);
     for (CImageWidget* strip : {m_SideStrip, m_TopStrip})
     {
         if (strip != nullptr)
@@ -1251,6 +1257,7 @@ void CNonogramsField::PlayWin()
 
     // A wave over the columns: each rises while the one before it settles back (the second queue).
     CActionQueue* settle = StartQueue();
+    settle->SetName(CELL_ANIMATION);
     reveal->AddAction(helpers::CreateSleepAction(WIN_PULSE_START));
     settle->AddAction(helpers::CreateSleepAction(WIN_SETTLE_START));
     for (int c = 0; c < m_Width; ++c)
@@ -1269,6 +1276,72 @@ void CNonogramsField::PlayWin()
     }
     reveal->AddAction(DestroyWhenDone(reveal));
     settle->AddAction(DestroyWhenDone(settle));
+}
+
+void CNonogramsField::EndWinAnimation()
+{
+    if (!m_Finished)
+    {
+        return;
+    }
+    bool running = false;
+    for (CBaseWidget* child : std::vector<CBaseWidget*>(GetChildren()))
+    {
+        if (child->GetName() == CELL_ANIMATION && !child->IsDestroyed())
+        {
+            child->Destroy();
+            running = true;
+        }
+    }
+    if (!running)
+    {
+        return;
+    }
+    // Where the cells' looks and the win leave the board: the whole picture at rest, without marks.
+    for (std::vector<SNonogramCell>& column : m_Cells)
+    {
+        for (SNonogramCell& cell : column)
+        {
+            cell.markLook = nullptr;
+            // A look that waited for its turn in a run had yet to give the cell its own colour.
+            if (cell.solution >= 0 && cell.solution < static_cast<int>(m_Palette.size()))
+            {
+                Tint(cell.fill, m_Palette[static_cast<size_t>(cell.solution)]);
+            }
+            Show(cell.fill);
+            if (cell.fill != nullptr)
+            {
+                cell.fill->SetScale(m_FillScale);
+            }
+            for (CBaseWidget* mark :
+                 {static_cast<CBaseWidget*>(cell.cross), static_cast<CBaseWidget*>(cell.wrongMark),
+                  static_cast<CBaseWidget*>(cell.lineMarker), static_cast<CBaseWidget*>(cell.cursor)})
+            {
+                Hide(mark);
+            }
+        }
+    }
+    for (CImageWidget* strip : {m_SideStrip, m_TopStrip})
+    {
+        if (strip != nullptr)
+        {
+            strip->SetOpacity(0.0f);
+        }
+    }
+    for (CBaseWidget* decoration : {m_WinDecoration, m_WinDecorationSecond})
+    {
+        Show(decoration);
+    }
+    if (m_Holder != nullptr)
+    {
+        m_Holder->SetPosition(Vector());
+    }
+}
+
+ReturnCodes CNonogramsField::Update(float seconds)
+{
+    m_Updated = true;
+    return CBaseWidget::Update(seconds);
 }
 
 // Colours ------------------------------------------------------------------------------------------------

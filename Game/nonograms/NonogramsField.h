@@ -4,6 +4,7 @@
 #include "Vector.h"
 #include "ui/BaseWidget.h"
 
+#include <utility>
 #include <vector>
 
 namespace ZEL::fulcrum::ui
@@ -85,6 +86,9 @@ public:
     ZEL::fulcrum::ui::ReturnCodes OnMouseMove(const ZEL::Vector& position) override;
     ZEL::fulcrum::ui::ReturnCodes OnMouseDown(const ZEL::Vector& position, int button) override;
     ZEL::fulcrum::ui::ReturnCodes OnMouseUp(const ZEL::Vector& position, int button) override;
+    ZEL::fulcrum::ui::ReturnCodes Update(float seconds) override;
+    // Whether the board was updated since the last call; a modal window in front keeps it from its updates.
+    bool TakeUpdated() { return std::exchange(m_Updated, false); }
 
     // From a clue the index is a palette index; otherwise a position among the level's colours.
     void SelectColor(int index, bool fromClue);
@@ -98,6 +102,10 @@ public:
     void OpenAllCells();
     void AutoCrossLines();
     void CheckWin();
+    // A finished board whose cells are still bringing their looks in or playing the win ends it all at once,
+    // as the win would have ended it: every cell at its resting size. For whatever holds the board's updates
+    // back, which would leave the picture standing midway.
+    void EndWinAnimation();
     void ClearHighlights();
     void HighlightLines();
     void ShowDragCounters(int fromColumn, int fromRow, int toColumn, int toRow, bool backwards);
@@ -199,6 +207,7 @@ private:
     // The next pointer move lights the lines again even on the same cell.
     bool m_HighlightStale = false;
     bool m_Loaded = false;
+    bool m_Updated = false;
     int m_LastButton = 0;
     int m_Pack = 0;
     int m_Level = 0;

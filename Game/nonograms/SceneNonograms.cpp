@@ -188,6 +188,12 @@ ReturnCodes CSceneNonograms::OnMouseUp(const Vector& position, int button)
 
 ReturnCodes CSceneNonograms::UpdateGame(float /*seconds*/, ReturnCodes walk)
 {
+    // A modal window in front (the result, the pause) takes the frame before the walk reaches the board: a
+    // win still playing would stand still midway for as long as the window is up, so it ends at once.
+    if (m_Field != nullptr && !m_Field->TakeUpdated())
+    {
+        m_Field->EndWinAnimation();
+    }
     if (m_Pack == -1 && m_Level == -1)
     {
         LoadLevel(1, 1);

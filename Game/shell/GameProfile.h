@@ -2,6 +2,7 @@
 
 // The game block of a profile, shared by the two game profile classes (they have the same fields).
 #include "Application.h"
+#include "BasePlayer.h"
 #include "Config.h"
 #include "Localization.h"
 #include "Log.h"

@@ -162,6 +162,55 @@ TEST_F(PlayersManagerTest, LoadPlayers_PlainXmlWithMatchingSizeLoadsUnscrambled)
     EXPECT_EQ(Players().GetCurrentIndex(), -1) << "no list: the index stays as it was";
 }
 
+TEST_F(PlayersManagerTest, LoadPlayers_VolumesOutOfRangeAreClampedWithAnErrorLineAndSavedClamped)
+{
+    struct SCase
+    {
+        const char* text;
+        float volume;
+        // What the saved file says.
+        const char* saved;
+        bool error;
+    };
+    const std::vector<SCase> cases = {
+        {"1e9", 100.0f, "100", true},   {"-40", 0.0f, "0", true},      {"100.5", 100.0f, "100", true},
+        {"-0.25", 0.0f, "0", true},     {"100", 100.0f, "100", false}, {"0", 0.0f, "0", false},
+        {"62.5", 62.5f, "62.5", false},
+    };
+    for (const SCase& c : cases)
+    {
+        for (const char* name : {"sound_volume", "music_volume"})
+        {
+            SCOPED_TRACE(std::string(name) + "=" + c.text);
+            const bool sound = std::string(name) == "sound_volume";
+            const std::string plain = std::string("<?xml version=\"1.0\"?>\n<system><name value=\"Vol\"/>") +
+                                      "<created value=\"true\"/><" + name + " value=\"" + c.text + "\"/>" +
+                                      "<" + (sound ? "music_volume" : "sound_volume") +
+                                      " value=\"30\"/></system>\n";
+            fs::create_directories(Folder());
+            WriteFile("player_0.dat", plain);
+            WriteFile("player_0.dat.size", SizeRecord(plain.size()));
+
+            test::CConsoleCapture console;
+            CPlayersManager players;
+            players.SetSaveDirectory("Studio", "Game", "");
+            players.LoadPlayers();
+            const CBasePlayer* player = players.GetPlayer(0);
+            EXPECT_FLOAT_EQ(sound ? player->m_SoundVolume : player->m_MusicVolume, c.volume);
+            EXPECT_FLOAT_EQ(sound ? player->m_MusicVolume : player->m_SoundVolume, 30.0f);
+            EXPECT_EQ(console.Contains(std::string("Profile volume out of range, clamped to ") + c.saved +
+                                       " - " + name + "=" + c.text),
+                      c.error);
+
+            ASSERT_TRUE(players.SetCurrentIndex(0));
+            players.SaveCurrentPlayer();
+            EXPECT_NE(Xor(ReadBytes(File("player_0.dat")))
+                          .find(std::string("<") + name + " value=\"" + c.saved + "\""),
+                      std::string::npos);
+        }
+    }
+}
+
 struct SBrokenCase
 {
     const char* what;

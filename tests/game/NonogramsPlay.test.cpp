@@ -31,10 +31,12 @@
 #include "shell/SceneTitle.h"
 #include "shell/SelectLevelWindow.h"
 #include "shell/SelectPackWindow.h"
+#include "shell/TrophyWindow.h"
 #include "ui/BaseWidget.h"
 #include "ui/ImageWidget.h"
 #include "ui/TextWidget.h"
 #include "ui/WidgetRegistry.h"
+#include "ui/WindowWidget.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +65,7 @@ constexpr int KEY_ESCAPE = 27;
 constexpr int LEFT = 0;
 constexpr int RIGHT = 2;
 constexpr int TAG_PALETTE_BUTTON = 110;
+constexpr int TAG_PAUSE_BUTTON = 100;
 constexpr int TAG_TUTORIAL_PANEL = 206;
 constexpr int BUTTON_NEXT = 100;
 
@@ -104,6 +107,25 @@ SBox InkOf(ui::CTextWidget* text)
         box.Add(glyphs[static_cast<size_t>(i)]);
     }
     return box;
+}
+
+// What a widget and everything shown inside it cover.
+void AddTree(SBox& box, ui::CBaseWidget* widget)
+{
+    if (widget == nullptr || !widget->IsVisible())
+    {
+        return;
+    }
+    box.Add(widget);
+    for (ui::CBaseWidget* child : widget->GetChildren())
+    {
+        AddTree(box, child);
+    }
+}
+
+bool Overlap(const SBox& a, const SBox& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
 // A file of the test's own in place of a shipped one: every folder on its way becomes a folder of the test's
@@ -211,31 +233,47 @@ protected:
         return false;
     }
 
-    // Fills every closed coloured cell with its own colour, one click each, colour by colour.
-    void FillSolution()
+    // Fills every closed coloured cell with its own colour, one click each, colour by colour; when asked, the
+    // last of them is left closed and its place given back.
+    std::pair<int, int> FillSolution(bool leaveLast = false)
     {
+        struct SStep
+        {
+            int solution;
+            int column;
+            int row;
+        };
+        std::vector<SStep> steps;
         for (int solution : std::vector<int>(Board().GetLevelColors()))
         {
-            bool selected = false;
             for (int column = 0; column < Board().GetWidth(); ++column)
             {
                 for (int row = 0; row < Board().GetHeight(); ++row)
                 {
                     const SNonogramCell* cell = Board().GetCell(column, row);
-                    if (cell->opened || cell->solution != solution)
+                    if (!cell->opened && cell->solution == solution)
                     {
-                        continue;
+                        steps.push_back({solution, column, row});
                     }
-                    if (!selected)
-                    {
-                        ASSERT_TRUE(SelectColourOf(solution));
-                        selected = true;
-                    }
-                    ClickCell(column, row);
-                    Frame();
                 }
             }
         }
+        std::pair<int, int> left(-1, -1);
+        if (leaveLast && !steps.empty())
+        {
+            left = {steps.back().column, steps.back().row};
+            steps.pop_back();
+        }
+        for (size_t i = 0; i < steps.size(); ++i)
+        {
+            if (i == 0 || steps[i].solution != steps[i - 1].solution)
+            {
+                EXPECT_TRUE(SelectColourOf(steps[i].solution));
+            }
+            ClickCell(steps[i].column, steps[i].row);
+            Frame();
+        }
+        return left;
     }
 
     // The finished picture's animation, then the click that opens the result window.
@@ -484,6 +522,11 @@ TEST_F(NonogramsPlay, LostLevel_RestartsFromItsDialogWithFullLivesAndMeter)
     ASSERT_EQ(Board().GetMistakes(), lives + 1);
     ASSERT_TRUE(FramesUntil([]() { return g_ConfirmWindow != nullptr && g_ConfirmWindow->IsOpen(); }, 30));
     EXPECT_FALSE(Board().IsCatchTouch());
+    // The game over tells of the lives, not of the mahjong board's moves.
+    auto* message =
+        dynamic_cast<ui::CTextWidget*>(g_ConfirmWindow->GetChildByTag(CConfirmWindow::TEXT_MESSAGE, true));
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->GetShownText(), L"Your lives are all gone. Let's try this picture again!");
     Frames(15);
     Screenshot("nonograms_lost.png");
     ClickButton(g_ConfirmWindow, CConfirmWindow::BUTTON_OK);
@@ -1058,6 +1101,167 @@ TEST_F(NonogramsPlay, Lives_ALostLifeLooksEmptiedBesideAFullOne)
     const int fullBody = body(full);
     EXPECT_GT(fullBody, 120) << "a full life is bright";
     EXPECT_LT(lostBody * 2, fullBody) << "a lost life looks as bright as a full one";
+}
+
+TEST_F(NonogramsPlay, Win_AWindowOpenedOverThePictureLeavesEveryCellAtItsRestingSize)
+{
+    App().LoadEngine();
+    Frames(2);
+    PlayerFromScratch();
+    struct SCase
+    {
+        int pack;
+        int level;
+        // Frames from the last cell to the click that opens the result window, or the pause window.
+        int wait;
+        bool pause;
+    };
+    // At once the last cell is still coming in; a second on, the first column is rising.
+    const std::vector<SCase> cases = {{6, 1, 0, false}, {1, 4, 30, false}, {1, 4, 30, true}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.pack) + "-" + std::to_string(c.level) +
+                     (c.pause ? ", paused" : ", clicked") + " after " + std::to_string(c.wait) + " frames");
+        StartLevel(c.pack, c.level);
+        const std::pair<int, int> last = FillSolution(true);
+        ASSERT_GE(last.first, 0);
+        ASSERT_TRUE(SelectColourOf(Board().GetCell(last.first, last.second)->solution));
+        ClickCell(last.first, last.second);
+        ASSERT_TRUE(Board().IsFinished());
+        Frames(c.wait);
+        ui::CWindowWidget* window = nullptr;
+        if (c.pause)
+        {
+            // Not Esc: that closes the trophy popup the first level's fills brought.
+            ClickButton(Scene(), TAG_PAUSE_BUTTON);
+            window = g_NonogramsPauseWindow;
+        }
+        else
+        {
+            ClickAt(CentreOf(Scene()->GetBoardHolder()));
+            window = g_NonogramsWinWindow;
+        }
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(FramesUntil([window]() { return window->IsOpen(); }, 30));
+        Frames(45);
+        ASSERT_TRUE(window->IsOpen());
+        if (c.wait == 0)
+        {
+            Screenshot("nonograms_6_1_result_at_once.png");
+        }
+        for (int column = 0; column < Board().GetWidth(); ++column)
+        {
+            for (int row = 0; row < Board().GetHeight(); ++row)
+            {
+                const ui::CImageWidget* fill = Board().GetCell(column, row)->fill;
+                EXPECT_NEAR(fill->GetScale().x, 1.05f, 0.001f) << column << ", " << row;
+                EXPECT_NEAR(fill->GetScale().y, 1.05f, 0.001f) << column << ", " << row;
+                EXPECT_TRUE(fill->IsVisible() && fill->GetColor().a >= 254) << column << ", " << row;
+            }
+        }
+        // Closed, so that it holds back no click of the next level.
+        if (c.pause)
+        {
+            ClickButton(window, BUTTON_RESUME);
+        }
+        else
+        {
+            window->Hide();
+        }
+        ASSERT_TRUE(FramesUntil([window]() { return !window->IsOpen(); }, 60));
+    }
+}
+
+TEST_F(NonogramsPlay, TrophyPopup_CoversNoClueNorCellOfAnyShippedBoardNorAChooserTitle)
+{
+    App().LoadEngine();
+    Frames(2);
+    PlayerFromScratch();
+    // Every trophy already won, so that no popup opens over the measures as the pictures are finished.
+    for (auto& [id, trophy] : Player().m_Trophies[GAME_MODE_RELAXED])
+    {
+        trophy.done = true;
+    }
+    CTrophyWindow* popup = GetTrophyWindow();
+    popup->SetTrophy("trophy_5");
+    for (const float width : {DESIGN_W, 1366.0f})
+    {
+        SCOPED_TRACE("width " + std::to_string(static_cast<int>(width)));
+        Vector window(width, DESIGN_H, 0.0f);
+        App().GetEnvironment().FitScreen(window);
+        SBox box;
+        // Let go once the next one is loaded, as the game lets a scene go, so the pictures stay loaded.
+        CSceneNonograms* previous = nullptr;
+        for (int pack = 1; pack <= 6; ++pack)
+        {
+            for (int level = 1; level <= 20; ++level)
+            {
+                SCOPED_TRACE(std::to_string(pack) + "-" + std::to_string(level));
+                CSceneNonograms* scene = CreateSceneNonograms();
+                scene->LoadLevel(pack, level);
+                if (previous != nullptr)
+                {
+                    previous->Destroy();
+                    ui::GetWidgetRegistry()->DeletePending();
+                }
+                previous = scene;
+                CNonogramsField* board = scene->GetField();
+                ASSERT_GT(board->GetWidth(), 0);
+                if (pack == 1 && level == 1)
+                {
+                    popup->PlaceOn(scene);
+                    AddTree(box, popup);
+                    scene->RemoveChild(popup);
+                    // The choosers stand in the middle of the same scene.
+                    for (ui::CWindowWidget* chooser :
+                         {static_cast<ui::CWindowWidget*>(GetSelectLevelWindow()),
+                          static_cast<ui::CWindowWidget*>(GetSelectPackWindow())})
+                    {
+                        scene->GetWindowLayer()->AddChild(chooser);
+                        SBox title;
+                        title.Add(chooser->GetChildByName("title", true));
+                        EXPECT_FALSE(Overlap(box, title)) << chooser->GetName();
+                        scene->GetWindowLayer()->RemoveChild(chooser);
+                    }
+                }
+                const auto cellsClear = [&](const char* when)
+                {
+                    for (int column = 0; column < board->GetWidth(); ++column)
+                    {
+                        for (int row = 0; row < board->GetHeight(); ++row)
+                        {
+                            SBox cell;
+                            cell.Add(board->GetCell(column, row)->fill);
+                            EXPECT_FALSE(Overlap(box, cell)) << when << " cell " << column << ", " << row;
+                        }
+                    }
+                };
+                cellsClear("playing");
+                const CNonogramsNumbers& numbers = *board->GetNumbers();
+                for (const auto* clues : {&numbers.GetColumnClues(), &numbers.GetRowClues()})
+                {
+                    for (size_t line = 0; line < clues->size(); ++line)
+                    {
+                        for (const SNonogramClue& clue : (*clues)[line])
+                        {
+                            SBox label = InkOf(clue.label);
+                            label.Add(clue.label);
+                            EXPECT_FALSE(Overlap(box, label))
+                                << (clues == &numbers.GetRowClues() ? "row " : "column ") << line;
+                        }
+                    }
+                }
+                // The finished picture, moved to the middle, where it rests.
+                board->OpenAllCells();
+                board->EndWinAnimation();
+                cellsClear("finished");
+            }
+        }
+        previous->Destroy();
+        ui::GetWidgetRegistry()->DeletePending();
+    }
+    Vector window(DESIGN_W, DESIGN_H, 0.0f);
+    App().GetEnvironment().FitScreen(window);
 }
 
 } // namespace

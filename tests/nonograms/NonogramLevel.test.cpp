@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <string>
 #include <vector>
 
@@ -186,20 +185,98 @@ TEST(NonogramLevel, Balance_PackAndLevelById)
     }
 }
 
-TEST(NonogramLevel, Balance_NumbersBeyondTheIntegerRangeAreClampedWithAnErrorLine)
+// Numbers are read as the profile reads them: a fraction, an exponent, trailing letters, no digits at all or
+// a number beyond an int is a bad entry, never its leading digits or 0.
+const std::vector<std::string> BAD_NUMBERS = {"1e9", "2.5", "3x", "abc", "", "99999999999", "- 5"};
+
+TEST(NonogramLevel, Numbers_ABadNumberInTheLevelRefusesItNamingTheEntry)
 {
-    for (const char* lives : {"99999999999", "0x7fffffffff", "-99999999999"})
+    struct SCase
     {
-        SCOPED_TRACE(lives);
-        ZEL::test::CConsoleCapture console;
-        SNonogramBalance balance;
-        const std::string text =
-            std::string("<packs><pack id='1'><level id='1' start_life='") + lives + "'/></pack></packs>";
-        ASSERT_TRUE(LoadNonogramBalance(text, 1, 1, &balance, PALETTE));
-        EXPECT_TRUE(console.Contains("beyond the integer range"));
-        EXPECT_TRUE(console.Contains(std::string("start_life=") + lives));
-        EXPECT_TRUE(balance.startLife == INT_MAX || balance.startLife == 0);
+        // Where the bad number goes: "@" in the level text.
+        std::string text;
+        // The entry as the error line names it.
+        std::string entry;
+    };
+    const std::string cells = "<cell x='0' y='0'/><cell x='1' y='2' color='0'/>";
+    const std::vector<SCase> cases = {
+        {Level("width='@' height='5'", {3}, cells), "cells width="},
+        {Level("width='5' height='@'", {3}, cells), "cells height="},
+        {"<cells width='5' height='5'>" + cells +
+             "</cells><colors><color color_id='3'/><color color_id='@'/></colors>",
+         "color 2 color_id="},
+        {Level("width='5' height='5'", {3}, cells + "<cell x='@' y='1'/>"), "cell 3 x="},
+        {Level("width='5' height='5'", {3}, cells + "<cell x='2' y='@'/>"), "cell 3 y="},
+        {Level("width='5' height='5'", {3}, cells + "<cell x='2' y='1' color='@'/>"), "cell 3 color="},
+        {Level("width='5' height='5'", {3}, cells, "<cell x='@' y='1' color='2'/>"), "background cell 1 x="},
+        {Level("width='5' height='5'", {3}, cells, "<cell x='1' y='@' color='2'/>"), "background cell 1 y="},
+        {Level("width='5' height='5'", {3}, cells, "<cell x='1' y='1' color='@'/>"),
+         "background cell 1 color="},
+    };
+    for (const SCase& c : cases)
+    {
+        for (const std::string& bad : BAD_NUMBERS)
+        {
+            std::string text = c.text;
+            text.replace(text.find('@'), 1, bad);
+            SCOPED_TRACE(text);
+            ZEL::test::CConsoleCapture console;
+            SNonogramLevel level;
+            EXPECT_FALSE(LoadNonogramLevel(text, &level, PALETTE));
+            EXPECT_EQ(level.width, 0);
+            EXPECT_EQ(level.height, 0);
+            EXPECT_TRUE(level.solution.empty());
+            EXPECT_TRUE(level.backTints.empty());
+            EXPECT_TRUE(
+                console.Contains("not a whole number, level refused - " + c.entry + "\"" + bad + "\""));
+        }
     }
+}
+
+TEST(NonogramLevel, Numbers_ABadNumberInTheBalanceGivesTheMissingEntrysValue)
+{
+    struct SCase
+    {
+        const char* attribute;
+        const char* instead;
+    };
+    const std::vector<SCase> cases = {
+        {"start_life", "0 lives taken"},
+        {"back_tiles_color_id", "no background colour taken"},
+    };
+    for (const SCase& c : cases)
+    {
+        for (const std::string& bad : BAD_NUMBERS)
+        {
+            SCOPED_TRACE(std::string(c.attribute) + "=" + bad);
+            const std::string good =
+                std::string(c.attribute) == "start_life" ? "back_tiles_color_id='4'" : "start_life='4'";
+            const std::string text = "<packs><pack id='2'><level id='7' " + good + " " + c.attribute + "='" +
+                                     bad + "'/></pack></packs>";
+            ZEL::test::CConsoleCapture console;
+            SNonogramBalance balance;
+            ASSERT_TRUE(LoadNonogramBalance(text, 2, 7, &balance, PALETTE));
+            EXPECT_EQ(balance.startLife, std::string(c.attribute) == "start_life" ? 0 : 4);
+            EXPECT_EQ(balance.backColor, std::string(c.attribute) == "start_life" ? 4 : NONOGRAM_NO_COLOR);
+            EXPECT_TRUE(console.Contains(std::string("not a whole number, ") + c.instead +
+                                         " - pack 2 level 7 " + c.attribute + "=\"" + bad + "\""));
+        }
+    }
+}
+
+TEST(NonogramLevel, Numbers_WholeNumbersWithBlanksAndASignAreRead)
+{
+    SNonogramBalance balance;
+    ASSERT_TRUE(LoadNonogramBalance("<packs><pack id='1'><level id='1' start_life=' +4 ' "
+                                    "back_tiles_color_id='0X9'/></pack></packs>",
+                                    1, 1, &balance, PALETTE));
+    EXPECT_EQ(balance.startLife, 4);
+    EXPECT_EQ(balance.backColor, 9);
+    SNonogramLevel level;
+    ASSERT_TRUE(LoadNonogramLevel(Level("width=' 5 ' height='0xA'", {2}, "<cell x='-0x0' y=' 9\n'/>"), &level,
+                                  PALETTE));
+    EXPECT_EQ(level.height, 10);
+    EXPECT_EQ(level.solution[0][9], 2);
 }
 
 TEST(NonogramLevel, Palette_ColoursInOrder)

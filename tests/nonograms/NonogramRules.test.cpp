@@ -1,5 +1,5 @@
 // The board's rules without a window: geometry, runs and their delays, the decision table, stars, the hint
-// meter, the win pulse, clue runs, the clue's palette button and the number reader of the nonogram files.
+// meter, the win pulse, clue runs and the clue's palette button.
 #include "nonograms/NonogramRules.h"
 
 #include "Application.h"
@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <string>
 #include <vector>
 
@@ -319,36 +318,4 @@ TEST(NonogramRules, ClueButton)
     EXPECT_EQ(NonogramClueButton(colors, 4, 3), -1);
     EXPECT_EQ(NonogramClueButton({7, 2, 9, 4}, 4, 3), -1);
     EXPECT_EQ(NonogramClueButton(colors, 9, 2), -1);
-}
-
-TEST(NonogramRules, ParseInt)
-{
-    struct SCase
-    {
-        const char* text;
-        int value;
-    };
-    const std::vector<SCase> cases = {
-        {"12", 12},
-        {"  \t\n-7", -7},
-        {"0x1F", 31},
-        {"0XfF", 255},
-        {"-0x10", -16},
-        {"12abc", 12},
-        {"0x", 0},
-        {"", 0},
-        {"abc", 0},
-        {"+5", 0},
-        {"- 5", 0},
-        {"007", 7},
-        {"2147483647", INT_MAX},
-        {"-2147483648", INT_MIN},
-        {"99999999999", INT_MAX},
-        {"-0x999999999", INT_MIN},
-    };
-    for (const SCase& c : cases)
-    {
-        EXPECT_EQ(ParseNonogramInt(c.text), c.value) << "\"" << c.text << "\"";
-    }
-    EXPECT_EQ(ParseNonogramInt(nullptr), 0);
 }

@@ -208,6 +208,79 @@ TEST_F(NonogramsFieldTest, WinRevealsThePictureAndPulsesTheColumns)
     EXPECT_EQ(m_Scene.winWindows, 1);
 }
 
+TEST_F(NonogramsFieldTest, WinEndsAtRestWhenTheResultWindowOpensOnTheNextClick)
+{
+    struct SCase
+    {
+        // The top row, the last to be found: clicked cell by cell, or dragged as one run.
+        bool dragged;
+        // From the last cell to the click that opens the result window.
+        float wait;
+    };
+    const std::vector<SCase> cases = {
+        {false, 0.0f}, {false, 0.15f}, {false, 0.6f}, {true, 0.0f}, {true, 0.6f}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.dragged ? "top row dragged" : "top row clicked") + ", result after " +
+                     std::to_string(c.wait) + " s");
+        CNonogramsField* field = Load(1);
+        Choose(1);
+        Click(0, 2, LEFT);
+        Choose(2);
+        Click(4, 3, LEFT);
+        Choose(0);
+        for (int row = 2; row <= 4; ++row)
+        {
+            Click(2, row, LEFT);
+        }
+        if (c.dragged)
+        {
+            Drag(4, 0, 0, 0, LEFT);
+        }
+        else
+        {
+            for (int column = 0; column < 5; ++column)
+            {
+                Click(column, 0, LEFT);
+            }
+        }
+        ASSERT_TRUE(field->IsFinished());
+        Run(c.wait);
+        Click(2, 1, LEFT);
+        ASSERT_EQ(m_Scene.winWindows, 1);
+
+        // The window holds the board's updates back: what it shows is what stays.
+        for (int column = 0; column < 5; ++column)
+        {
+            for (int row = 0; row < 5; ++row)
+            {
+                SCOPED_TRACE(std::to_string(column) + ", " + std::to_string(row));
+                const SNonogramCell& cell = Cell(column, row);
+                EXPECT_TRUE(Shown(cell.fill));
+                EXPECT_NEAR(cell.fill->GetScale().x, 1.05f, 0.001f);
+                EXPECT_NEAR(cell.fill->GetScale().y, 1.05f, 0.001f);
+                EXPECT_EQ(cell.cross->GetColor().a, 0);
+                EXPECT_EQ(cell.wrongMark->GetColor().a, 0);
+            }
+        }
+        EXPECT_EQ(Opaque(Cell(0, 0).fill->GetColor()), RED_COLOR);
+        EXPECT_EQ(Opaque(Cell(1, 1).fill->GetColor()), GREY_COLOR);
+        EXPECT_EQ(Scene(0)->GetColor().a, 0);
+        EXPECT_EQ(Scene(1)->GetColor().a, 0);
+        EXPECT_TRUE(Shown(Scene(1234)));
+        EXPECT_TRUE(Near(Holder()->GetPosition(), ZEL::Vector()));
+        // Nothing is left to move them once the window closes.
+        Run(2.0f, 0.1f);
+        EXPECT_NEAR(Cell(2, 4).fill->GetScale().x, 1.05f, 0.001f);
+        EXPECT_NEAR(Cell(0, 0).fill->GetScale().x, 1.05f, 0.001f);
+
+        m_Scene.root->Destroy();
+        m_Scene.root = nullptr;
+        ui::GetWidgetRegistry()->DeletePending();
+        m_Scene.winWindows = 0;
+    }
+}
+
 TEST_F(NonogramsFieldTest, StarsFromMistakesAndLives)
 {
     struct SCase

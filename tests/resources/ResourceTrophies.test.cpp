@@ -234,12 +234,17 @@ TEST(ResourceCheck, TheTrophyListHasItsOwnTagsFirstAndItemsOfItsShape)
 
 TEST(ResourceCheck, TheTrophyPopupLetsTheLevelGoOnBeneathIt)
 {
-    pugi::xml_document doc;
-    ASSERT_TRUE(doc.load_file((RESOURCES / "xml/screens/common/trophy.xml").c_str()));
-    const pugi::xml_node root = doc.document_element();
-    EXPECT_FALSE(IsListFlag(root.attribute("is_modal").as_string()));
-    EXPECT_FALSE(root.attribute("color"));
-    EXPECT_FALSE(root.attribute("disable"));
+    // The game's popup and the nonograms edition's own.
+    for (const char* file : {"xml/screens/common/trophy.xml", "xml/screens/nonograms/trophy.xml"})
+    {
+        SCOPED_TRACE(file);
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_file((RESOURCES / file).c_str()));
+        const pugi::xml_node root = doc.document_element();
+        EXPECT_FALSE(IsListFlag(root.attribute("is_modal").as_string()));
+        EXPECT_FALSE(root.attribute("color"));
+        EXPECT_FALSE(root.attribute("disable"));
+    }
 }
 
 TEST(ResourceCheck, TheTrophyWindowHasOneItemPerListedTrophy)

@@ -1,8 +1,11 @@
 #include "BasePlayer.h"
 
+#include "AppLog.h"
 #include "StringUtils.h"
 
+#include <algorithm>
 #include <charconv>
+#include <string>
 
 #include <pugixml.hpp>
 
@@ -30,6 +33,25 @@ void AppendValue(pugi::xml_node& parent, const char* name, const std::string& va
 const char* ValueOf(const pugi::xml_node& system, const char* name)
 {
     return system.child(name).attribute("value").as_string("");
+}
+
+constexpr float MIN_VOLUME = 0.0f;
+constexpr float MAX_VOLUME = 100.0f;
+
+// A hand-edited volume outside 0 to 100 would reach the sound groups as a gain beyond their range; it is
+// clamped here, so the profile is saved clamped too.
+float ReadVolume(const pugi::xml_node& system, const char* name)
+{
+    const char* text = ValueOf(system, name);
+    const float volume = ParseFloatC(text);
+    if (volume >= MIN_VOLUME && volume <= MAX_VOLUME)
+    {
+        return volume;
+    }
+    const float clamped = std::clamp(volume, MIN_VOLUME, MAX_VOLUME);
+    LogError(std::string("Profile volume out of range, clamped to ") + FloatText(clamped) + " - " + name +
+             "=" + text);
+    return clamped;
 }
 } // namespace
 
@@ -64,8 +86,8 @@ void CBasePlayer::Load(const pugi::xml_node& node)
     m_Name = Utf8ToWide(ValueOf(system, "name"));
     m_InUse = system.child("created").attribute("value").as_bool(false);
     m_Fullscreen = system.child("fullscreen").attribute("value").as_bool(false);
-    m_SoundVolume = ParseFloatC(ValueOf(system, "sound_volume"));
-    m_MusicVolume = ParseFloatC(ValueOf(system, "music_volume"));
+    m_SoundVolume = ReadVolume(system, "sound_volume");
+    m_MusicVolume = ReadVolume(system, "music_volume");
     m_CustomCursor = system.child("custom_cursor").attribute("value").as_bool(false);
 }
 
