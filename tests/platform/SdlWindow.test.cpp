@@ -352,8 +352,7 @@ constexpr const char* SERVER_VARIABLE = "ZEL_TEST_BARE_X_SERVER";
 // Takes the window's events, each handled as the main loop would, until one satisfies the test.
 bool HandleEventsUntil(ZEL::COperatingSystem& os, const std::function<bool(const SPlatformEvent&)>& wanted)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline)
+    while (!ZEL::test::TestDeadlinePassed())
     {
         SPlatformEvent event;
         while (os.GetPlatformWindow().PollEvent(event))
@@ -372,9 +371,8 @@ bool HandleEventsUntil(ZEL::COperatingSystem& os, const std::function<bool(const
 // Handles the window's events until none has come for a moment.
 void SettleEvents(ZEL::COperatingSystem& os)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     auto quietSince = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() < deadline &&
+    while (!ZEL::test::TestDeadlinePassed() &&
            std::chrono::steady_clock::now() - quietSince < std::chrono::milliseconds(300))
     {
         SPlatformEvent event;
@@ -421,9 +419,8 @@ void ExpectFirstFrameFillsTheScreen(int screenWidth, int screenHeight)
     render.AddMesh(nullptr, white);
     render.EndFrame();
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (ZEL::test::ReadX11Pixel(window, screenWidth / 2, screenHeight / 2) != 0xFFFFFF &&
-           std::chrono::steady_clock::now() < deadline)
+           !ZEL::test::TestDeadlinePassed())
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -492,8 +489,7 @@ constexpr const char* WM_SERVER_VARIABLE = "ZEL_TEST_WM_X_SERVER";
 // The window manager announces itself on the root window once it manages windows.
 bool WaitForWindowManager()
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline)
+    while (!ZEL::test::TestDeadlinePassed())
     {
         if (ZEL::test::WindowManagerRunning())
         {
@@ -602,6 +598,12 @@ TEST(SdlWindowWithAWindowManager, MaximiseIconClassAndFramesUnderOpenbox)
     ZEL::test::RunOnOwnXServer(1920, 1080, true, WM_SERVER_VARIABLE, "SdlWindowUnderAWindowManager.*", 3);
 }
 
+// A wait for an event that has been sent lasts as long as the test may.
+int WholeTestMs()
+{
+    return static_cast<int>(std::chrono::milliseconds(ZEL::test::TestTimeLeft()).count());
+}
+
 } // namespace
 
 TEST_F(SdlWindowTest, WaitEvent_TakesAQueuedEventPastOnesTheEngineIgnores)
@@ -611,7 +613,7 @@ TEST_F(SdlWindowTest, WaitEvent_TakesAQueuedEventPastOnesTheEngineIgnores)
     ASSERT_EQ(SDL_PushEvent(&ignored), 1);
     PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
     SPlatformEvent event;
-    ASSERT_TRUE(m_Window->WaitEvent(event, 60000));
+    ASSERT_TRUE(m_Window->WaitEvent(event, WholeTestMs()));
     EXPECT_EQ(event.type, SPlatformEvent::MOUSE_DOWN);
     EXPECT_FALSE(m_Window->WaitEvent(event, 1));
 }
@@ -635,7 +637,7 @@ TEST_F(SdlWindowTest, WaitEvent_AKeyThatArrivesWhileWaitingKeepsItsText)
             SDL_PeepEvents(typed, 2, SDL_ADDEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
         });
     SPlatformEvent event;
-    const bool woken = m_Window->WaitEvent(event, 60000);
+    const bool woken = m_Window->WaitEvent(event, WholeTestMs());
     typist.join();
     ASSERT_TRUE(woken);
     EXPECT_EQ(event.type, SPlatformEvent::KEY_DOWN);
