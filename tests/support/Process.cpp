@@ -138,8 +138,10 @@ void CChildProcess::Kill()
     {
         kill(m_Pid, SIGKILL);
         int status = 0;
-        waitpid(m_Pid, &status, 0);
-        m_Exit = -SIGKILL;
+        if (waitpid(m_Pid, &status, 0) == m_Pid)
+        {
+            m_Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+        }
     }
 }
 
