@@ -368,12 +368,14 @@ bool HandleEventsUntil(ZEL::COperatingSystem& os, const std::function<bool(const
     return false;
 }
 
-// Handles the window's events until none has come for a moment.
-void SettleEvents(ZEL::COperatingSystem& os)
+// Handles the window's events until what the test waits for holds, when it waits for something, and then
+// until none has come for a moment: a loaded machine's window manager may answer later than that moment.
+void SettleEvents(ZEL::COperatingSystem& os, const std::function<bool()>& done = {})
 {
     auto quietSince = std::chrono::steady_clock::now();
-    while (!ZEL::test::TestDeadlinePassed() &&
-           std::chrono::steady_clock::now() - quietSince < std::chrono::milliseconds(300))
+    while (
+        !ZEL::test::TestDeadlinePassed() &&
+        ((done && !done()) || std::chrono::steady_clock::now() - quietSince < std::chrono::milliseconds(300)))
     {
         SPlatformEvent event;
         while (os.GetPlatformWindow().PollEvent(event))
@@ -406,7 +408,8 @@ void ExpectFirstFrameFillsTheScreen(int screenWidth, int screenHeight)
     application.m_WindowSize = ZEL::Vector(1366.0f, 768.0f, 0.0f);
     ASSERT_TRUE(ZEL::test::OpenRealWindow(application, 1366, 768));
     application.SetFullscreen(true);
-    SettleEvents(application.GetOS());
+    SettleEvents(application.GetOS(), [screenWidth]
+                 { return ZEL::test::ReadX11Window(SDL_GL_GetCurrentWindow()).width == screenWidth; });
     SDL_Window* window = SDL_GL_GetCurrentWindow();
     ASSERT_EQ(ZEL::test::ReadX11Window(window).width, screenWidth);
 
@@ -561,7 +564,7 @@ TEST_F(SdlWindowUnderAWindowManager, MaximiseTurnsTheWindowIntoFullScreenAndBack
 
     // Alt+Enter back: the windowed size, not the maximised one the window manager remembers.
     Application().SetFullscreen(false);
-    SettleEvents(OS());
+    SettleEvents(OS(), [this] { return ZEL::test::ReadX11Window(m_Window).width == 1366; });
     EXPECT_FALSE(Application().IsFullscreen());
     shown = ZEL::test::ReadX11Window(m_Window);
     EXPECT_EQ(shown.width, 1366);
