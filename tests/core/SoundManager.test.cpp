@@ -6,6 +6,7 @@
 #include "Random.h"
 #include "Sound.h"
 #include "TestApp.h"
+#include "TestLimit.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -69,10 +70,9 @@ private:
 // Polls until done, running the update step between looks when asked; false on the safety deadline.
 template <class Predicate> bool WaitUntil(Predicate done, CSoundManager* update = nullptr)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!done())
     {
-        if (std::chrono::steady_clock::now() > deadline)
+        if (test::TestDeadlinePassed())
         {
             return false;
         }

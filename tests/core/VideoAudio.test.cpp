@@ -2,6 +2,7 @@
 
 #include "SoundManager.h"
 #include "TestApp.h"
+#include "TestLimit.h"
 #include "TheoraFixture.h"
 #include "platform/AudioDevice.h"
 #include "platform/TheoraVideo.h"
@@ -479,9 +480,9 @@ TEST_F(VideoAudioTest, LoopingClip_SoundRunsOnRoundTheLoopInStepWithThePictures)
         for (int step = 0; step < steps; ++step)
         {
             // The decoding thread keeps up, as it does at the game's pace.
-            clip->WaitForCache(1.0f, 0.2f);
-            for (int wait = 0;
-                 wait < 100 && audio->GetQueuedSamples() - audio->GetPlayedSamples() < c.rate / 5; ++wait)
+            clip->WaitForCache(1.0f, TestSecondsLeft());
+            while (audio->GetQueuedSamples() - audio->GetPlayedSamples() < c.rate / 5 &&
+                   !TestDeadlinePassed())
             {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 clip->Update(0.0f);

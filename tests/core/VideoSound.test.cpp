@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "SoundManager.h"
 #include "TestApp.h"
+#include "TestLimit.h"
 #include "TheoraFixture.h"
 #include "platform/TheoraVideo.h"
 #include "ui/VideoWidget.h"
@@ -103,8 +104,7 @@ TEST(VideoSound, TheVideosToneReachesTheSoundDevice)
     EXPECT_EQ(sounds.GetFreeSourceCount(), freeSources - 1) << "the clip's sound has a source of the pool";
 
     // The device plays in real time: the clip's clock follows what it has played.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!video->GetClip()->IsDone() && std::chrono::steady_clock::now() < deadline)
+    while (!video->GetClip()->IsDone() && !test::TestDeadlinePassed())
     {
         video->Update(0.01f);
         // Taking the pictures (no device here to show them on) is what lets the clip end.

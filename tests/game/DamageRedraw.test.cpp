@@ -181,14 +181,24 @@ TEST_P(DamageRedraw, EveryFrameDrawnWhereItChangedIsTheWholeRedrawsPicture)
     EXPECT_TRUE(GetPauseWindow() != nullptr && GetPauseWindow()->IsOpen());
 }
 
-TEST(DamageRedrawOnAnXServer, EveryFrameDrawnWhereItChangedIsTheWholeRedrawsPictureInTheWindowsBuffer)
+// Each case in a child and on a server of its own: a case has the whole of the time CTest gives a test.
+class DamageRedrawOnAnXServer : public ::testing::TestWithParam<SWindowCase>
 {
-    test::RunOnOwnXServer(1600, 900, false, X_SERVER_VARIABLE, "Windows/DamageRedraw.*", 2);
+};
+
+TEST_P(DamageRedrawOnAnXServer, EveryFrameDrawnWhereItChangedIsTheWholeRedrawsPictureInTheWindowsBuffer)
+{
+    test::RunOnOwnXServer(1600, 900, false, X_SERVER_VARIABLE,
+                          std::string("Windows/DamageRedraw.*/") + GetParam().name, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, DamageRedraw,
-                         ::testing::Values(SWindowCase{"Design", 1024, 768}, SWindowCase{"Wide", 1280, 720}),
-                         [](const ::testing::TestParamInfo<SWindowCase>& info)
-                         { return std::string(info.param.name); });
+const SWindowCase WINDOW_CASES[] = {{"Design", 1024, 768}, {"Wide", 1280, 720}};
+std::string CaseName(const ::testing::TestParamInfo<SWindowCase>& info)
+{
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, DamageRedraw, ::testing::ValuesIn(WINDOW_CASES), CaseName);
+INSTANTIATE_TEST_SUITE_P(Windows, DamageRedrawOnAnXServer, ::testing::ValuesIn(WINDOW_CASES), CaseName);
 
 } // namespace

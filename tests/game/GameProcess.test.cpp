@@ -56,11 +56,11 @@ TEST_F(GameProcess, RunsItsFrameLoopAndQuitsOnSigtermWithCodeZero)
 {
     CChildProcess game;
     ASSERT_TRUE(game.Start(ZEL_GAME_BINARY, Env(), Out("game.log")));
-    ASSERT_TRUE(game.WaitForOutput(READY, 30s)) << game.Output();
+    ASSERT_TRUE(game.WaitForOutput(READY)) << game.Output();
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(game.IsRunning());
     game.Signal(SIGTERM);
-    std::optional<int> code = game.Wait(30s);
+    std::optional<int> code = game.Wait();
     ASSERT_TRUE(code.has_value()) << "the game did not end on SIGTERM";
     EXPECT_EQ(*code, 0) << game.Output();
     EXPECT_NE(game.Output().find("Stopped"), std::string::npos);
@@ -82,11 +82,11 @@ TEST_F(GameProcess, GoesFromTheSplashThroughThePreloaderToTheTitleAndQuitsCleanl
     {
         CChildProcess game;
         ASSERT_TRUE(game.Start(ZEL_GAME_BINARY, Env(), Out(std::string(c.name) + ".log"))) << c.name;
-        ASSERT_TRUE(game.WaitForOutput(READY, 30s)) << game.Output();
+        ASSERT_TRUE(game.WaitForOutput(READY)) << game.Output();
         std::this_thread::sleep_for(c.after);
         EXPECT_TRUE(game.IsRunning()) << c.name;
         game.Signal(SIGTERM);
-        std::optional<int> code = game.Wait(30s);
+        std::optional<int> code = game.Wait();
         ASSERT_TRUE(code.has_value()) << c.name << " did not end on SIGTERM";
         EXPECT_EQ(*code, 0) << c.name << "\n" << game.Output();
         EXPECT_NE(game.Output().find("Stopped"), std::string::npos) << c.name;
@@ -107,28 +107,40 @@ TEST_F(GameProcess, AtTheTitleItsMusicPlaysThroughTheWaveDriver)
     env["ALSOFT_CONF"] = config.string();
     // Other tests of this process set the null driver, which the child would inherit over its configuration.
     env["ALSOFT_DRIVERS"] = "wave";
+    constexpr size_t HEADER = 44;
+    constexpr int AUDIBLE = 500;
+    std::vector<char> bytes;
+    const auto loudest = [&wave, &bytes]
+    {
+        std::ifstream in(wave, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        int peak = 0;
+        for (size_t at = HEADER; at + 1 < bytes.size(); at += 2)
+        {
+            const auto sample = static_cast<int16_t>(static_cast<uint8_t>(bytes[at]) |
+                                                     static_cast<uint8_t>(bytes[at + 1]) << 8);
+            peak = std::max(peak, std::abs(static_cast<int>(sample)));
+        }
+        return peak;
+    };
     CChildProcess game;
     ASSERT_TRUE(game.Start(ZEL_GAME_BINARY, env, Out("wave.log")));
-    ASSERT_TRUE(game.WaitForOutput(READY, 30s)) << game.Output();
+    ASSERT_TRUE(game.WaitForOutput(READY)) << game.Output();
     std::this_thread::sleep_for(10s);
+    // A loaded machine takes longer to the title: the mix is read until its music is there.
+    while (loudest() <= AUDIBLE && game.IsRunning() && !TestDeadlinePassed())
+    {
+        std::this_thread::sleep_for(100ms);
+    }
     game.Signal(SIGTERM);
-    ASSERT_TRUE(game.Wait(30s).has_value());
+    ASSERT_TRUE(game.Wait().has_value());
 
-    std::ifstream in(wave, std::ios::binary);
-    ASSERT_TRUE(in) << "no mix was written";
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    constexpr size_t HEADER = 44;
+    const int peak = loudest();
+    ASSERT_FALSE(bytes.empty()) << "no mix was written";
     constexpr size_t FRAME_BYTES = 4;
     constexpr size_t RATE = 44100;
     ASSERT_GT(bytes.size(), HEADER + 8 * RATE * FRAME_BYTES) << "the mixer did not run through the start";
-    int loudest = 0;
-    for (size_t at = HEADER; at + 1 < bytes.size(); at += 2)
-    {
-        const auto sample =
-            static_cast<int16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
-        loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
-    }
-    EXPECT_GT(loudest, 500) << "the title's music never reached the mix";
+    EXPECT_GT(peak, AUDIBLE) << "the title's music never reached the mix";
 }
 
 TEST_F(GameProcess, StartsWithoutSoundInOneLineAndWithoutErrorsForScenesToCome)
@@ -140,9 +152,9 @@ TEST_F(GameProcess, StartsWithoutSoundInOneLineAndWithoutErrorsForScenesToCome)
     env["ALSOFT_DRIVERS"] = "alsa";
     CChildProcess game;
     ASSERT_TRUE(game.Start(ZEL_GAME_BINARY, env, Out("silent.log")));
-    ASSERT_TRUE(game.WaitForOutput(READY, 30s)) << game.Output();
+    ASSERT_TRUE(game.WaitForOutput(READY)) << game.Output();
     game.Signal(SIGTERM);
-    ASSERT_TRUE(game.Wait(30s).has_value());
+    ASSERT_TRUE(game.Wait().has_value());
 
     const std::string output = game.Output();
     EXPECT_EQ(output.find("ALSA lib"), std::string::npos) << output;
@@ -157,18 +169,18 @@ TEST_F(GameProcess, SecondStartExitsAtOnceAndTheFirstRunsOn)
 {
     CChildProcess first;
     ASSERT_TRUE(first.Start(ZEL_GAME_BINARY, Env(), Out("first.log")));
-    ASSERT_TRUE(first.WaitForOutput(READY, 30s)) << first.Output();
+    ASSERT_TRUE(first.WaitForOutput(READY)) << first.Output();
 
     CChildProcess second;
     ASSERT_TRUE(second.Start(ZEL_GAME_BINARY, Env(), Out("second.log")));
-    std::optional<int> code = second.Wait(20s);
+    std::optional<int> code = second.Wait();
     ASSERT_TRUE(code.has_value()) << "the second start kept running";
     EXPECT_EQ(*code, 0) << second.Output();
     EXPECT_EQ(second.Output().find(READY), std::string::npos) << "the second start loaded the engine";
 
     EXPECT_TRUE(first.IsRunning());
     first.Signal(SIGINT);
-    std::optional<int> firstCode = first.Wait(30s);
+    std::optional<int> firstCode = first.Wait();
     ASSERT_TRUE(firstCode.has_value());
     EXPECT_EQ(*firstCode, 0) << first.Output();
 }
@@ -190,9 +202,9 @@ TEST_F(GameProcess, StartsFromAPackBuiltFromTheResources)
 
     CChildProcess game;
     ASSERT_TRUE(game.Start(binary.string(), Env(), Out("pack.log"), root));
-    ASSERT_TRUE(game.WaitForOutput(READY, 30s)) << game.Output();
+    ASSERT_TRUE(game.WaitForOutput(READY)) << game.Output();
     game.Signal(SIGTERM);
-    std::optional<int> code = game.Wait(30s);
+    std::optional<int> code = game.Wait();
     ASSERT_TRUE(code.has_value());
     EXPECT_EQ(*code, 0) << game.Output();
     // The configuration came from the pack: its product folder exists.
@@ -207,7 +219,7 @@ TEST_F(GameProcess, WithoutResourcesAnywhereItNamesEveryFolderTriedAndExitsWithO
 
     CChildProcess game;
     ASSERT_TRUE(game.Start(binary.string(), Env(), Out("lone.log"), folder));
-    std::optional<int> code = game.Wait(30s);
+    std::optional<int> code = game.Wait();
     ASSERT_TRUE(code.has_value()) << "it kept running without resources";
     EXPECT_EQ(*code, 1) << game.Output();
     const std::string output = game.Output();

@@ -14,6 +14,7 @@
 #include "Screenshot.h"
 #include "StringUtils.h"
 #include "TestApp.h"
+#include "TestLimit.h"
 #include "mahjong/GameTile.h"
 #include "mahjong/MahjongWindows.h"
 #include "mahjong/PathBuilder.h"
@@ -83,12 +84,11 @@ protected:
     void OpenTitle()
     {
         App().LoadEngine();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         bool splashShot = false;
         bool preloaderShot = false;
         while (g_SceneTitle == nullptr || Manager().GetCurrentScene() != g_SceneTitle)
         {
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the title never came";
+            ASSERT_FALSE(test::TestDeadlinePassed()) << "the title never came";
             auto* splash = dynamic_cast<CSceneSplash*>(Manager().GetCurrentScene());
             auto* preloader = dynamic_cast<CScenePreloader*>(Manager().GetCurrentScene());
             if (!splashShot && splash != nullptr && !splash->GetPictures().empty() &&

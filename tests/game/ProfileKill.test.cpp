@@ -95,10 +95,10 @@ TEST(ProfileKill, KilledWhileSavingTheProfileAlwaysReadsBack)
                                  {"SDL_VIDEODRIVER", "offscreen"},
                                  {"SDL_AUDIODRIVER", "dummy"}},
                                 home.Path() / "child.log"));
-        ASSERT_TRUE(child.WaitForOutput(SAVING, 30s)) << child.Output();
+        ASSERT_TRUE(child.WaitForOutput(SAVING)) << child.Output();
         std::this_thread::sleep_for(std::chrono::microseconds(pause(random)));
         child.Signal(SIGKILL);
-        ASSERT_EQ(child.Wait(30s), -SIGKILL) << child.Output();
+        ASSERT_EQ(child.Wait(), -SIGKILL) << child.Output();
 
         test::CConsoleCapture console;
         CProfileHost host(home.Path());

@@ -55,9 +55,9 @@ protected:
                                 {"SDL_VIDEODRIVER", "offscreen"},
                                 {"SDL_AUDIODRIVER", "dummy"}},
                                m_Home.Path() / log));
-        ASSERT_TRUE(game.WaitForOutput(READY, 30s)) << game.Output();
+        ASSERT_TRUE(game.WaitForOutput(READY)) << game.Output();
         game.Signal(SIGTERM);
-        ASSERT_EQ(game.Wait(30s), 0) << game.Output();
+        ASSERT_EQ(game.Wait(), 0) << game.Output();
     }
     fs::path Folder() const { return m_Home.Path() / "data" / "Tidewater Games" / "Mahjong"; }
 

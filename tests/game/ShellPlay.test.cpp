@@ -120,8 +120,6 @@ protected:
     managers::CScenesManager& Manager() { return *managers::GetScenesManager(); }
     bool IsMahjong() { return App().GetConfig().ReadString("game_type", "") == "mahjong"; }
 
-    void OpenTitle() { CGamePlayTest::OpenTitle(std::chrono::seconds(90)); }
-
     // Waits for the window, lets its show animation end, and clicks the widget of the tag.
     void ClickWhenOpen(ui::CWindowWidget* const& window, int tag)
     {

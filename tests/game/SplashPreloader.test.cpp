@@ -10,6 +10,7 @@
 #include "SoundManager.h"
 #include "StringUtils.h"
 #include "TestApp.h"
+#include "TestLimit.h"
 #include "helpers/ActionQueue.h"
 #include "managers/ScenesManager.h"
 #include "shell/AddPlayerWindow.h"
@@ -87,12 +88,11 @@ void Frame(float seconds)
 }
 
 // Real time: the loading thread sleeps on the wall clock, not on the frame time.
-bool WaitFor(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(30))
+bool WaitFor(const std::function<bool()>& done)
 {
-    const auto end = std::chrono::steady_clock::now() + limit;
     while (!done())
     {
-        if (std::chrono::steady_clock::now() > end)
+        if (test::TestDeadlinePassed())
         {
             return false;
         }

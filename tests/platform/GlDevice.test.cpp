@@ -1,3 +1,4 @@
+#include "TestLimit.h"
 #include "Vertex.h"
 #include "X11Probe.h"
 #include "XServer.h"
@@ -821,11 +822,10 @@ TEST_F(GlDeviceTest, OwnTarget_KeepsItsPictureThroughPresentsAndCopiesItToTheWin
 // Set for the child that runs on the test's own X server.
 constexpr const char* X_SERVER_VARIABLE = "ZEL_TEST_GL_X_SERVER";
 
-// The colour the X server shows at the pixel, once it is the given one or a second has passed.
+// The colour the X server shows at the pixel, once it is the given one or the test's time is up.
 long ShownPixel(int x, int y, long wanted)
 {
     long shown = -1;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
     do
     {
         shown = ZEL::test::ReadX11Pixel(SDL_GL_GetCurrentWindow(), x, y);
@@ -834,7 +834,7 @@ long ShownPixel(int x, int y, long wanted)
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    } while (std::chrono::steady_clock::now() < deadline);
+    } while (!ZEL::test::TestDeadlinePassed());
     return shown;
 }
 

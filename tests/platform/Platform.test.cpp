@@ -1,6 +1,7 @@
 #include "platform/Platform.h"
 
 #include "TestApp.h"
+#include "TestLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -107,7 +108,7 @@ TEST(Platform, OpenUrl_PassesTheLinkAsOneArgumentWithoutAShell)
     const std::string url = "https://example.com/$(touch${IFS}pwned);x'\"`id`";
     ASSERT_TRUE(platform::OpenUrl(url));
     // The launcher runs on its own; wait until it has written its record.
-    for (int i = 0; i < 1000 && !std::filesystem::exists(record); ++i)
+    while (!std::filesystem::exists(record) && !ZEL::test::TestDeadlinePassed())
     {
         platform::SleepMs(10);
     }

@@ -390,8 +390,7 @@ constexpr const char* SERVER_VARIABLE = "ZEL_TEST_BARE_X_SERVER";
 // Takes the window's events, each handled as the main loop would, until one satisfies the test.
 bool HandleEventsUntil(ZEL::COperatingSystem& os, const std::function<bool(const SPlatformEvent&)>& wanted)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline)
+    while (!ZEL::test::TestDeadlinePassed())
     {
         SPlatformEvent event;
         while (os.GetPlatformWindow().PollEvent(event))
@@ -407,13 +406,14 @@ bool HandleEventsUntil(ZEL::COperatingSystem& os, const std::function<bool(const
     return false;
 }
 
-// Handles the window's events until none has come for a moment.
-void SettleEvents(ZEL::COperatingSystem& os)
+// Handles the window's events until what the test waits for holds, when it waits for something, and then
+// until none has come for a moment: a loaded machine's window manager may answer later than that moment.
+void SettleEvents(ZEL::COperatingSystem& os, const std::function<bool()>& done = {})
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     auto quietSince = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() < deadline &&
-           std::chrono::steady_clock::now() - quietSince < std::chrono::milliseconds(300))
+    while (
+        !ZEL::test::TestDeadlinePassed() &&
+        ((done && !done()) || std::chrono::steady_clock::now() - quietSince < std::chrono::milliseconds(300)))
     {
         SPlatformEvent event;
         while (os.GetPlatformWindow().PollEvent(event))
@@ -446,7 +446,8 @@ void ExpectFirstFrameFillsTheScreen(int screenWidth, int screenHeight)
     application.m_WindowSize = ZEL::Vector(1366.0f, 768.0f, 0.0f);
     ASSERT_TRUE(ZEL::test::OpenRealWindow(application, 1366, 768));
     application.SetFullscreen(true);
-    SettleEvents(application.GetOS());
+    SettleEvents(application.GetOS(), [screenWidth]
+                 { return ZEL::test::ReadX11Window(SDL_GL_GetCurrentWindow()).width == screenWidth; });
     SDL_Window* window = SDL_GL_GetCurrentWindow();
     ASSERT_EQ(ZEL::test::ReadX11Window(window).width, screenWidth);
 
@@ -459,9 +460,8 @@ void ExpectFirstFrameFillsTheScreen(int screenWidth, int screenHeight)
     render.AddMesh(nullptr, white);
     render.EndFrame();
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (ZEL::test::ReadX11Pixel(window, screenWidth / 2, screenHeight / 2) != 0xFFFFFF &&
-           std::chrono::steady_clock::now() < deadline)
+           !ZEL::test::TestDeadlinePassed())
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -530,8 +530,7 @@ constexpr const char* WM_SERVER_VARIABLE = "ZEL_TEST_WM_X_SERVER";
 // The window manager announces itself on the root window once it manages windows.
 bool WaitForWindowManager()
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline)
+    while (!ZEL::test::TestDeadlinePassed())
     {
         if (ZEL::test::WindowManagerRunning())
         {
@@ -603,7 +602,7 @@ TEST_F(SdlWindowUnderAWindowManager, MaximiseTurnsTheWindowIntoFullScreenAndBack
 
     // Alt+Enter back: the windowed size, not the maximised one the window manager remembers.
     Application().SetFullscreen(false);
-    SettleEvents(OS());
+    SettleEvents(OS(), [this] { return ZEL::test::ReadX11Window(m_Window).width == 1366; });
     EXPECT_FALSE(Application().IsFullscreen());
     shown = ZEL::test::ReadX11Window(m_Window);
     EXPECT_EQ(shown.width, 1366);
@@ -640,21 +639,6 @@ TEST(SdlWindowWithAWindowManager, MaximiseIconClassAndFramesUnderOpenbox)
     ZEL::test::RunOnOwnXServer(1920, 1080, true, WM_SERVER_VARIABLE, "SdlWindowUnderAWindowManager.*", 3);
 }
 
-// Handles the window's events, as the main loop would, until the condition holds: only CTest's limit ends a
-// wait for what never comes.
-void HandleEventsUntilItHolds(ZEL::COperatingSystem& os, const std::function<bool()>& holds)
-{
-    while (!holds())
-    {
-        SPlatformEvent event;
-        while (os.GetPlatformWindow().PollEvent(event))
-        {
-            os.HandleEvent(event);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-}
-
 class SdlWindowMinimumUnderAWindowManager : public SdlWindowUnderAWindowManager
 {
 };
@@ -680,8 +664,7 @@ TEST_F(SdlWindowMinimumUnderAWindowManager, TheWindowCannotBeMadeSmallerThanItsM
     // when the window manager has dealt with it.
     const int startX = shown.x;
     ASSERT_TRUE(ZEL::test::RequestGeometry(m_Window, 40, 40, 300, 200));
-    HandleEventsUntilItHolds(OS(), [&]() { return ZEL::test::ReadX11Window(m_Window).x != startX; });
-    SettleEvents(OS());
+    SettleEvents(OS(), [&]() { return ZEL::test::ReadX11Window(m_Window).x != startX; });
     shown = ZEL::test::ReadX11Window(m_Window);
     EXPECT_EQ(shown.width, 576) << "shrunk below its minimum";
     EXPECT_EQ(shown.height, 432);
@@ -689,14 +672,12 @@ TEST_F(SdlWindowMinimumUnderAWindowManager, TheWindowCannotBeMadeSmallerThanItsM
 
     // Wider than 16:9 just above the minimum's height: the 16:9 picture, with bands beside it.
     ASSERT_TRUE(ZEL::test::RequestGeometry(m_Window, 60, 60, 1511, 433));
-    HandleEventsUntilItHolds(OS(), [&]()
-                             { return environment.GetWindowSize() == ZEL::Vector(1511.0f, 433.0f, 0.0f); });
+    SettleEvents(OS(), [&]() { return environment.GetWindowSize() == ZEL::Vector(1511.0f, 433.0f, 0.0f); });
     EXPECT_FLOAT_EQ(environment.GetScreenSize().x, 1366.0f);
 
     // Full screen goes by the screen alone.
     Application().SetFullscreen(true);
-    HandleEventsUntilItHolds(OS(), [&]() { return ZEL::test::ReadX11Window(m_Window).width == 1920; });
-    SettleEvents(OS());
+    SettleEvents(OS(), [&]() { return ZEL::test::ReadX11Window(m_Window).width == 1920; });
     EXPECT_EQ(environment.GetWindowSize(), ZEL::Vector(1920.0f, 1080.0f, 0.0f));
 }
 
@@ -704,6 +685,12 @@ TEST(SdlWindowWithAWindowManager, TheMinimumSizeHoldsUnderOpenbox)
 {
     ZEL::test::RunOnOwnXServer(1920, 1080, true, WM_SERVER_VARIABLE, "SdlWindowMinimumUnderAWindowManager.*",
                                1);
+}
+
+// A wait for an event that has been sent lasts as long as the test may.
+int WholeTestMs()
+{
+    return static_cast<int>(std::chrono::milliseconds(ZEL::test::TestTimeLeft()).count());
 }
 
 } // namespace
@@ -715,7 +702,7 @@ TEST_F(SdlWindowTest, WaitEvent_TakesAQueuedEventPastOnesTheEngineIgnores)
     ASSERT_EQ(SDL_PushEvent(&ignored), 1);
     PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
     SPlatformEvent event;
-    ASSERT_TRUE(m_Window->WaitEvent(event, 60000));
+    ASSERT_TRUE(m_Window->WaitEvent(event, WholeTestMs()));
     EXPECT_EQ(event.type, SPlatformEvent::MOUSE_DOWN);
     EXPECT_FALSE(m_Window->WaitEvent(event, 1));
 }
@@ -739,7 +726,7 @@ TEST_F(SdlWindowTest, WaitEvent_AKeyThatArrivesWhileWaitingKeepsItsText)
             SDL_PeepEvents(typed, 2, SDL_ADDEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
         });
     SPlatformEvent event;
-    const bool woken = m_Window->WaitEvent(event, 60000);
+    const bool woken = m_Window->WaitEvent(event, WholeTestMs());
     typist.join();
     ASSERT_TRUE(woken);
     EXPECT_EQ(event.type, SPlatformEvent::KEY_DOWN);

@@ -2,6 +2,7 @@
 
 #include "Colours.h"
 #include "OggTone.h"
+#include "TestLimit.h"
 #include "TheoraFixture.h"
 
 #include <gtest/gtest.h>
@@ -78,7 +79,7 @@ protected:
         std::vector<SShown> shown;
         for (int i = 0; i < steps && !clip.IsDone(); ++i)
         {
-            clip.WaitForCache(1.0f, 2.0f);
+            clip.WaitForCache(1.0f, test::TestSecondsLeft());
             if (platform::TheoraVideoFrame* frame = clip.GetNextFrame())
             {
                 shown.push_back({frame->GetFrameNumber(), frame->GetTime(),
@@ -123,7 +124,7 @@ TEST_F(TheoraVideoTest, FirstFrameIsDueAtTimeZero)
 {
     platform::TheoraVideoClip* clip = Open(FlatClip());
     ASSERT_NE(clip, nullptr);
-    clip->WaitForCache(0.5f, 2.0f);
+    clip->WaitForCache(0.5f, test::TestSecondsLeft());
     EXPECT_GE(clip->GetNumReadyFrames(), 2);
     platform::TheoraVideoFrame* frame = clip->GetNextFrame();
     ASSERT_NE(frame, nullptr);
@@ -139,7 +140,7 @@ TEST_F(TheoraVideoTest, LargeStep_DropsLateFramesForTheDueOne)
 {
     platform::TheoraVideoClip* clip = Open(FlatClip());
     ASSERT_NE(clip, nullptr);
-    clip->WaitForCache(1.0f, 2.0f);
+    clip->WaitForCache(1.0f, test::TestSecondsLeft());
     clip->Update(3.0f / 8.0f);
     platform::TheoraVideoFrame* frame = clip->GetNextFrame();
     ASSERT_NE(frame, nullptr);
@@ -197,7 +198,7 @@ TEST_F(TheoraVideoTest, PausedClock_HoldsThePicture)
     clip->PopFrame();
     for (int i = 0; i < 10; ++i)
     {
-        clip->WaitForCache(1.0f, 2.0f);
+        clip->WaitForCache(1.0f, test::TestSecondsLeft());
         EXPECT_EQ(clip->GetNextFrame(), nullptr);
         clip->Update(0.25f);
     }
@@ -241,9 +242,9 @@ TEST_F(TheoraVideoTest, ClearFrameQueue_TheDecoderFillsTheCacheAgain)
 {
     platform::TheoraVideoClip* clip = Open(FlatClip());
     ASSERT_NE(clip, nullptr);
-    clip->WaitForCache(1.0f, 2.0f);
+    clip->WaitForCache(1.0f, test::TestSecondsLeft());
     clip->ClearFrameQueue();
-    clip->WaitForCache(1.0f, 2.0f);
+    clip->WaitForCache(1.0f, test::TestSecondsLeft());
     EXPECT_EQ(clip->GetNumReadyFrames(), 4);
 }
 
@@ -270,7 +271,7 @@ TEST_P(TheoraChromaTest, QuadrantsKeepTheirColours)
     { return quadrants[(y >= 8 ? 2 : 0) + (x >= 16 ? 1 : 0)]; };
     platform::TheoraVideoClip* clip = Open(test::EncodeTheoraClip(options));
     ASSERT_NE(clip, nullptr);
-    clip->WaitForCache(1.0f, 2.0f);
+    clip->WaitForCache(1.0f, test::TestSecondsLeft());
     platform::TheoraVideoFrame* frame = clip->GetNextFrame();
     ASSERT_NE(frame, nullptr);
     const int probes[4][2] = {{4, 3}, {27, 3}, {4, 12}, {27, 12}};
@@ -299,7 +300,7 @@ TEST_F(TheoraVideoTest, PictureRegion_CroppedFromTheCodedFrameTopDown)
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->GetWidth(), 40);
     EXPECT_EQ(clip->GetHeight(), 20);
-    clip->WaitForCache(1.0f, 2.0f);
+    clip->WaitForCache(1.0f, test::TestSecondsLeft());
     platform::TheoraVideoFrame* frame = clip->GetNextFrame();
     ASSERT_NE(frame, nullptr);
     ASSERT_EQ(frame->GetWidth(), 40);
@@ -320,7 +321,7 @@ TEST_F(TheoraVideoTest, SplitAlphaClip_HalvesCarryColourAndGrey)
     platform::TheoraVideoClip* clip = Open(test::EncodeSplitAlphaClip(32, 16, 0x30A0D0, 0x80, 2, 8));
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->GetWidth(), 64);
-    clip->WaitForCache(1.0f, 2.0f);
+    clip->WaitForCache(1.0f, test::TestSecondsLeft());
     platform::TheoraVideoFrame* frame = clip->GetNextFrame();
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(IsNear(PixelAt(*frame, 8, 8), 0x30A0D0)) << Hex(PixelAt(*frame, 8, 8));
@@ -400,7 +401,7 @@ TEST_F(TheoraVideoTest, Sound_ReachesTheInterfaceOnTheMainThreadOnly)
 
     const std::vector<SShown> shown = Play(*clip, 1.0f / 8.0f, 40);
     EXPECT_EQ(shown.size(), 8u);
-    // The decoder may still be on the last of the sound: bounded polling until about all of it is in.
+    // The decoder may still be on the last of the sound: polling until about all of it is in.
     const auto received = [&factory]
     {
         int total = 0;
@@ -410,7 +411,7 @@ TEST_F(TheoraVideoTest, Sound_ReachesTheInterfaceOnTheMainThreadOnly)
         }
         return total;
     };
-    for (int i = 0; i < 500 && received() < 2 * 22050 * 9 / 10; ++i)
+    while (received() < 2 * 22050 * 9 / 10 && !test::TestDeadlinePassed())
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         clip->Update(0.0f);
@@ -435,17 +436,22 @@ TEST_F(TheoraVideoTest, Sound_DecodedOnlyABoundedWayAheadOfTheClock)
     platform::TheoraVideoClip* clip = Open(test::EncodeTheoraClip(options));
     ASSERT_NE(clip, nullptr);
     // Six seconds of tone and a clock at 0: what comes in must stop near a second ahead.
-    int total = 0;
-    for (int i = 0; i < 30; ++i)
+    const auto received = [&factory]
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        clip->Update(0.0f);
-        total = 0;
+        int total = 0;
         for (const SRecord& record : factory.m_Records)
         {
             total += record.count;
         }
+        return total;
+    };
+    // The first of it comes whenever the decoding thread gets to it, later on a loaded machine.
+    for (int i = 0; i < 30 || (received() == 0 && !test::TestDeadlinePassed()); ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        clip->Update(0.0f);
     }
+    const int total = received();
     EXPECT_GT(total, 0);
     EXPECT_LT(total, 22050 * 2);
 }
@@ -512,9 +518,9 @@ TEST_F(TheoraVideoTest, Looping_EachPassOfSoundAsLongAsThePicturesAndTheNextGive
         float before = 0.0f;
         for (int step = 0; step < 64; ++step)
         {
-            clip->WaitForCache(1.0f, 2.0f);
-            for (int wait = 0;
-                 wait < 200 && clip->GetTimePosition() > 0.8f && audio->m_PassStarts.size() <= rounds; ++wait)
+            clip->WaitForCache(1.0f, test::TestSecondsLeft());
+            while (clip->GetTimePosition() > 0.8f && audio->m_PassStarts.size() <= rounds &&
+                   !test::TestDeadlinePassed())
             {
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 clip->Update(0.0f);
@@ -750,7 +756,7 @@ TEST_F(TheoraVideoTest, DestroyWhileDecoding_AndForeignPointersIgnored)
         clip->SetAutoRestart(true);
         if (i % 2 == 1)
         {
-            clip->WaitForCache(0.5f, 2.0f);
+            clip->WaitForCache(0.5f, test::TestSecondsLeft());
             clip->Update(0.5f);
         }
         m_Manager.DestroyVideoClip(clip);
@@ -789,7 +795,7 @@ TEST(TheoraVideoManagerTest, ClipMadeOnAnotherThread_PlaysOnTheMainThread)
         [&] { clip = manager.CreateVideoClip(std::make_unique<test::CBytesSource>(FlatClip()), 4); });
     loader.join();
     ASSERT_NE(clip, nullptr);
-    clip->WaitForCache(1.0f, 2.0f);
+    clip->WaitForCache(1.0f, test::TestSecondsLeft());
     EXPECT_NE(clip->GetNextFrame(), nullptr);
 }
 

@@ -1,6 +1,7 @@
 #include "script/CallbackLuaAction.h"
 
 #include "ScriptFixture.h"
+#include "TestLimit.h"
 #include "TheoraFixture.h"
 #include "helpers/ActionQueue.h"
 #include "ui/ClipWidget.h"
@@ -144,7 +145,7 @@ TEST_F(ScriptCallbackTest, AVideoStartsItAtItsEnd)
         m_ScriptRoot->Update(1.0f / 8.0f);
         if (video->GetClip() != nullptr)
         {
-            video->GetClip()->WaitForCache(0.5f, 1.0f);
+            video->GetClip()->WaitForCache(0.5f, test::TestSecondsLeft());
         }
         video->Draw(App().GetRenderState());
         App().GetRender().Flush(true);

@@ -9,6 +9,7 @@
 #include "SceneFixture.h"
 #include "Screenshot.h"
 #include "StringUtils.h"
+#include "TestLimit.h"
 #include "managers/ScenesManager.h"
 #include "shell/SceneTitle.h"
 #include "ui/BaseWidget.h"
@@ -61,13 +62,12 @@ void CGamePlayTest::TearDown()
     TearDownGameInit(App());
 }
 
-void CGamePlayTest::OpenTitle(std::chrono::seconds limit)
+void CGamePlayTest::OpenTitle()
 {
     App().LoadEngine();
-    const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!TitleIsCurrent())
     {
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the title never came";
+        ASSERT_FALSE(TestDeadlinePassed()) << "the title never came";
         Frame();
     }
     ASSERT_TRUE(FramesUntil([]() { return !g_SceneTitle->GetCover()->IsCatchTouch(); }, 100));

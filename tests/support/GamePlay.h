@@ -5,6 +5,7 @@
 #include "Application.h"
 #include "FakeWindow.h"
 #include "TestApp.h"
+#include "TestLimit.h"
 #include "Vector.h"
 
 #include <gtest/gtest.h>
@@ -41,8 +42,9 @@ protected:
     CGameApplication& App() { return m_App.App(); }
 
     // The engine loaded, the splash and the preloader through, and the title open once its cover has faded.
-    // The preloader's thread runs on the wall clock, so frames go on until it is done or the time is up.
-    void OpenTitle(std::chrono::seconds limit = std::chrono::seconds(60));
+    // The preloader's thread runs on the wall clock, so frames go on until it is done or the test's time is
+    // up.
+    void OpenTitle();
     bool TitleIsCurrent() const;
 
     void Frame();

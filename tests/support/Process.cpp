@@ -1,5 +1,6 @@
 #include "Process.h"
 
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
@@ -16,11 +17,7 @@ namespace ZEL::test
 
 CChildProcess::~CChildProcess()
 {
-    if (m_Pid > 0 && !m_Exit)
-    {
-        kill(m_Pid, SIGKILL);
-        waitpid(m_Pid, nullptr, 0);
-    }
+    Kill();
 }
 
 bool CChildProcess::Start(const std::string& program, const std::map<std::string, std::string>& env,
@@ -87,19 +84,24 @@ bool CChildProcess::Start(const std::string& program, const std::map<std::string
     return true;
 }
 
-std::optional<int> CChildProcess::Wait(std::chrono::milliseconds timeout)
+bool CChildProcess::Ended()
 {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!m_Exit)
+    if (!m_Exit && m_Pid > 0)
     {
         int status = 0;
-        pid_t r = waitpid(m_Pid, &status, WNOHANG);
-        if (r == m_Pid)
+        if (waitpid(m_Pid, &status, WNOHANG) == m_Pid)
         {
             m_Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-            break;
         }
-        if (std::chrono::steady_clock::now() > deadline)
+    }
+    return m_Exit.has_value();
+}
+
+std::optional<int> CChildProcess::Wait()
+{
+    while (!Ended())
+    {
+        if (TestDeadlinePassed())
         {
             return std::nullopt;
         }
@@ -110,7 +112,7 @@ std::optional<int> CChildProcess::Wait(std::chrono::milliseconds timeout)
 
 bool CChildProcess::IsRunning()
 {
-    return m_Pid > 0 && !Wait(std::chrono::milliseconds(0));
+    return m_Pid > 0 && !Ended();
 }
 
 void CChildProcess::Signal(int sig)
@@ -118,6 +120,28 @@ void CChildProcess::Signal(int sig)
     if (m_Pid > 0 && !m_Exit)
     {
         kill(m_Pid, sig);
+    }
+}
+
+void CChildProcess::Stop()
+{
+    Signal(SIGTERM);
+    if (!Wait())
+    {
+        Kill();
+    }
+}
+
+void CChildProcess::Kill()
+{
+    if (m_Pid > 0 && !m_Exit)
+    {
+        kill(m_Pid, SIGKILL);
+        int status = 0;
+        if (waitpid(m_Pid, &status, 0) == m_Pid)
+        {
+            m_Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+        }
     }
 }
 
@@ -129,10 +153,9 @@ std::string CChildProcess::Output() const
     return ss.str();
 }
 
-bool CChildProcess::WaitForOutput(const std::string& text, std::chrono::milliseconds timeout)
+bool CChildProcess::WaitForOutput(const std::string& text)
 {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline)
+    while (!TestDeadlinePassed())
     {
         if (Output().find(text) != std::string::npos)
         {
@@ -144,7 +167,7 @@ bool CChildProcess::WaitForOutput(const std::string& text, std::chrono::millisec
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    return false;
+    return Output().find(text) != std::string::npos;
 }
 
 } // namespace ZEL::test

@@ -1,7 +1,8 @@
 #pragma once
 
 // Starting the real game binary from a test, with an environment of its own.
-#include <chrono>
+#include "TestLimit.h"
+
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -24,15 +25,23 @@ public:
     bool Start(const std::string& program, const std::map<std::string, std::string>& env,
                const std::filesystem::path& output, const std::filesystem::path& workingDir = {},
                const std::vector<std::string>& arguments = {});
-    // The exit code, or nothing when it has not ended within the time (or ended by a signal: -signal).
-    std::optional<int> Wait(std::chrono::milliseconds timeout);
+    // The exit code (-signal when a signal ended it), or nothing when the test's time ran out first.
+    std::optional<int> Wait();
     bool IsRunning();
     void Signal(int sig);
+    // SIGTERM, and SIGKILL when it has not ended by the test's deadline: for a helper, such as a server,
+    // whose end the test does not check.
+    void Stop();
+    // Ends it at once and reaps it.
+    void Kill();
     std::string Output() const;
-    // Waits until the output holds the text.
-    bool WaitForOutput(const std::string& text, std::chrono::milliseconds timeout);
+    // Waits until the output holds the text; false when the child ended without it or the test's time ran
+    // out.
+    bool WaitForOutput(const std::string& text);
 
 private:
+    bool Ended();
+
     pid_t m_Pid = -1;
     std::optional<int> m_Exit;
     std::filesystem::path m_Output;

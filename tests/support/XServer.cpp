@@ -2,11 +2,11 @@
 
 #include "Process.h"
 #include "TestApp.h"
+#include "TestLimit.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -56,8 +56,7 @@ void RunOnOwnXServer(int width, int height, bool windowManager, const char* vari
     ASSERT_TRUE(server.Start(xvfb, {}, folder.Path() / "xvfb.log", {},
                              {"-displayfd", "1", "-screen", "0", size, "-nolisten", "tcp"}));
     std::string display;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (display.empty() && server.IsRunning() && std::chrono::steady_clock::now() < deadline)
+    while (display.empty() && server.IsRunning() && !TestDeadlinePassed())
     {
         std::stringstream lines(server.Output());
         std::string line;
@@ -70,7 +69,8 @@ void RunOnOwnXServer(int width, int height, bool windowManager, const char* vari
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    ASSERT_FALSE(display.empty()) << "Xvfb did not start: " << server.Output();
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start within the " << TestLimit().count()
+                                  << " s the test has: " << server.Output();
 
     ZEL::test::CChildProcess manager;
     if (windowManager)
@@ -83,20 +83,32 @@ void RunOnOwnXServer(int width, int height, bool windowManager, const char* vari
                                   folder.Path() / "openbox.log", {}, {"--sm-disable"}));
     }
 
+    // The child's tests have what is left of this one's time, so that a wait of theirs that fails ends
+    // first and says what it waited for.
     ZEL::test::CChildProcess test;
-    ASSERT_TRUE(test.Start(
-        std::filesystem::read_symlink("/proc/self/exe").string(),
-        {{"DISPLAY", display}, {"SDL_VIDEODRIVER", "x11"}, {variable, "1"}, {"GTEST_FILTER", filter}},
-        folder.Path() / "test.log"));
-    const std::optional<int> code = test.Wait(std::chrono::seconds(100));
+    ASSERT_TRUE(test.Start(std::filesystem::read_symlink("/proc/self/exe").string(),
+                           {{"DISPLAY", display},
+                            {"SDL_VIDEODRIVER", "x11"},
+                            {variable, "1"},
+                            {"GTEST_FILTER", filter},
+                            {"ZEL_TEST_TIMEOUT", std::to_string(TestTimeLeft().count())}},
+                           folder.Path() / "test.log"));
+    const std::optional<int> code = test.Wait();
+    if (!code)
+    {
+        test.Kill();
+        ADD_FAILURE() << "the test on the server did not end within the " << TestLimit().count()
+                      << " s the test has: " << test.Output();
+    }
     if (windowManager)
     {
-        manager.Signal(SIGTERM);
-        manager.Wait(std::chrono::seconds(10));
+        manager.Stop();
     }
-    server.Signal(SIGTERM);
-    server.Wait(std::chrono::seconds(10));
-    ASSERT_TRUE(code.has_value()) << "the test on the server did not end: " << test.Output();
+    server.Stop();
+    if (!code)
+    {
+        return;
+    }
     EXPECT_EQ(*code, 0) << test.Output() << (windowManager ? "\nopenbox's output:\n" + manager.Output() : "");
     EXPECT_NE(test.Output().find("[  PASSED  ] " + std::to_string(expectedTests) + " test"),
               std::string::npos)

@@ -7,6 +7,7 @@
 #include "Render.h"
 #include "Screenshot.h"
 #include "TestApp.h"
+#include "TestLimit.h"
 #include "TextureManager.h"
 #include "TheoraFixture.h"
 #include "managers/ScenesManager.h"
@@ -169,7 +170,7 @@ TEST_F(MediaScreen, ClipSpriteAndVideoMoveOnOneScreen)
         [&]()
         {
             m_Root->Update(static_cast<float>(app.GetFrameTime()));
-            video->GetClip()->WaitForCache(0.5f, 1.0f);
+            video->GetClip()->WaitForCache(0.5f, test::TestSecondsLeft());
         });
     app.SetDrawCallback(
         [&](CRenderState& state)

@@ -1,4 +1,5 @@
 #include "ui/VideoWidget.h"
+#include "TestLimit.h"
 
 #include "Colours.h"
 #include "TheoraFixture.h"
@@ -62,7 +63,7 @@ protected:
         m_Root->Update(seconds);
         if (video->GetClip() != nullptr)
         {
-            video->GetClip()->WaitForCache(0.5f, 1.0f);
+            video->GetClip()->WaitForCache(0.5f, test::TestSecondsLeft());
         }
         video->Draw(App().GetRenderState());
         App().GetRender().Flush(true);
