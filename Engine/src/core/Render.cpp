@@ -620,7 +620,16 @@ bool CRender::CreateTextureFromPixels(std::span<const uint8_t> pixels, int chann
         out[2] = in[0];
         out[3] = channels == 4 ? in[3] : 255;
     }
-    target->opaque = CoverBgra(m_Texels, target->coverage);
+    if (channels == 3)
+    {
+        // Every texel is opaque: a video frame's upload needs no look at its alpha.
+        target->coverage.Reset(texels, true);
+        target->opaque = true;
+    }
+    else
+    {
+        target->opaque = CoverBgra(m_Texels, target->coverage);
+    }
     return UploadTexels(target, w, h);
 }
 
