@@ -136,7 +136,14 @@ bool CRender::Create()
     g_Application->GetLog().Info("Trying to create OpenGL device");
     if (m_Device == nullptr)
     {
-        m_Device = platform::CreateGraphicsDevice();
+        m_Device = platform::CreateGraphicsDevice(
+            [](const std::string& line)
+            {
+                if (g_Application != nullptr)
+                {
+                    g_Application->GetLog().Info(line);
+                }
+            });
     }
     m_Created = m_Device != nullptr && m_Device->Init();
     if (!m_Created)
