@@ -1,7 +1,8 @@
 // The main thread's share of a drawn frame of a playing 640 x 480 video: the clip's update, the due picture
 // taken, turned into texels and handed to the device, and its quad drawn. The decoding thread's share is
 // TheoraDecode's. Once with a device that draws nothing (the engine's own work), once on the GL driver
-// (the texture upload included; needs a display, SDL_VIDEODRIVER=offscreen is enough).
+// (the texture upload included; needs a display, SDL_VIDEODRIVER=offscreen is enough). The split-alpha case
+// takes the same frames as a picture with its alpha beside it, whose hit bits are read from the alpha.
 #include "AppEnvironment.h"
 #include "Application.h"
 #include "NullDevice.h"
@@ -41,7 +42,7 @@ struct SVideoScene
     ZEL::fulcrum::ui::CVideoWidget* video = nullptr;
     bool ready = false;
 
-    explicit SVideoScene(bool realWindow)
+    SVideoScene(bool realWindow, bool opaque)
     {
         root = std::filesystem::temp_directory_path() / ("zel-video-bench-" + std::to_string(std::rand()));
         std::filesystem::create_directories(root / "video");
@@ -82,7 +83,7 @@ struct SVideoScene
         app->GetTextureManager().CreatePlaceholderTexture();
         ZEL::fulcrum::managers::GetScenesManager();
         app->StartVideo();
-        video = ZEL::fulcrum::ui::ScriptCreateVideoWidget("video/gradient.ogv", true, true, false, true);
+        video = ZEL::fulcrum::ui::ScriptCreateVideoWidget("video/gradient.ogv", true, true, false, opaque);
         ready = video->GetClip() != nullptr;
     }
 
@@ -100,9 +101,9 @@ struct SVideoScene
     }
 };
 
-void RunFrames(benchmark::State& state, bool realWindow)
+void RunFrames(benchmark::State& state, bool realWindow, bool opaque = true)
 {
-    SVideoScene scene(realWindow);
+    SVideoScene scene(realWindow, opaque);
     if (!scene.ready)
     {
         state.SkipWithError("no video (or no window)");
@@ -139,8 +140,14 @@ void BM_VideoFrame_MainThreadWithGlUpload(benchmark::State& state)
     RunFrames(state, true);
 }
 
+void BM_VideoFrame_MainThreadSplitAlpha(benchmark::State& state)
+{
+    RunFrames(state, false, false);
+}
+
 } // namespace
 
 BENCHMARK(BM_VideoFrame_MainThread)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VideoFrame_MainThreadWithGlUpload)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VideoFrame_MainThreadSplitAlpha)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -22,8 +22,8 @@ class CTextureResource;
 class CTexelCoverage
 {
 public:
-    // texels bits, all clear.
-    void Reset(size_t texels);
+    // texels bits, all set or all clear.
+    void Reset(size_t texels, bool covered = false);
     void Set(size_t texel, bool covered);
     // False past the last texel.
     bool IsCovered(size_t texel) const;
@@ -34,6 +34,8 @@ public:
     size_t GetHeldBytes() const { return m_Bits.capacity(); }
 
 private:
+    friend bool CoverBgra(const std::vector<uint8_t>& bgra, CTexelCoverage& coverage);
+
     std::vector<uint8_t> m_Bits;
     size_t m_Texels = 0;
 };

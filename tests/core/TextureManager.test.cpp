@@ -500,6 +500,51 @@ TEST(TextureManager, ReleasedResource_DeletesItsDeviceTexture)
               std::vector<std::string>{"DeleteTexture " + std::to_string(handle)});
 }
 
+TEST(TextureManager, CoverBgra_OneBitPerTexelWhereAlphaIsNotZeroAtEverySize)
+{
+    // One coverage for every case, so that a bit left over from an earlier picture would show.
+    CTexelCoverage coverage;
+    const size_t sizes[] = {17, 0, 1, 7, 8, 9, 15, 16, 64, 100, 37 * 21, 3};
+    const struct
+    {
+        const char* name;
+        uint8_t (*alpha)(size_t texel, size_t texels);
+    } pictures[] = {
+        {"opaque", [](size_t, size_t) -> uint8_t { return 255; }},
+        {"clear", [](size_t, size_t) -> uint8_t { return 0; }},
+        {"mixed",
+         [](size_t texel, size_t) -> uint8_t {
+             return Bytes{0, 1, 128, 254, 255}[texel * 7 % 5];
+         }},
+        {"last clear", [](size_t texel, size_t texels) -> uint8_t { return texel + 1 == texels ? 0 : 255; }},
+        {"first faint", [](size_t texel, size_t) -> uint8_t { return texel == 0 ? 1 : 255; }},
+    };
+    for (const size_t texels : sizes)
+    {
+        for (const auto& picture : pictures)
+        {
+            Bytes bgra;
+            Bytes hits;
+            bool opaque = true;
+            for (size_t texel = 0; texel < texels; ++texel)
+            {
+                const uint8_t alpha = picture.alpha(texel, texels);
+                // Colours the opposite of the alpha: a colour byte read as alpha gives other bits.
+                const uint8_t colour = static_cast<uint8_t>(255 - alpha);
+                bgra.insert(bgra.end(), {colour, colour, colour, alpha});
+                hits.push_back(alpha != 0 ? 1 : 0);
+                opaque = opaque && alpha == 255;
+            }
+            EXPECT_EQ(CoverBgra(bgra, coverage), opaque) << picture.name << ", " << texels;
+            EXPECT_EQ(Covered(coverage), hits) << picture.name << ", " << texels;
+            EXPECT_FALSE(coverage.IsCovered(texels)) << picture.name << ", " << texels;
+        }
+    }
+    coverage.Reset(13, true);
+    EXPECT_EQ(Covered(coverage), Bytes(13, 1));
+    EXPECT_FALSE(coverage.IsCovered(13));
+}
+
 TEST(TextureManager, AlphaMask_ColumnsOfRowsInsideTheTexture)
 {
     CTestApp app;

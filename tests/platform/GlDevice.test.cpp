@@ -817,6 +817,39 @@ TEST_F(GlDeviceTest, OwnTarget_KeepsItsPictureThroughPresentsAndCopiesItToTheWin
     m_Device->SetOwnTarget(false);
 }
 
+TEST_F(GlDeviceTest, OwnTarget_ADriverThatCannotMakeOneIsReportedOnce)
+{
+    // The fixture's device is given no report; this one takes its place in the context.
+    m_Device.reset();
+    std::vector<std::string> reports;
+    auto device =
+        ZEL::platform::CreateGraphicsDevice([&reports](const std::string& line) { reports.push_back(line); });
+    ASSERT_TRUE(device->Init()) << device->LastError();
+    // Wider than any colour buffer the driver makes.
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largest);
+    ASSERT_GT(largest, 0);
+    device->SetViewport(largest + 1, kHeight);
+    if (device->SetOwnTarget(true))
+    {
+        GTEST_SKIP() << "the window keeps its picture: the device makes no buffer of its own";
+    }
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_FALSE(device->LastError().empty());
+    EXPECT_NE(reports[0].find(device->LastError()), std::string::npos) << reports[0];
+
+    // Every new size and every new wish tries again, and fails for the same reason.
+    device->SetViewport(largest + 2, kHeight);
+    EXPECT_FALSE(device->SetOwnTarget(true));
+    EXPECT_EQ(reports.size(), 1u);
+
+    // At a size it can hold the buffer comes, with nothing to report.
+    device->SetViewport(kWidth, kHeight);
+    EXPECT_TRUE(device->SetOwnTarget(true)) << device->LastError();
+    EXPECT_EQ(reports.size(), 1u);
+    device->SetOwnTarget(false);
+}
+
 // --- A window shown by copying from its back buffer ------------------------------------------------------
 
 // Set for the child that runs on the test's own X server.

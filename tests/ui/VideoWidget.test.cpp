@@ -337,6 +337,70 @@ TEST_F(VideoWidgetTest, NotOpaque_EveryFrameDrawnSideBySideAndAClipThatCannotBeL
         << console.lines[0].second;
 }
 
+TEST_F(VideoWidgetTest, VideoTexture_HitsWhereTheFrameNowShownIsNotTransparent)
+{
+    // The right half's checkers of 8 x 8, the coder's own blocks, stay exactly black where they are black,
+    // and turn over at every frame.
+    test::STheoraClipOptions options;
+    options.width = 64;
+    options.colours.assign(4, 0);
+    options.pixel = [](int frame, int x, int y) -> uint32_t
+    {
+        if (x < 32)
+        {
+            return 0x40A0E0;
+        }
+        return (((x - 32) / 8 + y / 8 + frame) & 1) != 0 ? 0xFFFFFF : 0x000000;
+    };
+    m_App.WriteResource("video/checkers.ogv", Bytes(test::EncodeTheoraClip(options)));
+    CVideoWidget* video = FromXml(R"(video="video/checkers.ogv" play_from_start="1")");
+    ASSERT_NE(video->GetClip(), nullptr);
+
+    // What the image widget's alpha hit test reads of a texture, against the texels the device was given.
+    auto expectHitsAsShown =
+        [this](const STexture& texture, int width, int height, std::vector<uint8_t>& hits)
+    {
+        const auto& uploaded = m_Device->textures.at(texture.handle);
+        ASSERT_EQ(uploaded.width, width);
+        ASSERT_EQ(uploaded.height, height);
+        const auto mask = App().GetRender().CreateAlphaMask(&texture, 0.0f, 0.0f, static_cast<float>(width),
+                                                            static_cast<float>(height));
+        ASSERT_EQ(mask.size(), static_cast<size_t>(width + 1));
+        hits.clear();
+        for (int y = 0; y < height; ++y)
+        {
+            for (int x = 0; x < width; ++x)
+            {
+                const uint8_t hit = uploaded.bgra[(static_cast<size_t>(y) * width + x) * 4 + 3] != 0 ? 1 : 0;
+                EXPECT_EQ(mask[x][y], hit) << x << ", " << y;
+                hits.push_back(hit);
+            }
+        }
+    };
+    std::vector<uint8_t> before;
+    for (int step = 0; step < 4; ++step)
+    {
+        Step(video, step == 0 ? 0.0f : FRAME);
+        std::vector<uint8_t> hits;
+        expectHitsAsShown(video->GetVideoTexture(), 32, 16, hits);
+        const auto misses = std::count(hits.begin(), hits.end(), 0);
+        EXPECT_GT(misses, 0) << "step " << step;
+        EXPECT_LT(misses, 32 * 16) << "step " << step;
+        EXPECT_NE(hits, before) << "a frame that hits where the last one did proves nothing, step " << step;
+        before = hits;
+    }
+
+    // The same widget on a clip without alpha: every texel hits.
+    video->Init("video/flags.ogv", true, false, false, true);
+    for (int step = 0; step < 2; ++step)
+    {
+        Step(video, FRAME);
+        std::vector<uint8_t> hits;
+        expectHitsAsShown(video->GetVideoTexture(), 32, 16, hits);
+        EXPECT_EQ(hits, std::vector<uint8_t>(32 * 16, 1)) << "step " << step;
+    }
+}
+
 TEST_F(VideoWidgetTest, UnplayableFiles_SayCannotLoadVideoAndDrawNothing)
 {
     m_App.WriteResource("video/garbage.ogv", std::string(4096, 'x'));

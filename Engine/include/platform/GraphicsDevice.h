@@ -5,6 +5,7 @@
 #include "Vertex.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -94,7 +95,10 @@ public:
     virtual bool PresentPart(int /*x*/, int /*y*/, int /*width*/, int /*height*/) { return false; }
 };
 
+// Where a device's reports go: what it could not make, though it draws on without it.
+using DeviceReport = std::function<void(const std::string&)>;
+
 // The OpenGL device over the window's current context.
-std::unique_ptr<IGraphicsDevice> CreateGraphicsDevice();
+std::unique_ptr<IGraphicsDevice> CreateGraphicsDevice(DeviceReport report = {});
 
 } // namespace ZEL::platform

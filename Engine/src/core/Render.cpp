@@ -136,7 +136,14 @@ bool CRender::Create()
     g_Application->GetLog().Info("Trying to create OpenGL device");
     if (m_Device == nullptr)
     {
-        m_Device = platform::CreateGraphicsDevice();
+        m_Device = platform::CreateGraphicsDevice(
+            [](const std::string& line)
+            {
+                if (g_Application != nullptr)
+                {
+                    g_Application->GetLog().Info(line);
+                }
+            });
     }
     m_Created = m_Device != nullptr && m_Device->Init();
     if (!m_Created)
@@ -620,7 +627,16 @@ bool CRender::CreateTextureFromPixels(std::span<const uint8_t> pixels, int chann
         out[2] = in[0];
         out[3] = channels == 4 ? in[3] : 255;
     }
-    target->opaque = CoverBgra(m_Texels, target->coverage);
+    if (channels == 3)
+    {
+        // Every texel is opaque: a video frame's upload needs no look at its alpha.
+        target->coverage.Reset(texels, true);
+        target->opaque = true;
+    }
+    else
+    {
+        target->opaque = CoverBgra(m_Texels, target->coverage);
+    }
     return UploadTexels(target, w, h);
 }
 

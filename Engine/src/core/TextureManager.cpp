@@ -75,9 +75,9 @@ bool Truncate(float value, int* whole)
 
 } // namespace
 
-void CTexelCoverage::Reset(size_t texels)
+void CTexelCoverage::Reset(size_t texels, bool covered)
 {
-    m_Bits.assign((texels + 7) / 8, 0);
+    m_Bits.assign((texels + 7) / 8, covered ? 0xFF : 0);
     m_Texels = texels;
 }
 
@@ -119,14 +119,37 @@ bool CoverBgra(const std::vector<uint8_t>& bgra, CTexelCoverage& coverage)
 {
     const size_t texels = bgra.size() / 4;
     coverage.Reset(texels);
-    bool opaque = true;
-    for (size_t i = 0; i < texels; ++i)
+    if (texels == 0)
     {
-        const uint8_t alpha = bgra[i * 4 + 3];
-        coverage.Set(i, alpha != 0);
-        opaque = opaque && alpha == 255;
+        return true;
     }
-    return opaque;
+    // A byte of bits for eight texels at a time, not a bit at a time: a video frame with alpha comes through
+    // here 30 times a second.
+    const uint8_t* alpha = bgra.data() + 3;
+    uint8_t* bits = coverage.m_Bits.data();
+    unsigned all = 0xFF;
+    const size_t whole = texels / 8;
+    for (size_t byte = 0; byte < whole; ++byte, alpha += 32)
+    {
+        unsigned packed = 0;
+        for (unsigned k = 0; k < 8; ++k)
+        {
+            packed |= static_cast<unsigned>(alpha[k * 4] != 0) << k;
+            all &= alpha[k * 4];
+        }
+        bits[byte] = static_cast<uint8_t>(packed);
+    }
+    unsigned packed = 0;
+    for (unsigned k = 0; k < texels % 8; ++k)
+    {
+        packed |= static_cast<unsigned>(alpha[k * 4] != 0) << k;
+        all &= alpha[k * 4];
+    }
+    if (texels % 8 != 0)
+    {
+        bits[whole] = static_cast<uint8_t>(packed);
+    }
+    return all == 0xFF;
 }
 
 CTextureManager::CTextureManager() : m_MainThread(std::this_thread::get_id())

@@ -82,9 +82,9 @@ const char* GlString(GLenum name)
 
 } // namespace
 
-std::unique_ptr<IGraphicsDevice> CreateGraphicsDevice()
+std::unique_ptr<IGraphicsDevice> CreateGraphicsDevice(DeviceReport report)
 {
-    return std::make_unique<CGlDevice>();
+    return std::make_unique<CGlDevice>(std::move(report));
 }
 
 CGlDevice::~CGlDevice()
@@ -744,7 +744,7 @@ bool CGlDevice::MakeTarget()
         m_Gl.DeleteRenderbuffers == nullptr || m_Gl.BindRenderbuffer == nullptr ||
         m_Gl.RenderbufferStorage == nullptr || m_Gl.BlitFramebuffer == nullptr)
     {
-        m_LastError = "the driver has no frame buffer objects";
+        TargetFailed("the driver has no frame buffer objects");
         return false;
     }
     const int width = m_ViewportWidth;
@@ -799,8 +799,8 @@ bool CGlDevice::MakeTarget()
     if (status != GL_FRAMEBUFFER_COMPLETE || error != GL_NO_ERROR || m_Target == 0)
     {
         DropTarget();
-        m_LastError =
-            "no own frame buffer: status " + std::to_string(status) + ", error " + std::to_string(error);
+        TargetFailed("no own frame buffer: status " + std::to_string(status) + ", error " +
+                     std::to_string(error));
         return false;
     }
     m_TargetWidth = width;
@@ -815,6 +815,16 @@ bool CGlDevice::MakeTarget()
     std::copy(scissor, scissor + 4, m_Scissor);
     ApplyScissor();
     return true;
+}
+
+void CGlDevice::TargetFailed(const std::string& reason)
+{
+    m_LastError = reason;
+    if (m_Report && !m_TargetFailureReported)
+    {
+        m_TargetFailureReported = true;
+        m_Report("Changed frames are drawn whole, without a colour buffer of the device's own: " + reason);
+    }
 }
 
 void CGlDevice::DropTarget()

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace ZEL::platform
@@ -42,6 +43,7 @@ class CGlDevice : public IGraphicsDevice
 {
 public:
     CGlDevice() = default;
+    explicit CGlDevice(DeviceReport report) : m_Report(std::move(report)) {}
     ~CGlDevice() override;
     CGlDevice(const CGlDevice&) = delete;
     CGlDevice& operator=(const CGlDevice&) = delete;
@@ -101,6 +103,8 @@ private:
     void LoadTargetFunctions();
     // Makes the own target at the viewport's size; false when the driver cannot.
     bool MakeTarget();
+    // Keeps the reason and reports the first one.
+    void TargetFailed(const std::string& reason);
     void DropTarget();
     void ApplyScissor();
     void FindPartialPresent();
@@ -132,6 +136,9 @@ private:
     float m_Transform[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     bool m_TransformDirty = true;
 
+    DeviceReport m_Report;
+    // It fails again at every new size, for the same reason.
+    bool m_TargetFailureReported = false;
     bool m_TargetWanted = false;
     GLuint m_Target = 0;
     GLuint m_TargetColour = 0;
