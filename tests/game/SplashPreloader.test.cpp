@@ -4,6 +4,9 @@
 #include "Application.h"
 #include "BasePlayer.h"
 #include "Config.h"
+#include "GameCallbacks.h"
+#include "Localization.h"
+#include "OperatingSystem.h"
 #include "PlayersManager.h"
 #include "PngWrite.h"
 #include "SceneFixture.h"
@@ -12,6 +15,7 @@
 #include "TestApp.h"
 #include "helpers/ActionQueue.h"
 #include "managers/ScenesManager.h"
+#include "platform/PlatformWindow.h"
 #include "shell/AddPlayerWindow.h"
 #include "shell/ConfirmWindow.h"
 #include "shell/CreditsWindow.h"
@@ -47,6 +51,7 @@ using namespace ZEL;
 using fulcrum::managers::CScenesManager;
 using fulcrum::ui::CBaseWidget;
 using fulcrum::ui::CImageWidget;
+using platform::SPlatformEvent;
 
 namespace
 {
@@ -423,6 +428,40 @@ TEST_F(PreloaderTest, AReloadWhileLoadingKeepsTheThreadAndItsProgress)
     EXPECT_GE(preloader->GetTargetProgress(), 0.2f) << "a second thread would have started from 0";
     EXPECT_NE(BarOf(preloader), nullptr);
     ASSERT_TRUE(WaitFor([&]() { return Loaded(preloader); }));
+}
+
+// Shift+R with cheats on reads the configuration and the strings again while the thread builds windows
+// from them; pressed again and again until the thread ends.
+TEST_F(PreloaderTest, DeveloperReloadsWhileLoadingReadTheFilesBesideTheThread)
+{
+    CGameApplication& app = m_App.App();
+    SetGameCallbacks(app);
+    SetConfig(R"(<element id="cheats" type="bool" value="true"/>)");
+    CScenePreloader* preloader = OpenPreloader();
+    ASSERT_TRUE(WaitFor([&]() { return preloader->GetTargetProgress() >= 0.2f; }));
+
+    int reloads = 0;
+    while (!Loaded(preloader))
+    {
+        for (const auto& [type, key] : {std::pair{SPlatformEvent::KEY_DOWN, int{VK_SHIFT}},
+                                        std::pair{SPlatformEvent::KEY_DOWN, int{'R'}},
+                                        std::pair{SPlatformEvent::KEY_UP, int{'R'}},
+                                        std::pair{SPlatformEvent::KEY_UP, int{VK_SHIFT}}})
+        {
+            SPlatformEvent event{type};
+            event.virtualKey = key;
+            app.GetOS().HandleEvent(event);
+        }
+        Frame(FRAME);
+        ++reloads;
+        ASSERT_EQ(Manager().GetCurrentScene(), preloader);
+        ASSERT_GE(preloader->GetTargetProgress(), 0.2f) << "a second thread would have started from 0";
+    }
+
+    EXPECT_GE(reloads, 1);
+    EXPECT_NE(app.GetConfig().ReadString("after_preloader_scene", ""), NEXT_SCENE) << "read again from the file";
+    EXPECT_FALSE(app.GetLocalization().GetText("dialog_exit_title").empty());
+    EXPECT_NE(g_SelectPackWindow, nullptr);
 }
 
 TEST_F(PreloaderTest, AQuitOrASceneChangeMidwayStopsTheThreadBetweenSteps)
