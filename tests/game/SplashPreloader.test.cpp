@@ -468,26 +468,35 @@ TEST_F(PreloaderTest, AQuitOrASceneChangeMidwayStopsTheThreadBetweenSteps)
 {
     for (const bool quit : {true, false})
     {
-        test::DestroyMahjongShared();
-        CScenePreloader* preloader = OpenPreloader();
-        ASSERT_TRUE(WaitFor([&]() { return preloader->GetTargetProgress() >= 0.25f; })) << quit;
-
-        if (quit)
+        // On a loaded machine the thread may build every window before the main thread gets to stop it; only
+        // a stop that lands midway shows anything, so the case runs again until one does.
+        float stopped = 1.0f;
+        for (int attempt = 0; attempt < 20 && stopped == 1.0f; ++attempt)
         {
-            m_App.App().Quit();
-            Frame(FRAME);
-        }
-        else
-        {
-            Manager().SetScene(fulcrum::ui::CreateBaseWidget());
-        }
+            test::DestroyMahjongShared();
+            CScenePreloader* preloader = OpenPreloader();
+            ASSERT_TRUE(WaitFor([&]() { return preloader->GetTargetProgress() >= 0.25f; })) << quit;
 
-        // Joined at once: the scene and the windows may go now.
-        EXPECT_FALSE(preloader->IsLoaderRunning()) << quit;
-        const float stopped = preloader->GetTargetProgress();
+            if (quit)
+            {
+                m_App.App().Quit();
+                Frame(FRAME);
+            }
+            else
+            {
+                Manager().SetScene(fulcrum::ui::CreateBaseWidget());
+            }
+
+            // Joined at once: the scene and the windows may go now.
+            EXPECT_FALSE(preloader->IsLoaderRunning()) << quit;
+            stopped = preloader->GetTargetProgress();
+            if (stopped < 1.0f)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                EXPECT_EQ(preloader->GetTargetProgress(), stopped) << quit;
+            }
+        }
         EXPECT_LT(stopped, 1.0f) << quit;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        EXPECT_EQ(preloader->GetTargetProgress(), stopped) << quit;
     }
 }
 
