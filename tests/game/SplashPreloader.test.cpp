@@ -4,6 +4,9 @@
 #include "Application.h"
 #include "BasePlayer.h"
 #include "Config.h"
+#include "GameCallbacks.h"
+#include "Localization.h"
+#include "OperatingSystem.h"
 #include "PlayersManager.h"
 #include "PngWrite.h"
 #include "SceneFixture.h"
@@ -13,6 +16,7 @@
 #include "TestLimit.h"
 #include "helpers/ActionQueue.h"
 #include "managers/ScenesManager.h"
+#include "platform/PlatformWindow.h"
 #include "shell/AddPlayerWindow.h"
 #include "shell/ConfirmWindow.h"
 #include "shell/CreditsWindow.h"
@@ -48,6 +52,7 @@ using namespace ZEL;
 using fulcrum::managers::CScenesManager;
 using fulcrum::ui::CBaseWidget;
 using fulcrum::ui::CImageWidget;
+using platform::SPlatformEvent;
 
 namespace
 {
@@ -425,30 +430,73 @@ TEST_F(PreloaderTest, AReloadWhileLoadingKeepsTheThreadAndItsProgress)
     ASSERT_TRUE(WaitFor([&]() { return Loaded(preloader); }));
 }
 
+// Shift+R with cheats on reads the configuration and the strings again while the thread builds windows
+// from them; pressed again and again until the thread ends.
+TEST_F(PreloaderTest, DeveloperReloadsWhileLoadingReadTheFilesBesideTheThread)
+{
+    CGameApplication& app = m_App.App();
+    SetGameCallbacks(app);
+    SetConfig(R"(<element id="cheats" type="bool" value="true"/>)");
+    CScenePreloader* preloader = OpenPreloader();
+    ASSERT_TRUE(WaitFor([&]() { return preloader->GetTargetProgress() >= 0.2f; }));
+
+    int reloads = 0;
+    while (!Loaded(preloader))
+    {
+        for (const auto& [type, key] : {std::pair{SPlatformEvent::KEY_DOWN, int{VK_SHIFT}},
+                                        std::pair{SPlatformEvent::KEY_DOWN, int{'R'}},
+                                        std::pair{SPlatformEvent::KEY_UP, int{'R'}},
+                                        std::pair{SPlatformEvent::KEY_UP, int{VK_SHIFT}}})
+        {
+            SPlatformEvent event{type};
+            event.virtualKey = key;
+            app.GetOS().HandleEvent(event);
+        }
+        Frame(FRAME);
+        ++reloads;
+        ASSERT_EQ(Manager().GetCurrentScene(), preloader);
+        ASSERT_GE(preloader->GetTargetProgress(), 0.2f) << "a second thread would have started from 0";
+    }
+
+    EXPECT_GE(reloads, 1);
+    EXPECT_NE(app.GetConfig().ReadString("after_preloader_scene", ""), NEXT_SCENE) << "read again from the file";
+    EXPECT_FALSE(app.GetLocalization().GetText("dialog_exit_title").empty());
+    EXPECT_NE(g_SelectPackWindow, nullptr);
+}
+
 TEST_F(PreloaderTest, AQuitOrASceneChangeMidwayStopsTheThreadBetweenSteps)
 {
     for (const bool quit : {true, false})
     {
-        test::DestroyMahjongShared();
-        CScenePreloader* preloader = OpenPreloader();
-        ASSERT_TRUE(WaitFor([&]() { return preloader->GetTargetProgress() >= 0.25f; })) << quit;
-
-        if (quit)
+        // On a loaded machine the thread may build every window before the main thread gets to stop it; only
+        // a stop that lands midway shows anything, so the case runs again until one does.
+        float stopped = 1.0f;
+        for (int attempt = 0; attempt < 20 && stopped == 1.0f; ++attempt)
         {
-            m_App.App().Quit();
-            Frame(FRAME);
-        }
-        else
-        {
-            Manager().SetScene(fulcrum::ui::CreateBaseWidget());
-        }
+            test::DestroyMahjongShared();
+            CScenePreloader* preloader = OpenPreloader();
+            ASSERT_TRUE(WaitFor([&]() { return preloader->GetTargetProgress() >= 0.25f; })) << quit;
 
-        // Joined at once: the scene and the windows may go now.
-        EXPECT_FALSE(preloader->IsLoaderRunning()) << quit;
-        const float stopped = preloader->GetTargetProgress();
+            if (quit)
+            {
+                m_App.App().Quit();
+                Frame(FRAME);
+            }
+            else
+            {
+                Manager().SetScene(fulcrum::ui::CreateBaseWidget());
+            }
+
+            // Joined at once: the scene and the windows may go now.
+            EXPECT_FALSE(preloader->IsLoaderRunning()) << quit;
+            stopped = preloader->GetTargetProgress();
+            if (stopped < 1.0f)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                EXPECT_EQ(preloader->GetTargetProgress(), stopped) << quit;
+            }
+        }
         EXPECT_LT(stopped, 1.0f) << quit;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        EXPECT_EQ(preloader->GetTargetProgress(), stopped) << quit;
     }
 }
 

@@ -11,9 +11,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <latch>
 #include <limits>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Stand-ins for the engine's types, named so that the type names in messages stay fixed.
@@ -599,6 +601,31 @@ TEST(LuaKit, Handles_WorkWithoutAScriptState)
     EXPECT_EQ(first.Get(), nullptr);
     EXPECT_EQ(second.Get(), nullptr);
     EXPECT_EQ(none.Get(), nullptr);
+}
+
+// An object held weakly on one thread and ended on another (the loading thread's widgets and the main
+// thread's deletions): every answer is the object or null, and null once it is gone.
+TEST(LuaKit, Handles_AnObjectEndedOnAnotherThreadAnswersNull)
+{
+    auto widget = std::make_unique<CWidget>();
+    CWidget* const object = widget.get();
+    ZEL::slb::CWeakRef<CWidget> held(object);
+    std::latch started(1);
+    int strays = 0;
+    std::thread holder(
+        [&]()
+        {
+            started.count_down();
+            for (CWidget* seen = held.Get(); seen != nullptr; seen = held.Get())
+            {
+                strays += seen != object ? 1 : 0;
+            }
+        });
+    started.wait();
+    widget.reset();
+    holder.join();
+    EXPECT_EQ(strays, 0);
+    EXPECT_EQ(held.Get(), nullptr);
 }
 
 TEST_F(LuaKitTest, Globals_SetRawNullIsNilAndUnknownClassesAreReported)

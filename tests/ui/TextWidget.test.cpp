@@ -24,9 +24,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <latch>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -708,6 +710,56 @@ TEST_F(TextWidgetTest, Font_TablesAreSharedByContent)
     first->SetText(L"ab");
     EXPECT_EQ(first->GetGlyphs().data(), shared);
     EXPECT_FLOAT_EQ(Sprite(first, 0)->GetUVRect().left, 0.97f);
+}
+
+// The preloader's loading thread gives its windows' texts fonts while the main thread gives others theirs:
+// both reach the one list of prepared tables, which grows and drops expired entries meanwhile.
+TEST_F(TextWidgetTest, Font_TwoThreadsPreparingFontsAtOnceShareTheTablesByContent)
+{
+    constexpr int kFonts = 1000;
+    std::vector<CBitmapFont> fonts;
+    for (int i = 0; i < kFonts; ++i)
+    {
+        CBitmapFont font;
+        for (int code = 'a'; code <= 'c'; ++code)
+        {
+            font.glyphs.push_back(MakeGlyph(code, ADVANCE, 0, 8.0f, 16.0f, static_cast<float>(i)));
+        }
+        font.glyphCount = static_cast<int>(font.glyphs.size());
+        fonts.push_back(std::move(font));
+    }
+    // Each widget is first given a font of its own, then the shared one: the first table expires.
+    const CBitmapFont& alone = fonts[0];
+    auto prepare = [&](std::vector<CTextWidget*>& made, float ownShift, std::latch& start)
+    {
+        start.arrive_and_wait();
+        for (int i = 1; i < kFonts; ++i)
+        {
+            CTextWidget* text = CreateTextWidget();
+            CBitmapFont own = alone;
+            own.glyphs[0].u1 = ownShift + static_cast<float>(i);
+            text->SetFontAndText(own, L"abc");
+            text->SetFont(fonts[static_cast<size_t>(i)]);
+            made.push_back(text);
+        }
+    };
+    std::vector<CTextWidget*> mine;
+    std::vector<CTextWidget*> theirs;
+    std::latch start(2);
+    std::thread loader([&]() { prepare(theirs, -1000.0f, start); });
+    prepare(mine, -2000.0f, start);
+    loader.join();
+
+    ASSERT_EQ(mine.size(), theirs.size());
+    for (size_t i = 0; i < mine.size(); ++i)
+    {
+        Own(mine[i]);
+        Own(theirs[i]);
+        ASSERT_EQ(mine[i]->GetGlyphs().size(), 3u);
+        EXPECT_EQ(mine[i]->GetGlyphs().data(), theirs[i]->GetGlyphs().data()) << "font " << i + 1;
+        EXPECT_FLOAT_EQ(mine[i]->GetGlyphs()[0].u1, fonts[i + 1].glyphs[0].u1);
+        EXPECT_EQ(mine[i]->GetShownText(), L"abc");
+    }
 }
 
 TEST_F(TextWidgetTest, Sprites_ReferencesAndWidgetsAreGivenBack)

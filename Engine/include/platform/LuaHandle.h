@@ -22,6 +22,9 @@ SHandle* AcquireHandle(void* object);
 void ReleaseHandle(SHandle* handle);
 // Every handle of object now answers null; a later object at the same address gets a new handle.
 void InvalidateHandles(const void* object);
+// The handle's object, or null once it is destroyed (null for a null handle); read under the table's lock,
+// since another thread may be ending the object.
+void* HandleObject(const SHandle* handle);
 
 // An object of class T held weakly, at the address of its T. That must be the address its destructor
 // reports: the class that calls ObjectDestroyed(this), or one whose bases all start where it starts.
@@ -44,7 +47,7 @@ public:
         }
     }
     // The object, or null when none was given or it is gone.
-    T* Get() const { return m_Handle != nullptr ? static_cast<T*>(m_Handle->object) : nullptr; }
+    T* Get() const { return static_cast<T*>(HandleObject(m_Handle)); }
 
 private:
     SHandle* m_Handle = nullptr;

@@ -89,4 +89,15 @@ void InvalidateHandles(const void* object)
     }
 }
 
+void* HandleObject(const SHandle* handle)
+{
+    if (handle == nullptr)
+    {
+        return nullptr;
+    }
+    SHandleTable& table = Table();
+    std::lock_guard<std::mutex> lock(table.mutex);
+    return handle->object;
+}
+
 } // namespace ZEL::slb

@@ -23,7 +23,7 @@ struct SInstance
 
 inline void* InstanceObject(const SInstance& instance)
 {
-    return instance.handle != nullptr ? instance.handle->object : instance.object;
+    return instance.handle != nullptr ? HandleObject(instance.handle) : instance.object;
 }
 
 // Registry and metatable keys (their addresses).

@@ -177,7 +177,7 @@ int InstanceGc(lua_State* state)
     void* held = nullptr;
     if (instance->handle != nullptr)
     {
-        held = instance->handle->object;
+        held = HandleObject(instance->handle);
         ReleaseHandle(instance->handle);
         instance->handle = nullptr;
     }

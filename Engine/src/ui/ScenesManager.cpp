@@ -357,8 +357,12 @@ void CScenesManager::ServeReload()
     }
     CGameApplication& app = *g_Application;
     ReleaseUnusedLocked();
-    app.GetConfig().Load(app.GetResourcesMap().Resolve(CONFIG_PATH));
-    app.GetLocalization().Load(app.m_StringsPath);
+    {
+        // The preloader's loading thread reads both while it builds windows, always under the engine mutex.
+        std::unique_lock<std::mutex> lock = LockEngine();
+        app.GetConfig().Load(app.GetResourcesMap().Resolve(CONFIG_PATH));
+        app.GetLocalization().Load(app.m_StringsPath);
+    }
     m_CurrentScene->RemoveAllChildren();
     ReleaseUnusedLocked();
     m_CurrentScene->Init();

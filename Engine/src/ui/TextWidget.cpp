@@ -16,6 +16,7 @@
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <string_view>
 
 namespace ZEL::fulcrum::ui
@@ -144,10 +145,17 @@ const std::shared_ptr<const SPreparedFont>& NoTables()
 }
 
 // Every prepared table some widget still holds. Only weak references: the last widget of a font frees it.
-std::vector<std::weak_ptr<const SPreparedFont>>& PreparedFonts()
+// Locked: the preloader's loading thread builds text widgets while the main thread gives others fonts.
+struct SPreparedFonts
 {
-    static std::vector<std::weak_ptr<const SPreparedFont>> fonts;
-    return fonts;
+    std::mutex mutex;
+    std::vector<std::weak_ptr<const SPreparedFont>> fonts;
+};
+
+SPreparedFonts& PreparedFonts()
+{
+    static SPreparedFonts prepared;
+    return prepared;
 }
 
 // The font's tables as the lookups want them, shared by content: the record itself may be a caller's
@@ -173,7 +181,9 @@ std::shared_ptr<const SPreparedFont> PrepareFont(const CBitmapFont& font,
     {
         return current;
     }
-    std::vector<std::weak_ptr<const SPreparedFont>>& known = PreparedFonts();
+    SPreparedFonts& prepared = PreparedFonts();
+    std::lock_guard<std::mutex> lock(prepared.mutex);
+    std::vector<std::weak_ptr<const SPreparedFont>>& known = prepared.fonts;
     std::erase_if(known, [](const std::weak_ptr<const SPreparedFont>& entry) { return entry.expired(); });
     for (const std::weak_ptr<const SPreparedFont>& entry : known)
     {
