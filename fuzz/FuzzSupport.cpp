@@ -225,4 +225,14 @@ fulcrum::ui::CBaseWidget* StartWidgetHost(const std::filesystem::path& resourceD
     return host;
 }
 
+std::string SizeRecord(size_t length)
+{
+    std::string record(4, '\0');
+    for (size_t i = 0; i < 4; ++i)
+    {
+        record[i] = static_cast<char>((length >> (8 * i)) & 0xFF);
+    }
+    return record;
+}
+
 } // namespace ZEL::fuzz

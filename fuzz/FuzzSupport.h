@@ -45,4 +45,7 @@ void RunFrames(fulcrum::ui::CBaseWidget* root, float seconds, float frame = 0.05
 bool WriteBytes(const std::filesystem::path& path, const uint8_t* data, size_t size);
 bool WriteBytes(const std::filesystem::path& path, const std::string& bytes);
 
+// A profile's ".size" record as the players manager writes it: the file's length in four bytes, low first.
+std::string SizeRecord(size_t length);
+
 } // namespace ZEL::fuzz

@@ -18,16 +18,6 @@ namespace
 
 std::filesystem::path g_Folder;
 
-std::string SizeRecord(size_t length)
-{
-    std::string record(4, '\0');
-    for (size_t i = 0; i < 4; ++i)
-    {
-        record[i] = static_cast<char>((length >> (8 * i)) & 0xFF);
-    }
-    return record;
-}
-
 void WriteProfile(int slot)
 {
     CMahjongPlayer player;
@@ -36,7 +26,7 @@ void WriteProfile(int slot)
     const std::string bytes = ZEL::CPlayersManager::ProfileFileBytes(player);
     const std::string name = "player_" + std::to_string(slot) + ".dat";
     ZEL::fuzz::WriteBytes(g_Folder / name, bytes);
-    ZEL::fuzz::WriteBytes(g_Folder / (name + ".size"), SizeRecord(bytes.size()));
+    ZEL::fuzz::WriteBytes(g_Folder / (name + ".size"), ZEL::fuzz::SizeRecord(bytes.size()));
 }
 
 std::unique_ptr<ZEL::CPlayersManager> Start()

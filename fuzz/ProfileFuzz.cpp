@@ -19,20 +19,10 @@ namespace
 
 std::filesystem::path g_Folder;
 
-std::string SizeRecord(size_t length)
-{
-    std::string record(4, '\0');
-    for (size_t i = 0; i < 4; ++i)
-    {
-        record[i] = static_cast<char>((length >> (8 * i)) & 0xFF);
-    }
-    return record;
-}
-
 void WriteProfile(const std::string& bytes)
 {
     ZEL::fuzz::WriteBytes(g_Folder / "player_0.dat", bytes);
-    ZEL::fuzz::WriteBytes(g_Folder / "player_0.dat.size", SizeRecord(bytes.size()));
+    ZEL::fuzz::WriteBytes(g_Folder / "player_0.dat.size", ZEL::fuzz::SizeRecord(bytes.size()));
 }
 
 std::unique_ptr<ZEL::CPlayersManager> Start(bool mahjong)

@@ -30,21 +30,7 @@ protected:
     }
 
     // The comics shown by the title, or null.
-    static CComics* TitleComics()
-    {
-        if (g_SceneTitle == nullptr)
-        {
-            return nullptr;
-        }
-        for (fulcrum::ui::CBaseWidget* child : g_SceneTitle->GetChildren())
-        {
-            if (auto* comics = dynamic_cast<CComics*>(child))
-            {
-                return comics;
-            }
-        }
-        return nullptr;
-    }
+    static CComics* TitleComics() { return ComicsOf(g_SceneTitle); }
 
     // From the title to the level's board, the start comics closed by its button when it comes.
     void StartFromTitle(int pack, int level)

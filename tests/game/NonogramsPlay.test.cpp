@@ -294,21 +294,7 @@ protected:
         }
     }
 
-    static CComics* ComicsOf(ui::CBaseWidget* scene)
-    {
-        if (scene == nullptr)
-        {
-            return nullptr;
-        }
-        for (ui::CBaseWidget* child : scene->GetChildren())
-        {
-            if (auto* comics = dynamic_cast<CComics*>(child))
-            {
-                return comics;
-            }
-        }
-        return nullptr;
-    }
+    static CComics* ComicsOf(ui::CBaseWidget* scene) { return test::ComicsOf(scene); }
 
     // A scene at the level made current the way the title does, its cover faded.
     void StartLevel(int pack, int level)

@@ -7,6 +7,7 @@
 #include "Application.h"
 #include "BasePlayer.h"
 #include "Config.h"
+#include "GamePlay.h"
 #include "Localization.h"
 #include "PlayersManager.h"
 #include "SceneFixture.h"
@@ -150,17 +151,7 @@ protected:
         Run(0.4f);
     }
 
-    static CComics* ComicsOf(CSceneTitle* title)
-    {
-        for (CBaseWidget* child : title->GetChildren())
-        {
-            if (auto* comics = dynamic_cast<CComics*>(child))
-            {
-                return comics;
-            }
-        }
-        return nullptr;
-    }
+    static CComics* ComicsOf(CSceneTitle* title) { return test::ComicsOf(title); }
 
     static std::wstring TextOf(CBaseWidget* window, int tag)
     {

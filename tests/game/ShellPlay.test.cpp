@@ -182,21 +182,7 @@ protected:
         ClickWhenOpen(g_ConfirmWindow, CConfirmWindow::BUTTON_YES);
     }
 
-    static CComics* Comics()
-    {
-        if (g_SceneTitle == nullptr)
-        {
-            return nullptr;
-        }
-        for (ui::CBaseWidget* child : g_SceneTitle->GetChildren())
-        {
-            if (auto* comics = dynamic_cast<CComics*>(child))
-            {
-                return comics;
-            }
-        }
-        return nullptr;
-    }
+    static CComics* Comics() { return test::ComicsOf(g_SceneTitle); }
 
     // One key as the window reports it: its character with its key-down, Shift held for capitals and the
     // symbols above the digits.

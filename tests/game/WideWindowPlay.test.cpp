@@ -297,21 +297,7 @@ protected:
         this->Frames(30);
     }
 
-    static CComics* ComicsOfTheTitle()
-    {
-        if (g_SceneTitle == nullptr)
-        {
-            return nullptr;
-        }
-        for (ui::CBaseWidget* child : g_SceneTitle->GetChildren())
-        {
-            if (auto* comics = dynamic_cast<CComics*>(child))
-            {
-                return comics;
-            }
-        }
-        return nullptr;
-    }
+    static CComics* ComicsOfTheTitle() { return test::ComicsOf(g_SceneTitle); }
 
     std::vector<uint8_t> m_Frame;
 };

@@ -11,6 +11,7 @@
 #include "StringUtils.h"
 #include "TestLimit.h"
 #include "managers/ScenesManager.h"
+#include "shell/Comics.h"
 #include "shell/SceneTitle.h"
 #include "ui/BaseWidget.h"
 
@@ -127,6 +128,22 @@ void CGamePlayTest::PressKey(int key)
 {
     App().OnKeyDown(key);
     App().OnKeyUp(key);
+}
+
+::CComics* ComicsOf(const fulcrum::ui::CBaseWidget* scene)
+{
+    if (scene == nullptr)
+    {
+        return nullptr;
+    }
+    for (fulcrum::ui::CBaseWidget* child : scene->GetChildren())
+    {
+        if (auto* comics = dynamic_cast<::CComics*>(child))
+        {
+            return comics;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace ZEL::test

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+class CComics;
+
 namespace ZEL::fulcrum::ui
 {
 class CBaseWidget;
@@ -77,5 +79,8 @@ protected:
     bool m_Capture = false;
     std::vector<uint8_t> m_Pixels = std::vector<uint8_t>(static_cast<size_t>(WINDOW_W * WINDOW_H * 4));
 };
+
+// The comics a scene shows (the title's start or final comics), or null; null for no scene.
+::CComics* ComicsOf(const fulcrum::ui::CBaseWidget* scene);
 
 } // namespace ZEL::test
