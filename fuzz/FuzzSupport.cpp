@@ -225,6 +225,18 @@ fulcrum::ui::CBaseWidget* StartWidgetHost(const std::filesystem::path& resourceD
     return host;
 }
 
+std::filesystem::path StartProfilesApplication(const std::string& name)
+{
+    const std::filesystem::path root = ProcessFolder(name);
+    std::filesystem::create_directories(root / "Resources");
+    LinkShippedResources(root / "Resources");
+    setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+    const std::filesystem::path profiles = root / "data" / "Fuzz" / "Profiles";
+    std::filesystem::create_directories(profiles);
+    LoadShippedConfigAndText(StartApplication(root / "Resources"));
+    return profiles;
+}
+
 std::string SizeRecord(size_t length)
 {
     std::string record(4, '\0');

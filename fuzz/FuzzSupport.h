@@ -45,6 +45,10 @@ void RunFrames(fulcrum::ui::CBaseWidget* root, float seconds, float frame = 0.05
 bool WriteBytes(const std::filesystem::path& path, const uint8_t* data, size_t size);
 bool WriteBytes(const std::filesystem::path& path, const std::string& bytes);
 
+// An application over the shipped resources, configuration and text, with the user's data folder in a new
+// folder of the process; the folder the players manager saves to under the names "Fuzz" and "Profiles".
+std::filesystem::path StartProfilesApplication(const std::string& name);
+
 // A profile's ".size" record as the players manager writes it: the file's length in four bytes, low first.
 std::string SizeRecord(size_t length);
 

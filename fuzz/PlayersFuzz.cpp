@@ -55,13 +55,7 @@ bool Sound(ZEL::CPlayersManager& players)
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
 {
     ZEL::fuzz::SilenceConsole();
-    const std::filesystem::path root = ZEL::fuzz::ProcessFolder("players-fuzz");
-    std::filesystem::create_directories(root / "Resources");
-    ZEL::fuzz::LinkShippedResources(root / "Resources");
-    setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-    g_Folder = root / "data" / "Fuzz" / "Profiles";
-    std::filesystem::create_directories(g_Folder);
-    ZEL::fuzz::LoadShippedConfigAndText(ZEL::fuzz::StartApplication(root / "Resources"));
+    g_Folder = ZEL::fuzz::StartProfilesApplication("players-fuzz");
     for (const int slot : {0, 1, 3})
     {
         WriteProfile(slot);

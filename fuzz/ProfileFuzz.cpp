@@ -46,13 +46,7 @@ std::unique_ptr<ZEL::CPlayersManager> Start(bool mahjong)
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
 {
     ZEL::fuzz::SilenceConsole();
-    const std::filesystem::path root = ZEL::fuzz::ProcessFolder("profile-fuzz");
-    std::filesystem::create_directories(root / "Resources");
-    ZEL::fuzz::LinkShippedResources(root / "Resources");
-    setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-    g_Folder = root / "data" / "Fuzz" / "Profiles";
-    std::filesystem::create_directories(g_Folder);
-    ZEL::fuzz::LoadShippedConfigAndText(ZEL::fuzz::StartApplication(root / "Resources"));
+    g_Folder = ZEL::fuzz::StartProfilesApplication("profile-fuzz");
     return 0;
 }
 

@@ -4,14 +4,12 @@
 #include "AppLog.h"
 #include "Application.h"
 #include "Config.h"
-#include "FileSystem.h"
 #include "Localization.h"
 #include "Log.h"
 #include "PlayersManager.h"
 #include "ResourceManager.h"
 #include "SoundManager.h"
 #include "StringUtils.h"
-#include "TextureAtlases.h"
 #include "helpers/ActionCreate.h"
 #include "helpers/ActionQueue.h"
 #include "helpers/Actions.h"
@@ -128,11 +126,10 @@ void Fade(CBaseWidget* host, CBaseWidget* target, bool show, float seconds)
 // The pack's own picture, else the stand-in; empty when neither is there.
 std::string BackgroundFor(int pack)
 {
-    ZEL::CGameApplication& app = *ZEL::g_Application;
     for (const int owner : {pack, STAND_IN_BACKGROUND_PACK})
     {
         const std::string path = BACKGROUND_FOLDER + std::to_string(owner) + ".jpg";
-        if (app.GetAtlases().Find(path) != nullptr || app.GetFileSystem().FileExists(path))
+        if (ui::CImageWidget::HasTexture(path))
         {
             return path;
         }

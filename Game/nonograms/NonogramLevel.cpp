@@ -21,8 +21,8 @@ namespace
 
 // The attribute's number, read as the profile reads its numbers: a whole decimal or "0x" number with blanks
 // around it and a sign. A missing attribute gives missing. Any other text ("1e9", "2.5", "3x", "abc", "",
-// a number beyond an int) is a bad entry: false, with an error line naming the entry and what the reader
-// does instead.
+// a number beyond an int) is a bad entry: missing as well, and false, with an error line naming the entry
+// and what the reader does instead.
 bool ReadInt(const pugi::xml_node& node, const char* name, int missing, const std::string& entry,
              const char* instead, int* value)
 {
@@ -38,6 +38,7 @@ bool ReadInt(const pugi::xml_node& node, const char* name, int missing, const st
     }
     LogError(std::string("Nonogram number is not a whole number, ") + instead + " - " + entry + " " + name +
              "=\"" + attribute.value() + "\"");
+    *value = missing;
     return false;
 }
 
@@ -258,16 +259,10 @@ bool ParseNonogramBalance(const pugi::xml_document& document, int pack, int leve
         return false;
     }
     const std::string entry = "pack " + packId + " level " + levelId;
-    // Both have a value for a missing entry, which a bad one gets too.
-    if (!ReadInt(levelNode, "start_life", 0, entry, "0 lives taken", &balance->startLife))
-    {
-        balance->startLife = 0;
-    }
-    if (!ReadInt(levelNode, "back_tiles_color_id", NONOGRAM_NO_COLOR, entry, "no background colour taken",
-                 &balance->backColor))
-    {
-        balance->backColor = NONOGRAM_NO_COLOR;
-    }
+    // Both have a value for a missing entry, which a bad one takes too.
+    ReadInt(levelNode, "start_life", 0, entry, "0 lives taken", &balance->startLife);
+    ReadInt(levelNode, "back_tiles_color_id", NONOGRAM_NO_COLOR, entry, "no background colour taken",
+            &balance->backColor);
     if (balance->startLife < 0)
     {
         LogError("Nonogram level with negative lives, 0 taken - pack " + packId + " level " + levelId);

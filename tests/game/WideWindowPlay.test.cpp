@@ -77,27 +77,7 @@ bool Shown(const ui::CBaseWidget* widget)
 }
 
 // Where a widget is drawn, in design units.
-struct SRect
-{
-    float left = 1e9f;
-    float top = 1e9f;
-    float right = -1e9f;
-    float bottom = -1e9f;
-};
-
-SRect RectOf(ui::CBaseWidget* widget)
-{
-    widget->UpdateBounds();
-    SRect rect;
-    for (const Vector& corner : widget->GetWorldQuad())
-    {
-        rect.left = std::min(rect.left, corner.x);
-        rect.right = std::max(rect.right, corner.x);
-        rect.top = std::min(rect.top, corner.y);
-        rect.bottom = std::max(rect.bottom, corner.y);
-    }
-    return rect;
-}
+using SRect = test::SDesignBox;
 
 bool OnThePicture(const SRect& rect)
 {
@@ -182,7 +162,7 @@ protected:
         for (ui::CBaseWidget* button : shown)
         {
             tags.insert(button->GetTag());
-            const SRect rect = RectOf(button);
+            const SRect rect = test::BoxOf(button);
             EXPECT_TRUE(OnThePicture(rect))
                 << what << ": button " << button->GetTag() << " at [" << rect.left << ", " << rect.right
                 << "] x [" << rect.top << ", " << rect.bottom << "]";
@@ -195,7 +175,7 @@ protected:
         {
             ui::CBaseWidget* widget = root->GetChildByTag(tag, true);
             ASSERT_NE(widget, nullptr) << what << ": " << tag;
-            const SRect rect = RectOf(widget);
+            const SRect rect = test::BoxOf(widget);
             EXPECT_TRUE(Shown(widget)) << what << ": " << tag;
             EXPECT_TRUE(OnThePicture(rect))
                 << what << ": " << tag << " at [" << rect.left << ", " << rect.right << "] x [" << rect.top

@@ -50,31 +50,8 @@ constexpr float CELL = 40.0f;
 constexpr int SECTION = 5;
 constexpr float SECTION_GAP = 3.0f;
 
-// The design-screen box a widget covers.
-struct SRect
-{
-    float left = 0.0f;
-    float top = 0.0f;
-    float right = 0.0f;
-    float bottom = 0.0f;
-
-    float CentreX() const { return (left + right) / 2.0f; }
-    float CentreY() const { return (top + bottom) / 2.0f; }
-};
-
-SRect QuadOf(ui::CBaseWidget* widget)
-{
-    widget->UpdateBounds();
-    SRect box{1e9f, 1e9f, -1e9f, -1e9f};
-    for (const Vector& corner : widget->GetWorldQuad())
-    {
-        box.left = std::min(box.left, corner.x);
-        box.top = std::min(box.top, corner.y);
-        box.right = std::max(box.right, corner.x);
-        box.bottom = std::max(box.bottom, corner.y);
-    }
-    return box;
-}
+using SRect = test::SDesignBox;
+using test::BoxOf;
 
 // The box of a text's visible glyph pictures.
 SRect InkOf(ui::CTextWidget* text)
@@ -83,7 +60,7 @@ SRect InkOf(ui::CTextWidget* text)
     const std::vector<ui::CBaseWidget*>& sprites = text->GetGlyphContainer()->GetChildren();
     for (int i = 0; i < text->GetUsedSprites() && i < static_cast<int>(sprites.size()); ++i)
     {
-        const SRect glyph = QuadOf(sprites[static_cast<size_t>(i)]);
+        const SRect glyph = BoxOf(sprites[static_cast<size_t>(i)]);
         box.left = std::min(box.left, glyph.left);
         box.top = std::min(box.top, glyph.top);
         box.right = std::max(box.right, glyph.right);
@@ -408,8 +385,8 @@ TEST_F(NonogramsScreens, Board_KeepsItsScaleAndStaysOnScreenClearOfTheHud)
         ui::CBaseWidget* scene = LayOut(width, height, 0.0f);
         ui::CBaseWidget* holder = scene->GetChildByTag(202, true);
         EXPECT_FLOAT_EQ(holder->GetScale().x, 0.75f) << "the strips leave the board its full scale";
-        const SRect pieces[] = {QuadOf(holder), QuadOf(holder->GetChildByTag(0, false)),
-                                QuadOf(holder->GetChildByTag(1, false))};
+        const SRect pieces[] = {BoxOf(holder), BoxOf(holder->GetChildByTag(0, false)),
+                                BoxOf(holder->GetChildByTag(1, false))};
         const SRect board = Union(Union(pieces[0], pieces[1]), pieces[2]);
         EXPECT_GE(board.left, -512.0f);
         EXPECT_LE(board.right, 512.0f);
@@ -421,7 +398,7 @@ TEST_F(NonogramsScreens, Board_KeepsItsScaleAndStaysOnScreenClearOfTheHud)
         for (int tag : {100, 101, 110, 111, 112, 204, 205, 400, 401, 402, 403, 404, 405})
         {
             ui::CBaseWidget* widget = scene->GetChildByTag(tag, true);
-            const SRect box = QuadOf(widget);
+            const SRect box = BoxOf(widget);
             for (const SRect& piece : pieces)
             {
                 EXPECT_FALSE(Overlap(box, piece)) << tag << " covers the board or its clues";
@@ -437,8 +414,8 @@ TEST_F(NonogramsScreens, Board_KeepsItsScaleAndStaysOnScreenClearOfTheHud)
 TEST_F(NonogramsScreens, HintMeter_FillsFromTheLeftOverItsBackWhereTheButtonStands)
 {
     ui::CBaseWidget* scene = LayOut(10, 10, 0.0f);
-    const SRect back = QuadOf(scene->GetChildByTag(204, true));
-    const SRect button = QuadOf(scene->GetChildByTag(101, true));
+    const SRect back = BoxOf(scene->GetChildByTag(204, true));
+    const SRect button = BoxOf(scene->GetChildByTag(101, true));
     EXPECT_NEAR(back.CentreX(), button.CentreX(), 1.0f);
     EXPECT_NEAR(back.CentreY(), button.CentreY(), 1.0f);
     auto* fill = dynamic_cast<ui::CImageWidget*>(scene->GetChildByTag(205, true));
@@ -447,7 +424,7 @@ TEST_F(NonogramsScreens, HintMeter_FillsFromTheLeftOverItsBackWhereTheButtonStan
         // As the board shows a charge: the visible part of the picture, from its left.
         fill->SetVisiblePart(part, 1.0f, false);
         scene->UpdateTransform();
-        const SRect shown = QuadOf(fill);
+        const SRect shown = BoxOf(fill);
         EXPECT_NEAR(shown.left, back.left, 0.5f) << part;
         EXPECT_NEAR(shown.right, back.left + (back.right - back.left) * part, 0.5f) << part;
         EXPECT_NEAR(shown.CentreY(), back.CentreY(), 0.5f) << part;
@@ -458,7 +435,7 @@ TEST_F(NonogramsScreens, Clues_CentreOnTheirRowsAndColumnsAndTheStrokesOnTheirNu
 {
     ui::CBaseWidget* scene = LayOut(15, 15, 0.0f);
     ui::CBaseWidget* holder = scene->GetChildByTag(202, true);
-    const SRect board = QuadOf(holder);
+    const SRect board = BoxOf(holder);
     const float s = holder->GetScale().x;
     ui::CBaseWidget* side = holder->GetChildByTag(0, false);
     ui::CBaseWidget* top = holder->GetChildByTag(1, false);
@@ -551,11 +528,11 @@ TEST_F(NonogramsScreens, Board_OnAWideScreenKeepsTheHudAtTheEdges)
     scene->GetChildByTag(303, true)->SetSize(screen);
     scene->UpdateTransform();
     ui::CBaseWidget* holder = scene->GetChildByTag(202, true);
-    const SRect board = Union(QuadOf(holder), QuadOf(holder->GetChildByTag(0, false)));
+    const SRect board = Union(BoxOf(holder), BoxOf(holder->GetChildByTag(0, false)));
     EXPECT_NEAR(board.CentreX(), 0.0f, 6.0f);
-    EXPECT_LT(QuadOf(scene->GetChildByTag(100, true)).left, -screen.x / 2.0f + 60.0f)
+    EXPECT_LT(BoxOf(scene->GetChildByTag(100, true)).left, -screen.x / 2.0f + 60.0f)
         << "pause at the left edge";
-    EXPECT_GT(QuadOf(scene->GetChildByTag(101, true)).right, screen.x / 2.0f - 60.0f)
+    EXPECT_GT(BoxOf(scene->GetChildByTag(101, true)).right, screen.x / 2.0f - 60.0f)
         << "hint at the right edge";
 }
 
@@ -746,12 +723,12 @@ TEST_F(NonogramsScreens, TutorialPanel_LeavesTheTutorialBoardsAndTheHudInView)
     {
         ui::CBaseWidget* scene = LayOut(level.width, level.height, level.raise);
         ui::CBaseWidget* holder = scene->GetChildByTag(202, true);
-        const SRect panel = QuadOf(scene->GetChildByTag(206, true));
-        EXPECT_FALSE(Overlap(panel, QuadOf(holder))) << level.height;
-        EXPECT_FALSE(Overlap(panel, QuadOf(holder->GetChildByTag(0, false)))) << level.height;
+        const SRect panel = BoxOf(scene->GetChildByTag(206, true));
+        EXPECT_FALSE(Overlap(panel, BoxOf(holder))) << level.height;
+        EXPECT_FALSE(Overlap(panel, BoxOf(holder->GetChildByTag(0, false)))) << level.height;
         for (int tag : {100, 101, 110, 111, 112, 204, 400, 401, 402, 403, 404, 405})
         {
-            EXPECT_FALSE(Overlap(panel, QuadOf(scene->GetChildByTag(tag, true)))) << tag;
+            EXPECT_FALSE(Overlap(panel, BoxOf(scene->GetChildByTag(tag, true)))) << tag;
         }
         auto* text = dynamic_cast<ui::CTextWidget*>(scene->GetChildByTag(206, true)->GetChildByTag(1, false));
         // Every step's text, with the click prompt on a click step, fits the panel.
@@ -764,7 +741,7 @@ TEST_F(NonogramsScreens, TutorialPanel_LeavesTheTutorialBoardsAndTheHudInView)
                 shown += L" " + App().GetLocalization().GetText("tutorial_click_to_continue");
             }
             text->SetText(shown);
-            const SRect box = QuadOf(text);
+            const SRect box = BoxOf(text);
             EXPECT_TRUE(Inside(panel, Vector(box.left, box.top, 0.0f)) &&
                         Inside(panel, Vector(box.right, box.bottom, 0.0f)))
                 << "the text of step " << step << " spills out of the panel";
@@ -854,7 +831,7 @@ TEST_F(NonogramsScreens, TutorialArrows_PointAtWhatTheirStepTalksAbout)
         container->SetAnchor(ui::ReadXmlHotSpot(node.attribute("anchor").as_string("HS_MID")));
         scene->UpdateTransform();
 
-        const SRect body = QuadOf(arrow);
+        const SRect body = BoxOf(arrow);
         const float radians = container->GetRotation() * 3.14159265f / 180.0f;
         const Vector along(-std::sin(radians), std::cos(radians), 0.0f);
         const Vector centre = container->GetTransform().GetWorld().position;
@@ -865,9 +842,9 @@ TEST_F(NonogramsScreens, TutorialArrows_PointAtWhatTheirStepTalksAbout)
         EXPECT_TRUE(Inside(SRect{-512.0f, -384.0f, 512.0f, 384.0f}, Vector(body.left, body.top, 0.0f)) &&
                     Inside(SRect{-512.0f, -384.0f, 512.0f, 384.0f}, Vector(body.right, body.bottom, 0.0f)))
             << "off screen";
-        EXPECT_FALSE(Overlap(body, QuadOf(scene->GetChildByTag(206, true)))) << "on the tutorial panel";
+        EXPECT_FALSE(Overlap(body, BoxOf(scene->GetChildByTag(206, true)))) << "on the tutorial panel";
 
-        const SRect cells = QuadOf(holder);
+        const SRect cells = BoxOf(holder);
         const float s = holder->GetScale().x;
         switch (aim.aim)
         {
@@ -882,7 +859,7 @@ TEST_F(NonogramsScreens, TutorialArrows_PointAtWhatTheirStepTalksAbout)
         }
         case AIM_WIDGET:
         {
-            const SRect target = QuadOf(scene->GetChildByTag(aim.a, true));
+            const SRect target = BoxOf(scene->GetChildByTag(aim.a, true));
             EXPECT_FALSE(Overlap(body, Grown(target, -4.0f))) << "covers " << aim.a;
             EXPECT_TRUE(Inside(Grown(target, 8.0f), bobbed)) << "falls short of " << aim.a;
             break;
@@ -893,7 +870,7 @@ TEST_F(NonogramsScreens, TutorialArrows_PointAtWhatTheirStepTalksAbout)
             break;
         case AIM_STRIP:
             EXPECT_FALSE(Overlap(body, cells)) << "covers the board";
-            EXPECT_TRUE(Inside(QuadOf(holder->GetChildByTag(aim.a, false)), bobbed)) << "misses the strip";
+            EXPECT_TRUE(Inside(BoxOf(holder->GetChildByTag(aim.a, false)), bobbed)) << "misses the strip";
             break;
         }
     }
@@ -1243,7 +1220,7 @@ TEST_F(NonogramsOnScreen, Board_CluesAndCellsDrawOnTheirTiledStrips)
     Frame();
     test::SaveScreenshotIfAsked("nonograms_board.png", m_Pixels.data(), W, H);
 
-    const SRect board = QuadOf(Holder());
+    const SRect board = BoxOf(Holder());
     const float s = Holder()->GetScale().x;
     // An open cell of the last block, drawn from the tiled holder: light, not the dark felt behind.
     const Color open = PixelAt(
@@ -1254,7 +1231,7 @@ TEST_F(NonogramsOnScreen, Board_CluesAndCellsDrawOnTheirTiledStrips)
         Vector(board.left + (CellOffset(5) - 1.5f) * s, board.top + (CellOffset(9) + 20.0f) * s, 0.0f));
     EXPECT_LT(gap.r + 40, open.r);
     // The strips hold light paper down their whole length.
-    const SRect side = QuadOf(Holder()->GetChildByTag(0, false));
+    const SRect side = BoxOf(Holder()->GetChildByTag(0, false));
     EXPECT_GT(PixelAt(Vector(side.CentreX(), side.bottom - 30.0f, 0.0f)).r, 200);
     // The hovered row shows lighter than the open row below it.
     const Color lit = PixelAt(
@@ -1279,8 +1256,8 @@ TEST_F(NonogramsOnScreen, Win_ThePictureStandsInItsLightWithItsName)
     m_Scene->UpdateTransform();
     Frame();
     test::SaveScreenshotIfAsked("nonograms_win.png", m_Pixels.data(), W, H);
-    const SRect board = QuadOf(holder);
-    const SRect plate = QuadOf(m_Scene->GetChildByTag(1235, true));
+    const SRect board = BoxOf(holder);
+    const SRect plate = BoxOf(m_Scene->GetChildByTag(1235, true));
     EXPECT_GT(plate.top, board.bottom) << "the name stands under the picture";
     EXPECT_LT(plate.top - board.bottom, 40.0f);
     // The light is brighter beside the picture than the felt at the screen's edge.
@@ -1317,7 +1294,7 @@ TEST_F(NonogramsOnScreen, LargestBoard_FitsWithItsCluesBetweenTheHud)
     Frame();
     test::SaveScreenshotIfAsked("nonograms_largest.png", m_Pixels.data(), W, H);
     // Below the board's lower-right corner the felt shows: the board stays inside the screen.
-    const SRect board = QuadOf(Holder());
+    const SRect board = BoxOf(Holder());
     EXPECT_LT(board.bottom, 384.0f);
     EXPECT_LT(board.right, 512.0f - 64.0f);
 }

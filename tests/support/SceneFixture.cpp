@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -137,6 +138,20 @@ Vector CentreOf(ui::CBaseWidget* widget)
         sum = sum + corner;
     }
     return Vector(sum.x / 4.0f, sum.y / 4.0f, 0.0f);
+}
+
+SDesignBox BoxOf(ui::CBaseWidget* widget)
+{
+    widget->UpdateBounds();
+    SDesignBox box{1e9f, 1e9f, -1e9f, -1e9f};
+    for (const Vector& corner : widget->GetWorldQuad())
+    {
+        box.left = std::min(box.left, corner.x);
+        box.top = std::min(box.top, corner.y);
+        box.right = std::max(box.right, corner.x);
+        box.bottom = std::max(box.bottom, corner.y);
+    }
+    return box;
 }
 
 bool StartFirstPlayer(CGameApplication& app)

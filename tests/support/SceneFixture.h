@@ -22,6 +22,21 @@ namespace ZEL::test
 // The middle of the widget's quad on the design screen, where a pointer clicks it.
 Vector CentreOf(fulcrum::ui::CBaseWidget* widget);
 
+// The design-screen box a widget covers.
+struct SDesignBox
+{
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = 0.0f;
+    float bottom = 0.0f;
+
+    float CentreX() const { return (left + right) / 2.0f; }
+    float CentreY() const { return (top + bottom) / 2.0f; }
+};
+
+// The box around the widget's quad.
+SDesignBox BoxOf(fulcrum::ui::CBaseWidget* widget);
+
 // The resource folder of the source tree, as the game ships it.
 std::filesystem::path ShippedResources();
 // A file's bytes; empty when it cannot be read.

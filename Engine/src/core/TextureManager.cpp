@@ -125,29 +125,27 @@ bool CoverBgra(const std::vector<uint8_t>& bgra, CTexelCoverage& coverage)
     }
     // A byte of bits for eight texels at a time, not a bit at a time: a video frame with alpha comes through
     // here 30 times a second.
-    const uint8_t* alpha = bgra.data() + 3;
-    uint8_t* bits = coverage.m_Bits.data();
     unsigned all = 0xFF;
-    const size_t whole = texels / 8;
-    for (size_t byte = 0; byte < whole; ++byte, alpha += 32)
+    const auto pack = [&all](const uint8_t* alpha, size_t count)
     {
         unsigned packed = 0;
-        for (unsigned k = 0; k < 8; ++k)
+        for (size_t k = 0; k < count; ++k)
         {
             packed |= static_cast<unsigned>(alpha[k * 4] != 0) << k;
             all &= alpha[k * 4];
         }
-        bits[byte] = static_cast<uint8_t>(packed);
-    }
-    unsigned packed = 0;
-    for (unsigned k = 0; k < texels % 8; ++k)
+        return static_cast<uint8_t>(packed);
+    };
+    const uint8_t* alpha = bgra.data() + 3;
+    uint8_t* bits = coverage.m_Bits.data();
+    const size_t whole = texels / 8;
+    for (size_t byte = 0; byte < whole; ++byte, alpha += 32)
     {
-        packed |= static_cast<unsigned>(alpha[k * 4] != 0) << k;
-        all &= alpha[k * 4];
+        bits[byte] = pack(alpha, 8);
     }
     if (texels % 8 != 0)
     {
-        bits[whole] = static_cast<uint8_t>(packed);
+        bits[whole] = pack(alpha, texels % 8);
     }
     return all == 0xFF;
 }

@@ -1,9 +1,7 @@
 #include "ui/ButtonWidget.h"
 
 #include "Application.h"
-#include "FileSystem.h"
 #include "SoundManager.h"
-#include "TextureAtlases.h"
 #include "ui/ImageWidget.h"
 #include "ui/WidgetRegistry.h"
 
@@ -46,9 +44,7 @@ void CButtonWidget::SetTextures(const std::string& folder)
     m_OverImage->SetTexture(base + "over.png");
     m_ClickedImage->SetTexture(base + "clicked.png");
     const std::string disabled = base + "disabled.png";
-    const bool hasDisabled = g_Application->GetFileSystem().FileExists(disabled) ||
-                             g_Application->GetAtlases().Find(disabled) != nullptr;
-    m_DisabledImage->SetTexture(hasDisabled ? disabled : normal);
+    m_DisabledImage->SetTexture(CImageWidget::HasTexture(disabled) ? disabled : normal);
     if (m_Scale9)
     {
         OnSizeChanged();

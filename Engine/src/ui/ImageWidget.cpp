@@ -2,6 +2,7 @@
 
 #include "AppEnvironment.h"
 #include "Application.h"
+#include "FileSystem.h"
 #include "Localization.h"
 #include "Log.h"
 #include "Render.h"
@@ -149,12 +150,28 @@ void CImageWidget::ReplaceTexture(CTextureResource* resource)
     m_Texture = resource;
 }
 
+namespace
+{
+// The path as the picture is looked up: the locale put in, then the edition's path map.
+std::string ResolvedTexturePath(const std::string& path)
+{
+    const std::string localised =
+        ReplaceString(path, "%LOCALE%", g_Application->GetLocalization().GetLocale(), false);
+    return g_Application->GetResourcesMap().Resolve(localised);
+}
+} // namespace
+
+bool CImageWidget::HasTexture(const std::string& path)
+{
+    const std::string resolved = ResolvedTexturePath(path);
+    return g_Application->GetAtlases().Find(resolved) != nullptr ||
+           g_Application->GetFileSystem().FileExists(resolved);
+}
+
 void CImageWidget::SetTexture(const std::string& path)
 {
     m_TexturePath = path;
-    const std::string localised =
-        ReplaceString(path, "%LOCALE%", g_Application->GetLocalization().GetLocale(), false);
-    const std::string resolved = g_Application->GetResourcesMap().Resolve(localised);
+    const std::string resolved = ResolvedTexturePath(path);
 
     // The new reference is taken before the old one is given back, so a texture shared with the old
     // one never stands at zero in between.
