@@ -135,23 +135,6 @@ protected:
         ASSERT_EQ(App().GetConfig().ReadString("start_scene", ""), "editor");
     }
 
-    void TearDown() override
-    {
-        // The tester's window is no shared window of the game's teardown.
-        if (g_TestLevelWindow != nullptr)
-        {
-            g_TestLevelWindow->SetPersistent(false);
-            if (ui::CBaseWidget* parent = g_TestLevelWindow->GetParent())
-            {
-                parent->RemoveChild(g_TestLevelWindow);
-            }
-            g_TestLevelWindow->Destroy();
-            g_TestLevelWindow = nullptr;
-            ui::GetWidgetRegistry()->DeletePending();
-        }
-        CGamePlayTest::TearDown();
-    }
-
     managers::CScenesManager& Manager() { return *managers::GetScenesManager(); }
     CSceneMahjongEditor* Editor() { return dynamic_cast<CSceneMahjongEditor*>(Manager().GetCurrentScene()); }
     CSceneMahjong* Game() { return dynamic_cast<CSceneMahjong*>(Manager().GetCurrentScene()); }
@@ -777,4 +760,136 @@ TEST_F(EditorPlay, F5_ReportsWhatTheGamesDealDoes)
     EXPECT_EQ(dealt, GetPathBuilder().GetTakenPairs());
     game->Destroy();
     Frames(2);
+}
+
+// The editor's own file and the caret after a key's dialog -----------------------------------------------
+
+TEST_F(EditorPlay, AfterClear_TheKeysAskBeforeWritingOverTheLevelThatWasLoaded)
+{
+    StartEditor();
+    const auto closeTester = [this]()
+    {
+        ASSERT_TRUE(
+            FramesUntil([&]() { return g_TestLevelWindow != nullptr && g_TestLevelWindow->IsOpen(); }, 30));
+        Frames(15);
+        ClickButton(g_TestLevelWindow, CTestLevelWindow::BUTTON_CLOSE);
+        ASSERT_TRUE(FramesUntil([&]() { return !g_TestLevelWindow->IsOpen(); }, 60));
+        Frames(5);
+    };
+    struct SCase
+    {
+        int key;
+        int pack;
+        int level;
+        int shippedTiles;
+    };
+    for (const SCase& c :
+         {SCase{CSceneMahjongEditor::KEY_F5, 2, 1, 48}, SCase{CSceneMahjongEditor::KEY_F6, 3, 6, 76}})
+    {
+        const std::string shipped = test::ReadBytes(LevelOnDisk(c.pack, c.level));
+        ReplaceField(CEditorPanel::TAG_PACK, std::to_wstring(c.pack));
+        ReplaceField(CEditorPanel::TAG_LEVEL, std::to_wstring(c.level));
+        // The board holds the last case's tiles: the load asks to drop them.
+        const bool asks = Board()->GetTileCount() != 0;
+        ClickButton(Panel(), CEditorPanel::TAG_LOAD);
+        if (asks)
+        {
+            Answer(CConfirmWindow::BUTTON_YES);
+        }
+        Frames(2);
+        ASSERT_EQ(Board()->GetTileCount(), c.shippedTiles) << c.pack << "-" << c.level << " did not load";
+        ClickButton(Panel(), CEditorPanel::TAG_CLEAR);
+        Answer(CConfirmWindow::BUTTON_YES);
+        ASSERT_EQ(Board()->GetTileCount(), 0);
+        PressKey(CSceneMahjongEditor::KEY_G);
+        ClickCell(4, 8);
+        ClickCell(6, 8);
+        ASSERT_EQ(Board()->GetTileCount(), 2);
+
+        // The toolbar's save asks as it always does, and so does the key: the board holds no level now.
+        const std::wstring question = L"Level " + std::to_wstring(c.level) + L" in pack " +
+                                      std::to_wstring(c.pack) + L" already exist. Rewrite it ?";
+        ClickButton(Panel(), CEditorPanel::TAG_SAVE);
+        ASSERT_TRUE(FramesUntil([&]() { return DialogOpen(); }, 30)) << c.key;
+        EXPECT_EQ(DialogText(), question);
+        Answer(CConfirmWindow::BUTTON_NO);
+        EXPECT_EQ(test::ReadBytes(LevelOnDisk(c.pack, c.level)), shipped) << c.key;
+        {
+            test::CConsoleCapture capture;
+            PressKey(c.key);
+            ASSERT_TRUE(FramesUntil([&]() { return DialogOpen(); }, 30))
+                << c.pack << "-" << c.level << " written over without a word by " << c.key;
+            EXPECT_EQ(DialogText(), question);
+            Frames(15);
+            Screenshot("editor_clear_then_key_question_" + std::to_string(c.key) + ".png");
+            Answer(CConfirmWindow::BUTTON_NO);
+            EXPECT_FALSE(capture.Contains("Pair to win : ")) << c.key;
+        }
+        EXPECT_EQ(test::ReadBytes(LevelOnDisk(c.pack, c.level)), shipped) << c.key;
+        EXPECT_TRUE(g_TestLevelWindow == nullptr || !g_TestLevelWindow->IsOpen()) << c.key;
+
+        // Yes writes the two tiles; the level is the board's own again, so the next key asks nothing.
+        PressKey(c.key);
+        Answer(CConfirmWindow::BUTTON_YES);
+        App().GetResourceManager().Forget(LevelFilePath(c.pack, c.level));
+        SLevelData saved;
+        ASSERT_TRUE(ReadLevelFile(c.pack, c.level, &saved, 0));
+        EXPECT_EQ(saved.objects.size(), 2u) << c.key;
+        if (c.key == CSceneMahjongEditor::KEY_F6)
+        {
+            closeTester();
+        }
+        PressKey(c.key);
+        Frames(5);
+        EXPECT_FALSE(DialogOpen()) << c.key;
+        if (c.key == CSceneMahjongEditor::KEY_F6)
+        {
+            closeTester();
+        }
+    }
+}
+
+TEST_F(EditorPlay, AfterADialogAKeyOpened_TheLettersAreTheBrushsKeysAgain)
+{
+    StartEditor();
+    LayDealableRow();
+    struct SCase
+    {
+        int key;
+        const wchar_t* pack;
+        const wchar_t* level;
+        int answer;
+    };
+    // A level the game never plays, and the question before writing over a shipped one.
+    const SCase cases[] = {{CSceneMahjongEditor::KEY_F5, L"9", L"1", CConfirmWindow::BUTTON_OK},
+                           {CSceneMahjongEditor::KEY_F3, L"9", L"1", CConfirmWindow::BUTTON_OK},
+                           {CSceneMahjongEditor::KEY_F5, L"6", L"20", CConfirmWindow::BUTTON_NO},
+                           {CSceneMahjongEditor::KEY_F6, L"6", L"20", CConfirmWindow::BUTTON_NO}};
+    const std::string shipped = test::ReadBytes(LevelOnDisk(6, 20));
+    for (const SCase& c : cases)
+    {
+        Pick(Panel()->GetTilePreview(), Editor()->GetTilePicker(), 51.0f, 0, 0);
+        ASSERT_EQ(Board()->GetBrush()->GetSuit(), 1);
+        ASSERT_EQ(Board()->GetBrush()->GetType(), TILE_TYPE_PLAIN);
+        ReplaceField(CEditorPanel::TAG_LEVEL, c.level);
+        ReplaceField(CEditorPanel::TAG_PACK, c.pack);
+        ASSERT_TRUE(Panel()->GetField(CEditorPanel::TAG_PACK)->IsFocused());
+        PressKey(c.key);
+        Answer(c.answer);
+        Frames(5);
+        EXPECT_EQ(test::ReadBytes(LevelOnDisk(6, 20)), shipped) << c.key;
+        EXPECT_FALSE(Panel()->HasFocusedField()) << c.key << " " << c.pack;
+        TypeLetter(CSceneMahjongEditor::KEY_G, L'g');
+        EXPECT_EQ(Board()->GetBrush()->GetType(), TILE_TYPE_GOLD) << c.key << " " << c.pack;
+        TypeLetter(CSceneMahjongEditor::KEY_B, L'b');
+        EXPECT_EQ(Board()->GetBrush()->GetType(), 2) << c.key << " " << c.pack;
+        TypeLetter(CSceneMahjongEditor::KEY_N, L'n');
+        EXPECT_EQ(Board()->GetBrush()->GetType(), TILE_TYPE_PLAIN) << c.key << " " << c.pack;
+        TypeLetter(CSceneMahjongEditor::KEY_C, L'c');
+        EXPECT_EQ(Board()->GetBrush()->GetSuit(), SUIT_NONE) << c.key << " " << c.pack;
+        EXPECT_EQ(Panel()->GetTilePreview()->GetSuit(), SUIT_NONE) << c.key << " " << c.pack;
+        EXPECT_EQ(Panel()->GetField(CEditorPanel::TAG_PACK)->GetText(), c.pack);
+        ASSERT_NE(Editor(), nullptr);
+        EXPECT_EQ(Board()->GetTileCount(), 8);
+    }
 }

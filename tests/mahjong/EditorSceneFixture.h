@@ -100,18 +100,6 @@ protected:
 
     void TearDown() override
     {
-        // The tester's window is no shared window of the game's teardown; the next test builds its own.
-        if (g_TestLevelWindow != nullptr)
-        {
-            g_TestLevelWindow->SetPersistent(false);
-            if (CBaseWidget* parent = g_TestLevelWindow->GetParent())
-            {
-                parent->RemoveChild(g_TestLevelWindow);
-            }
-            g_TestLevelWindow->Destroy();
-            g_TestLevelWindow = nullptr;
-            ui::GetWidgetRegistry()->DeletePending();
-        }
         test::DestroyMahjongShared();
         App().GetSoundManager().Shutdown();
         unsetenv("XDG_DATA_HOME");

@@ -70,22 +70,6 @@ std::vector<SLevelObject> GoldPairAndTwoStrangers()
             Tile(0, 4, 0, 1, TILE_TYPE_PLAIN), Tile(10, 4, 0, 2, TILE_TYPE_PLAIN)};
 }
 
-void DeleteTestWindow()
-{
-    if (g_TestLevelWindow == nullptr)
-    {
-        return;
-    }
-    g_TestLevelWindow->SetPersistent(false);
-    if (CBaseWidget* parent = g_TestLevelWindow->GetParent())
-    {
-        parent->RemoveChild(g_TestLevelWindow);
-    }
-    g_TestLevelWindow->Destroy();
-    g_TestLevelWindow = nullptr;
-    ui::GetWidgetRegistry()->DeletePending();
-}
-
 class TestLevelWindowTest : public ::testing::Test
 {
 protected:
@@ -108,7 +92,7 @@ protected:
 
     void TearDown() override
     {
-        DeleteTestWindow();
+        test::DestroyMahjongShared();
         m_Editor->Destroy();
         ui::GetWidgetRegistry()->DeletePending();
     }
@@ -390,7 +374,6 @@ TEST(TestLevelWindowOnScreen, TheWindowIsCentredWithItsResultsInsideTheFrame)
     EXPECT_GT(pixelAt(-240, 230), 540);
     EXPECT_LT(pixelAt(-400, 0), 200);
 
-    DeleteTestWindow();
     test::TearDownGameInit(app);
 }
 

@@ -11,6 +11,7 @@
 #include "Vector.h"
 #include "mahjong/MahjongWindows.h"
 #include "mahjong/TilesAnimator.h"
+#include "mahjong/editor/TestLevelWindow.h"
 #include "managers/ScenesManager.h"
 #include "nonograms/NonogramsWindows.h"
 #include "particles/EmmiterWidget.h"
@@ -210,7 +211,8 @@ void DestroyMahjongShared()
                                                    reinterpret_cast<ui::CBaseWidget**>(&g_OptionsWindow),
                                                    reinterpret_cast<ui::CBaseWidget**>(&g_CreditsWindow),
                                                    reinterpret_cast<ui::CBaseWidget**>(&g_TrophiesWindow),
-                                                   reinterpret_cast<ui::CBaseWidget**>(&g_TrophyWindow)};
+                                                   reinterpret_cast<ui::CBaseWidget**>(&g_TrophyWindow),
+                                                   reinterpret_cast<ui::CBaseWidget**>(&g_TestLevelWindow)};
     for (ui::CBaseWidget** widget : shared)
     {
         if (*widget != nullptr && (*widget)->GetParent() != nullptr)

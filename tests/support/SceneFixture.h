@@ -69,9 +69,9 @@ void StopSounds(std::span<const char* const> names);
 // The save folder set below the data home, the mahjong players read and a first player made current.
 bool StartFirstPlayer(CGameApplication& app);
 
-// The shell's and the mahjong game's shared windows outlive any scene and hold the application's resources,
-// as do the tile animator's trail emitters: the scene is let go and all are taken down here, before the
-// application goes.
+// The shell's and the mahjong game's shared windows (the level editor's test window among them) outlive any
+// scene and hold the application's resources, as do the tile animator's trail emitters: the scene is let go
+// and all are taken down here, before the application goes.
 void DestroyMahjongShared();
 
 // Takes down what a test that ran the game's init leaves: the shared windows, the scenes manager with its

@@ -244,6 +244,8 @@ void CEditorGrid::Clear()
 {
     m_Layout.Clear();
     m_Tiles.clear();
+    // An empty board is no level any more: the next key that saves over a file asks first.
+    m_OwnFile.clear();
     UpdateCursor();
 }
 

@@ -110,7 +110,8 @@ public:
     // False, with an error line, when the file could not be written; the old file then stays.
     bool SaveLevel(int pack, int level, int distance, int minSteps, int maxSteps);
     void LoadLevel(int pack, int level);
-    // The level file this board last read or wrote; empty before that, or after a load that read nothing.
+    // The level file this board last read or wrote; empty before that, after a clear, or after a load that
+    // read nothing.
     const std::string& GetOwnFile() const { return m_OwnFile; }
 
     const CEditorLayout& GetLayout() const { return m_Layout; }

@@ -281,6 +281,9 @@ void CSceneMahjongEditor::OpenTestWindow(int pack, int level)
 void CSceneMahjongEditor::ShowDialog(const std::wstring& title, const std::wstring& text, int mode,
                                      std::function<void()> onYes, std::function<void()> onNo)
 {
+    // The dialog's buttons take the press and release that would end a field's typing, so the brush keys
+    // would stay the field's after it closes.
+    m_Panel->UnfocusFields();
     CConfirmWindow* dialog = GetConfirmWindow();
     AddChild(dialog);
     dialog->SetRawTexts(title, text);
