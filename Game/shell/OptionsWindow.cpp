@@ -59,10 +59,19 @@ float VolumeOf(float percent)
     return static_cast<float>(static_cast<int>(percent * 100.0f));
 }
 
-// The state picture only: the listener hears nothing.
+// The state picture only: the listener hears nothing. Under the pointer the box takes a click only from
+// its hover pictures, so it shows one of them there.
 void ShowChecked(CCheckboxWidget* box, bool checked)
 {
-    if (box != nullptr)
+    if (box == nullptr)
+    {
+        return;
+    }
+    if (box->IsHovered())
+    {
+        box->ShowState(checked ? box->GetClickedOverImage() : box->GetOverImage());
+    }
+    else
     {
         box->ShowState(checked ? box->GetClickedImage() : box->GetNormalImage());
     }
@@ -151,7 +160,7 @@ void COptionsWindow::WireControls()
     if (auto* fullscreen = Find<CCheckboxWidget>(CHECK_FULLSCREEN, "check box", true))
     {
         fullscreen->SetCallback(
-            [](CCheckboxWidget*, ZEL::fulcrum::ui::CCheckboxWidget_EventType type)
+            [this](CCheckboxWidget*, ZEL::fulcrum::ui::CCheckboxWidget_EventType type)
             {
                 ZEL::CBasePlayer* player = Player();
                 if (player == nullptr)
@@ -167,6 +176,8 @@ void COptionsWindow::WireControls()
                     player->m_Fullscreen = false;
                 }
                 g_Application->SetFullscreen(player->m_Fullscreen);
+                // A windowed size that does not fit keeps full screen.
+                ShowDisplayMode();
             });
     }
     if (auto* cursor = Find<CCheckboxWidget>(CHECK_CURSOR, "check box", true))
@@ -197,13 +208,30 @@ void COptionsWindow::OnRenderChange(ZEL::RenderChangeType type)
 {
     if (type == ZEL::RCT_AFTER_RESET)
     {
-        ShowChecked(Find<CCheckboxWidget>(CHECK_FULLSCREEN, "check box", false),
-                    g_Application->IsFullscreen());
+        ShowDisplayMode();
     }
+}
+
+ReturnCodes COptionsWindow::Update(float seconds)
+{
+    const ReturnCodes answer = CWindowWidget::Update(seconds);
+    // Not every host passes the device reset on to its children (the mahjong scene walks none of them).
+    if (IsOpen() && g_Application->IsFullscreen() != m_ShownFullscreen)
+    {
+        ShowDisplayMode();
+    }
+    return answer;
+}
+
+void COptionsWindow::ShowDisplayMode()
+{
+    m_ShownFullscreen = g_Application->IsFullscreen();
+    ShowChecked(Find<CCheckboxWidget>(CHECK_FULLSCREEN, "check box", false), m_ShownFullscreen);
 }
 
 void COptionsWindow::OnShow()
 {
+    m_ShownFullscreen = g_Application->IsFullscreen();
     RefreshTileSets();
     const ZEL::CBasePlayer* player = Player();
     if (player == nullptr)

@@ -29,6 +29,8 @@ public:
     void Init() override;
     // After a device reset the full-screen box shows the mode the application is really in; nothing else.
     void OnRenderChange(ZEL::RenderChangeType type) override;
+    // While open, a change of the application's mode shows in the full-screen box, whichever way it came.
+    ZEL::fulcrum::ui::ReturnCodes Update(float seconds) override;
     // The controls show the profile, without telling their listeners.
     void OnShow() override;
     void OnHidden() override;
@@ -43,11 +45,15 @@ private:
     ZEL::fulcrum::ui::ReturnCodes OnTileSetButton(ZEL::fulcrum::ui::CBaseWidget* button,
                                                   ZEL::fulcrum::ui::CBaseWidget_EventType type);
     void OpenCredits();
+    // The full-screen box shows the mode the application is in.
+    void ShowDisplayMode();
     // The widget with the tag when it is a T; with report, a missing or mistyped one gives an error line.
     template <class T> T* Find(int tag, const char* kind, bool report) const;
     void WireControls();
 
     std::vector<ZEL::fulcrum::ui::CBaseWidget*> m_TileSetButtons;
+    // The application's mode when the box last took it: a change from it is what Update waits for.
+    bool m_ShownFullscreen = false;
 };
 
 extern COptionsWindow* g_OptionsWindow;

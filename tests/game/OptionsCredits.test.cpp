@@ -322,6 +322,25 @@ TEST_F(OptionsCredits, FullScreen_SwitchesAtOnceAndReachesTheFileOnClose)
     EXPECT_FALSE(App().IsFullscreen());
 }
 
+// The host passes no device reset on, as a game scene under its pause window does not.
+TEST_F(OptionsCredits, FullScreen_ADesktopTooSmallForAWindowKeepsFullScreenAndTheBoxSaysSo)
+{
+    Window().usable = {640, 480};
+    Player().m_Fullscreen = true;
+    App().SetFullscreen(true);
+    COptionsWindow* options = ShowOptions();
+    auto* box = Typed<ui::CCheckboxWidget>(options, COptionsWindow::CHECK_FULLSCREEN);
+    ASSERT_NE(box, nullptr);
+
+    ClickOn(box);
+    EXPECT_TRUE(App().IsFullscreen());
+    EXPECT_TRUE(Window().fullscreen);
+    EXPECT_TRUE(Player().m_Fullscreen);
+    EXPECT_TRUE(box->IsChecked()) << "the box shows the mode the window stayed in";
+    Run();
+    EXPECT_TRUE(box->IsChecked());
+}
+
 TEST_F(OptionsCredits, Cursor_TheGameCursorReplacesTheSystemOneExactlyWhenChecked)
 {
     managers::CScenesManager* manager = managers::GetScenesManager();
