@@ -893,3 +893,36 @@ TEST_F(EditorPlay, AfterADialogAKeyOpened_TheLettersAreTheBrushsKeysAgain)
         EXPECT_EQ(Board()->GetTileCount(), 8);
     }
 }
+
+// ---- Clicks in a toolbar field
+
+TEST_F(EditorPlay, AClickAtTheEndOfALoadedField_EditsItsEnd)
+{
+    StartEditor();
+    TypeInto(Panel()->GetField(CEditorPanel::TAG_PACK), L"2");
+    TypeInto(Panel()->GetField(CEditorPanel::TAG_LEVEL), L"1");
+    ClickButton(Panel(), CEditorPanel::TAG_LOAD);
+    Frames(2);
+    ASSERT_GT(Board()->GetTileCount(), 0) << "level 2-1 did not load";
+    ui::CInputTextWidget* distance = Panel()->GetField(CEditorPanel::TAG_DISTANCE);
+    ASSERT_EQ(distance->GetText(), L"100");
+
+    // Inside the field's box, right of its text.
+    const Vector end(SpanOf(distance).second - 2.0f, CentreOf(distance).y, 0.0f);
+    ASSERT_GT(end.x, SpanOf(distance->GetLabel()).second);
+    ClickAt(end);
+    ASSERT_TRUE(distance->IsFocused());
+    PressKey(KEY_BACKSPACE);
+    TypeDigits(L"5");
+    EXPECT_EQ(distance->GetText(), L"105");
+    Frames(2);
+    Screenshot("editor_distance_end_edited.png");
+
+    // The level the editor loaded is written without a question.
+    PressKey(CSceneMahjongEditor::KEY_F5);
+    App().GetResourceManager().Forget(LevelFilePath(2, 1));
+    SLevelData saved;
+    ASSERT_TRUE(ReadLevelFile(2, 1, &saved, 0));
+    EXPECT_EQ(saved.distance, 105);
+    EXPECT_NE(test::ReadBytes(LevelOnDisk(2, 1)).find(R"(distance="105")"), std::string::npos);
+}

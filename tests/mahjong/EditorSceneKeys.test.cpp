@@ -8,6 +8,7 @@
 #include "Config.h"
 #include "InputState.h"
 #include "Localization.h"
+#include "PngWrite.h"
 #include "ResourceManager.h"
 #include "SceneFixture.h"
 #include "SoundManager.h"
@@ -237,6 +238,10 @@ TEST_F(EditorSceneTest, SaveKeys_AskBeforeWritingOverALevelTheEditorNeitherLoade
 TEST_F(EditorSceneTest, ALevelWithoutABackgroundOfItsOwn_PlaysOnAShippedOne)
 {
     test::CopyShipped(m_App, {"images/game/backgrounds/1.jpg", "images/game/backgrounds/2.jpg"});
+    // Pack 3's picture is there but cut short: no picture.
+    std::vector<uint8_t> rgba(64 * 64 * 4, 200);
+    const std::string png = test::EncodePng(64, 64, 4, rgba.data());
+    m_App.WriteResource("images/game/backgrounds/3.jpg", png.substr(0, png.size() / 2));
     LayRow(GOOD_ROW, 2);
     // The scratch level, played from the editor.
     KeyUp(CSceneMahjongEditor::KEY_F3);
@@ -252,7 +257,7 @@ TEST_F(EditorSceneTest, ALevelWithoutABackgroundOfItsOwn_PlaysOnAShippedOne)
     // Pack 7 is one the game plays, without art of its own.
     for (const SCase c :
          {SCase{-1, "images/game/backgrounds/1.jpg"}, SCase{7, "images/game/backgrounds/1.jpg"},
-          SCase{2, "images/game/backgrounds/2.jpg"}})
+          SCase{2, "images/game/backgrounds/2.jpg"}, SCase{3, "images/game/backgrounds/1.jpg"}})
     {
         if (c.pack != -1)
         {

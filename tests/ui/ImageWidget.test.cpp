@@ -663,6 +663,44 @@ TEST_F(ImageWidgetTest, SetTexture_OtherResourceTypeGivesThePlaceholder)
     EXPECT_FALSE(App().GetResourceManager().IsCached("xml/screens/image_sizes.xml"));
 }
 
+TEST_F(ImageWidgetTest, HasTexture_OnlyForAPictureThatDecodesAndDecodesItOnce)
+{
+    const std::string whole = Png(16, 8);
+    m_App.WriteResource("images/truncated.png", whole.substr(0, whole.size() / 2));
+    m_App.WriteResource("images/empty.png", "");
+    m_App.WriteResource("images/truncated.jpg", whole.substr(0, whole.size() / 2));
+    struct SCase
+    {
+        const char* path;
+        bool has;
+        // What SetTexture then shows: the placeholder's 32 for a missing file, nothing for a broken one.
+        int width;
+    };
+    const SCase cases[] = {
+        {"images/photo.png", true, 64},     {"images/bar.png", true, 200},
+        {"%LOCALE%/title.png", true, 16},   {"images/missing.png", false, 32},
+        {"images/truncated.png", false, 0}, {"images/empty.png", false, 0},
+        {"images/truncated.jpg", false, 0},
+    };
+    for (const SCase& c : cases)
+    {
+        m_Device->calls.clear();
+        {
+            test::CConsoleCapture capture;
+            EXPECT_EQ(CImageWidget::HasTexture(c.path), c.has) << c.path;
+            EXPECT_FALSE(capture.Contains("No such file")) << c.path << ": an absent picture is no error";
+        }
+        test::CConsoleCapture quiet;
+        CImageWidget* image = NewImage();
+        image->SetTexture(c.path);
+        EXPECT_EQ(image->GetSize().x, static_cast<float>(c.width)) << c.path;
+        const auto made =
+            std::count_if(m_Device->calls.begin(), m_Device->calls.end(),
+                          [](const std::string& call) { return call.rfind("CreateTexture", 0) == 0; });
+        EXPECT_EQ(made, c.has ? 1 : 0) << c.path << ": decoded once";
+    }
+}
+
 TEST_F(ImageWidgetTest, AtlasImageWithoutItsTexture_DrawsUntexturedAndGuardsHold)
 {
     test::CConsoleCapture capture;

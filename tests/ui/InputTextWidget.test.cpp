@@ -216,4 +216,56 @@ TEST_F(InputTextWidgetTest, Xml_FontLimitAndMasks)
     EXPECT_EQ(bare->GetAllowedChars().find(L'\u0401'), std::wstring::npos) << "no Yo";
 }
 
+TEST_F(InputTextWidgetTest, Click_PutsTheCaretAtTheNearestCharacterBoundary)
+{
+    struct SCase
+    {
+        const char* name;
+        EHotSpot alignment;
+        float scale;
+        // From the left edge of the text as drawn, in design units before the field's scale.
+        float at;
+        bool focusedBefore;
+        int caret;
+        std::wstring typed;
+    };
+    // "abc" in glyphs of 10: the boundaries lie at 0, 10, 20 and 30. HS_ML is the editor's fields' alignment.
+    const SCase cases[] = {
+        {"on the left half of the first character", HS_ML, 1.0f, 3.0f, false, 0, L"xabc"},
+        {"between two characters", HS_ML, 1.0f, 10.0f, false, 1, L"axbc"},
+        {"on the left half of the second", HS_ML, 1.0f, 14.0f, false, 1, L"axbc"},
+        {"on the right half of the second", HS_ML, 1.0f, 17.0f, false, 2, L"abxc"},
+        {"right of the text", HS_ML, 1.0f, 120.0f, false, 3, L"abcx"},
+        {"moved within a focused field", HS_ML, 1.0f, 3.0f, true, 0, L"xabc"},
+        {"in a field at twice the size", HS_ML, 2.0f, 17.0f, false, 2, L"abxc"},
+        {"before the first character of centred text", HS_MID, 1.0f, -40.0f, false, 0, L"xabc"},
+        {"on the right half of centred text's second", HS_MID, 1.0f, 17.0f, false, 2, L"abxc"},
+    };
+    for (const SCase& c : cases)
+    {
+        CInputTextWidget* field = NewField();
+        field->SetHotSpot(c.alignment);
+        field->SetScaleOne(c.scale);
+        field->SetPosition(Vector(-60.0f, 40.0f, 0.0f));
+        field->SetText(L"abc");
+        if (c.focusedBefore)
+        {
+            field->Focus();
+        }
+        field->UpdateBounds();
+        // Centred, the text of 30 starts 15 left of the middle of the field of 200.
+        const float left =
+            field->GetWorldQuad()[0].x + (c.alignment == HS_MID ? 100.0f - 15.0f : 0.0f) * c.scale;
+        Click(Vector(left + c.at * c.scale, 40.0f, 0.0f));
+        ASSERT_TRUE(field->IsFocused()) << c.name;
+        EXPECT_EQ(field->GetCaretIndex(), c.caret) << c.name;
+        // The caret is drawn at that boundary: its glyphs of 10 before it and half of its own 10.
+        EXPECT_FLOAT_EQ(field->GetCaret()->GetPosition().x, 10.0f * static_cast<float>(c.caret) + 5.0f)
+            << c.name;
+        Type(L"x");
+        EXPECT_EQ(field->GetText(), c.typed) << c.name;
+        field->Destroy();
+    }
+}
+
 } // namespace

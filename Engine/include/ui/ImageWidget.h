@@ -61,7 +61,8 @@ public:
     // An atlas image id or a texture file; "%LOCALE%" (the first one) becomes the current locale. Neither
     // gives the shared placeholder. The widget takes the image's size.
     void SetTexture(const std::string& path);
-    // Whether SetTexture finds a picture for the path, an atlas image or a file, rather than the placeholder.
+    // Whether SetTexture finds a picture for the path: an atlas image, or a file that decodes to a texture of
+    // some size (left in the resource cache for SetTexture), rather than the placeholder or nothing.
     static bool HasTexture(const std::string& path);
     // A texture the caller already holds; this widget adds its own reference. Null only releases the
     // current texture. The UV rectangle is kept.

@@ -24,9 +24,10 @@ enum CInputTextWidget_EventType
     INPUT_TEXT_CHANGED = 0,
 };
 
-// A one-line text entry (XML type "input_text"): a click focuses it, typed characters from the allowed
-// set go in at a blinking caret up to a length limit, Backspace, Delete, Left and Right edit. Owners read
-// GetText: the label may show a lone space to measure the caret against.
+// A one-line text entry (XML type "input_text"): a click focuses it and puts the caret at the character
+// boundary nearest the pointer, typed characters from the allowed set go in at a blinking caret up to a
+// length limit, Backspace, Delete, Left and Right edit. Owners read GetText: the label may show a lone
+// space to measure the caret against.
 class CInputTextWidget : public CBaseWidget
 {
 public:
@@ -74,6 +75,9 @@ public:
 private:
     ReturnCodes OnInput(CBaseWidget_EventType type, const CBaseWidget_EventData& data);
     ReturnCodes OnKey(int key);
+    // The character boundary nearest a design-screen point, as the label draws its glyphs; the current
+    // index without a label.
+    int CaretIndexAt(const Vector& point);
     // The caret shows at once after an edit and blinks from there.
     void RestartBlink();
     void PlaceLabel();

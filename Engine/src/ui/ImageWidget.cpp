@@ -164,8 +164,26 @@ std::string ResolvedTexturePath(const std::string& path)
 bool CImageWidget::HasTexture(const std::string& path)
 {
     const std::string resolved = ResolvedTexturePath(path);
-    return g_Application->GetAtlases().Find(resolved) != nullptr ||
-           g_Application->GetFileSystem().FileExists(resolved);
+    if (g_Application->GetAtlases().Find(resolved) != nullptr)
+    {
+        return true;
+    }
+    // Asked for, a missing file would be logged as an error: an absent picture is an answer here.
+    if (!g_Application->GetFileSystem().FileExists(resolved))
+    {
+        return false;
+    }
+    // Decoded into the resource cache, where SetTexture takes it without decoding it again.
+    CTextureResource* resource = GetTextureFile(resolved);
+    if (resource == nullptr)
+    {
+        return false;
+    }
+    const STexture* texture = resource->GetTexture();
+    const bool decoded = texture != nullptr && texture != CTextureResource::GetPlaceholder()->GetTexture() &&
+                         resource->GetWidth() > 0 && resource->GetHeight() > 0;
+    resource->Release();
+    return decoded;
 }
 
 void CImageWidget::SetTexture(const std::string& path)

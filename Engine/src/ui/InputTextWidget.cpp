@@ -9,6 +9,8 @@
 #include "ui/WidgetRegistry.h"
 #include "ui/XmlValues.h"
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 
@@ -125,6 +127,27 @@ void CInputTextWidget::UpdateCaret()
     m_CaretShown = true;
 }
 
+int CInputTextWidget::CaretIndexAt(const Vector& point)
+{
+    if (m_Label == nullptr)
+    {
+        return m_CaretIndex;
+    }
+    // In the label's frame the glyphs start at its box's left edge, whatever the alignment; the frame
+    // carries every scale and offset down from the root.
+    const float x = m_Label->WorldToLocal(point).x + m_Label->GetTransform().pivot.x;
+    const int count = static_cast<int>(std::min(m_Text.size(), m_Label->GetCodes().size()));
+    int nearest = 0;
+    for (int index = 1; index <= count; ++index)
+    {
+        if (std::fabs(x - m_Label->MeasureLine(0, index)) < std::fabs(x - m_Label->MeasureLine(0, nearest)))
+        {
+            nearest = index;
+        }
+    }
+    return nearest;
+}
+
 void CInputTextWidget::Focus()
 {
     m_Focused = true;
@@ -235,6 +258,7 @@ ReturnCodes CInputTextWidget::OnInput(CBaseWidget_EventType type, const CBaseWid
     {
         const bool wasFocused = m_Focused;
         m_Focused = true;
+        m_CaretIndex = CaretIndexAt(data.position);
         UpdateCaret();
         if (m_Caret != nullptr)
         {
