@@ -118,6 +118,14 @@ void OnGameDraw(ZEL::CRenderState& state)
     g_ActiveScenesManager->Draw(state);
 }
 
+void OnGameDrawCursor(ZEL::CRenderState& state)
+{
+    if (g_ActiveScenesManager != nullptr)
+    {
+        g_ActiveScenesManager->DrawCursor(state);
+    }
+}
+
 void OnGamePostDraw()
 {
     if (g_ActiveScenesManager != nullptr)
@@ -208,5 +216,6 @@ void SetGameCallbacks(ZEL::CGameApplication& app)
     app.SetFocusChangeCallback(OnGameFocusChange);
     app.SetUpdateCallback(OnGameUpdate);
     app.SetDrawCallback(OnGameDraw);
+    app.SetUnmaskedDrawCallback(OnGameDrawCursor);
     app.SetPostDrawCallback(OnGamePostDraw);
 }

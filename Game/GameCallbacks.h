@@ -6,6 +6,7 @@
 void OnGameInit();
 void OnGameUpdate();
 void OnGameDraw(ZEL::CRenderState& state);
+void OnGameDrawCursor(ZEL::CRenderState& state);
 void OnGamePostDraw();
 void OnGameKeyDown(int key);
 void OnGameKeyUp(int key);

@@ -133,6 +133,8 @@ public:
     void SetInitCallback(VoidCallback cb) { m_OnInit = std::move(cb); }
     void SetUpdateCallback(VoidCallback cb) { m_OnUpdate = std::move(cb); }
     void SetDrawCallback(DrawCallback cb) { m_OnDraw = std::move(cb); }
+    // Drawn after the draw callback with the screen mask lifted, over the whole window and its bands.
+    void SetUnmaskedDrawCallback(DrawCallback cb) { m_OnUnmaskedDraw = std::move(cb); }
     void SetPostDrawCallback(VoidCallback cb) { m_OnPostDraw = std::move(cb); }
     void SetKeyDownCallback(IntCallback cb) { m_OnKeyDown = std::move(cb); }
     void SetKeyUpCallback(IntCallback cb) { m_OnKeyUp = std::move(cb); }
@@ -241,6 +243,7 @@ private:
     VoidCallback m_OnInit;
     VoidCallback m_OnUpdate;
     DrawCallback m_OnDraw;
+    DrawCallback m_OnUnmaskedDraw;
     VoidCallback m_OnPostDraw;
     IntCallback m_OnKeyDown;
     IntCallback m_OnKeyUp;

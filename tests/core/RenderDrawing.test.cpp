@@ -119,8 +119,9 @@ TEST_F(RenderTest, DrawRect_WorldPositionAndScaleWithThePlaceholder)
     ASSERT_EQ(m_Device->draws.size(), 1u);
     const CRecordingDevice::SDraw& draw = m_Device->draws[0];
     EXPECT_EQ(draw.texture, 42u);
-    const float xs[4] = {90.0f, 110.0f, 90.0f, 110.0f};
-    const float ys[4] = {30.0f, 30.0f, 70.0f, 70.0f};
+    // With the sprites' half unit, so that the rectangle lands where a sprite of its place does.
+    const float xs[4] = {90.5f, 110.5f, 90.5f, 110.5f};
+    const float ys[4] = {30.5f, 30.5f, 70.5f, 70.5f};
     for (size_t i = 0; i < 4; ++i)
     {
         EXPECT_EQ(draw.vertices[i].x, xs[i]) << i;
@@ -190,10 +191,11 @@ TEST_P(DrawLine, IsTwiceItsWidthThickAndUntextured)
         maxY = std::max(maxY, v.y);
         EXPECT_EQ(v.colour, 0xFF0A141Eu);
     }
-    EXPECT_NEAR(minX, c.minX, 1e-5f);
-    EXPECT_NEAR(maxX, c.maxX, 1e-5f);
-    EXPECT_NEAR(minY, c.minY, 1e-5f);
-    EXPECT_NEAR(maxY, c.maxY, 1e-5f);
+    // Every corner carries the sprites' half unit.
+    EXPECT_NEAR(minX, c.minX + 0.5f, 1e-5f);
+    EXPECT_NEAR(maxX, c.maxX + 0.5f, 1e-5f);
+    EXPECT_NEAR(minY, c.minY + 0.5f, 1e-5f);
+    EXPECT_NEAR(maxY, c.maxY + 0.5f, 1e-5f);
 }
 
 INSTANTIATE_TEST_SUITE_P(RenderTest, DrawLine,

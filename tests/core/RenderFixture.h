@@ -32,13 +32,14 @@ inline constexpr uint32_t BLUE = 0xFF0000FFu;
 
 inline constexpr uint32_t WHITE = 0xFFFFFFFFu;
 
-// A quad over design x from left to right (one cell of the device's row per unit).
+// A quad over design x from left to right (one cell of the device's row per unit), its corners with the
+// half unit the engine's meshes carry.
 inline CRenderMesh Quad(float left, float right, uint32_t colour = WHITE)
 {
     CRenderMesh mesh;
     mesh.Allocate(4, 6);
     mesh.m_Indices = {0, 1, 2, 3, 2, 1};
-    const float xs[4] = {left, right, left, right};
+    const float xs[4] = {left + 0.5f, right + 0.5f, left + 0.5f, right + 0.5f};
     const float ys[4] = {0.0f, 0.0f, 1.0f, 1.0f};
     for (size_t i = 0; i < 4; ++i)
     {

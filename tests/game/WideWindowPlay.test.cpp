@@ -1,7 +1,7 @@
 // Both games played in windows wider than 16:9 through the application's frame loop and pointer callbacks,
 // from the title to the board: every button of the title, the choosers and the playing screens lies on the
 // 16:9 picture, the bands beside it stay black, a click at a button's place works and one on a band reaches
-// nothing.
+// nothing. The game's cursor is drawn whole over the bands too.
 #include "AppEnvironment.h"
 #include "Application.h"
 #include "GameCallbacks.h"
@@ -24,6 +24,7 @@
 #include "shell/SelectLevelWindow.h"
 #include "shell/SelectPackWindow.h"
 #include "ui/BaseWidget.h"
+#include "ui/CursorWidget.h"
 #include "ui/StateWidget.h"
 #include "ui/WindowWidget.h"
 
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <initializer_list>
 #include <set>
@@ -116,6 +118,7 @@ protected:
         ASSERT_EQ(drawable.width, window.width);
         ASSERT_EQ(drawable.height, window.height);
         m_Frame.assign(static_cast<size_t>(window.width) * static_cast<size_t>(window.height) * 4, 0);
+        m_Whole = m_Frame;
         app.SetDrawCallback(
             [this, &app, window](CRenderState& state)
             {
@@ -123,8 +126,33 @@ protected:
                 app.GetRender().Flush(true);
                 app.GetRender().GetDevice()->ReadPixels(0, 0, window.width, window.height, m_Frame.data());
             });
+        // The whole frame as the window shows it, with the cursor drawn last.
+        app.SetUnmaskedDrawCallback(
+            [this, &app, window](CRenderState& state)
+            {
+                OnGameDrawCursor(state);
+                app.GetRender().Flush(true);
+                app.GetRender().GetDevice()->ReadPixels(0, 0, window.width, window.height, m_Whole.data());
+            });
         this->Frames(5);
     }
+
+    // The pointer to a window pixel, through the application's pointer callback.
+    void MovePointer(int x, int y)
+    {
+        this->App().GetInputState().SetMousePosition(static_cast<float>(x), static_cast<float>(y), true);
+        this->App().OnMouseMove();
+        this->Frames(3);
+    }
+
+    const uint8_t* WholeAt(int x, int y) const
+    {
+        return &m_Whole[(static_cast<size_t>(y) * static_cast<size_t>(this->GetParam().width) +
+                         static_cast<size_t>(x)) *
+                        4];
+    }
+
+    static bool Lit(const uint8_t* p) { return p[0] + p[1] + p[2] != 0; }
 
     // The window pixel a design point is drawn at.
     Vector PixelOf(const Vector& point)
@@ -279,7 +307,9 @@ protected:
 
     static CComics* ComicsOfTheTitle() { return test::ComicsOf(g_SceneTitle); }
 
+    // Read back inside the screen mask, before the cursor.
     std::vector<uint8_t> m_Frame;
+    std::vector<uint8_t> m_Whole;
 };
 
 ui::CWindowWidget* MahjongPause()
@@ -312,6 +342,76 @@ TEST_P(WideMahjong, EveryButtonLiesOnThePictureAndAnswersItsClick)
     ExpectOnThePicture(Scene(), "board", {BUTTON_PAUSE, 101, 102}, {202, 203});
     ExpectTapOnTheBandPausesNothing(Scene(), g_PauseWindow);
     PauseAndResume(Scene(), MahjongPause);
+}
+
+// The arrow of a fresh profile, moved by the player onto the band left of the picture and then across the
+// picture's left edge.
+TEST_P(WideMahjong, TheCursorIsDrawnWholeOverTheBandsWhereAClickReachesNothing)
+{
+    OpenTitle();
+    Resize();
+    ASSERT_TRUE(App().GetPlayersManager().GetCurrentPlayer()->m_CustomCursor) << "a fresh profile's cursor";
+    const SWideCase& window = GetParam();
+    const ui::CCursorWidget* cursor = fulcrum::managers::GetScenesManager()->GetCursorWidget();
+    const float scale = App().GetEnvironment().GetScale().x;
+    // The arrow's box from the pointer, its hot spot, and the picture's columns.
+    const int boxWidth = static_cast<int>(cursor->GetSize().x * cursor->GetScale().x * scale) + 1;
+    const int boxHeight = static_cast<int>(cursor->GetSize().y * cursor->GetScale().y * scale) + 1;
+    const int pictureLeft = static_cast<int>(PixelOf(Vector(-PICTURE_HALF_WIDTH, 0.0f, 0.0f)).x);
+    const Vector play = PixelOf(test::CentreOf(g_SceneTitle->GetChildByTag(CSceneTitle::BUTTON_PLAY, true)));
+    const int row = static_cast<int>(play.y);
+
+    const int bandX = pictureLeft / 2 - boxWidth / 2;
+    MovePointer(bandX, row);
+    int litNearThePointer = 0;
+    int litElsewhere = 0;
+    for (int y = 0; y < window.height; ++y)
+    {
+        for (int x = 0; x < pictureLeft - 1; ++x)
+        {
+            const bool near = x >= bandX && x < bandX + boxWidth && y >= row && y < row + boxHeight;
+            (near ? litNearThePointer : litElsewhere) += Lit(WholeAt(x, y)) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(litNearThePointer, boxWidth * boxHeight / 8) << "the arrow on the band";
+    EXPECT_EQ(litElsewhere, 0) << "the band beside the arrow";
+    std::vector<uint8_t> onTheBand;
+    for (int y = row; y < row + boxHeight; ++y)
+    {
+        for (int x = bandX; x < bandX + boxWidth; ++x)
+        {
+            onTheBand.insert(onTheBand.end(), WholeAt(x, y), WholeAt(x, y) + 3);
+        }
+    }
+
+    // A click under the arrow, on the Play button's row, is nobody's.
+    TapPixel(Vector(static_cast<float>(bandX), play.y, 0.0f));
+    Frames(20);
+    EXPECT_FALSE(g_GameModeWindow != nullptr && g_GameModeWindow->IsOpen()) << "a click on the band played";
+    EXPECT_EQ(fulcrum::managers::GetScenesManager()->GetCurrentScene(), g_SceneTitle);
+
+    // Half the arrow over the picture's first columns: the half on the band is drawn as on the band alone.
+    const int edgeX = pictureLeft - boxWidth / 2;
+    MovePointer(edgeX, row);
+    int litOnTheBand = 0;
+    int differing = 0;
+    for (int y = row; y < row + boxHeight; ++y)
+    {
+        for (int x = edgeX; x < pictureLeft - 1; ++x)
+        {
+            const uint8_t* alone = &onTheBand[(static_cast<size_t>(y - row) * static_cast<size_t>(boxWidth) +
+                                               static_cast<size_t>(x - edgeX)) *
+                                              3];
+            const uint8_t* p = WholeAt(x, y);
+            litOnTheBand += Lit(p) ? 1 : 0;
+            differing +=
+                std::abs(p[0] - alone[0]) + std::abs(p[1] - alone[1]) + std::abs(p[2] - alone[2]) > 24 ? 1
+                                                                                                       : 0;
+        }
+    }
+    EXPECT_GT(litOnTheBand, 0) << "the arrow's half beside the picture's edge";
+    EXPECT_EQ(differing, 0) << "pixels of the arrow's half on the band unlike the arrow on the band alone";
+    ExpectBlackBands("title under the arrow");
 }
 
 INSTANTIATE_TEST_SUITE_P(WiderThanSixteenByNine, WideMahjong, WIDE_WINDOWS, NameOf);

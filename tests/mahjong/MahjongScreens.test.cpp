@@ -415,14 +415,15 @@ TEST(MahjongScreensOnScreen, HudAndResultWindowDrawTheirPicturesWhereTheyStand)
     frame();
     auto pixelAt = [&](const Vector& design)
     {
-        const int x = std::clamp(static_cast<int>(design.x) + W / 2, 0, W - 1);
-        const int y = std::clamp(static_cast<int>(design.y) + H / 2, 0, H - 1);
+        // The pixel the design point lies in (a 1024 x 768 window: one pixel a unit).
+        const int x = std::clamp(static_cast<int>(std::floor(design.x)) + W / 2, 0, W - 1);
+        const int y = std::clamp(static_cast<int>(std::floor(design.y)) + H / 2, 0, H - 1);
         const uint8_t* p = &pixels[(static_cast<size_t>(y) * W + static_cast<size_t>(x)) * 4];
         return Color(255, p[0], p[1], p[2]);
     };
     const Color backdrop = pixelAt(Vector(200.0f, 0.0f, 0.0f));
     EXPECT_LT(backdrop.r, 80);
-    // Each picture differs from the backdrop at its own centre.
+    // Each picture differs from the backdrop around its own centre (a pixel of it may be an outline's).
     for (int tag : {100, 101, 102, 202, 203, 206, 210})
     {
         ui::CBaseWidget* widget = scene->GetChildByTag(tag, true);
@@ -432,10 +433,19 @@ TEST(MahjongScreensOnScreen, HudAndResultWindowDrawTheirPicturesWhereTheyStand)
         {
             centre = centre + Vector(corner.x / 4.0f, corner.y / 4.0f, 0.0f);
         }
-        const Color seen = pixelAt(centre);
-        EXPECT_GT(
-            std::abs(seen.r - backdrop.r) + std::abs(seen.g - backdrop.g) + std::abs(seen.b - backdrop.b), 60)
-            << tag;
+        int difference = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+        {
+            for (int dx = -1; dx <= 1; ++dx)
+            {
+                const Color seen =
+                    pixelAt(centre + Vector(static_cast<float>(dx), static_cast<float>(dy), 0.0f));
+                difference =
+                    std::max(difference, std::abs(seen.r - backdrop.r) + std::abs(seen.g - backdrop.g) +
+                                             std::abs(seen.b - backdrop.b));
+            }
+        }
+        EXPECT_GT(difference, 60) << tag;
     }
     test::SaveScreenshotIfAsked("mahjong_hud.png", pixels.data(), W, H);
 

@@ -598,6 +598,7 @@ TEST_F(ScenesManagerTest, Draw_SoftwareCursorComesLastAtThePointerOnAFreshMatrix
         // Something the tree's drawing would leave under the cursor.
         state.Push();
         m_Manager->Draw(state);
+        m_Manager->DrawCursor(state);
         const CEventLog expected =
             custom ? CEventLog{"S draw", "cursor draw at depth 1"} : CEventLog{"S draw"};
         EXPECT_EQ(*m_Log, expected) << "custom cursor " << custom;

@@ -240,12 +240,13 @@ struct SProjectionCase
     int firstColumn, firstRow, lastColumn, lastRow;
 };
 
-// Pixel p is covered when its centre's design image W/2 + s * (corner + 0.5) <= p < the far edge's.
+// Pixel p is covered when its centre p + 0.5 lies in [W/2 + s * left, W/2 + s * right): the sprite's half
+// unit and the projection's cancel.
 const SProjectionCase kProjectionCases[] = {
-    {1.0f, 1.0f, -16, -8, 16, 24, 145, 113, 176, 144},
-    {0.5f, 0.5f, -41, -30, 61, 10, 140, 106, 190, 125},
-    {1.40625f, 1.40625f, -50, 0, 20, 40, 91, 121, 188, 176},
-    {0.8f, 1.2f, 0, -100, 100, -20, 161, 1, 240, 96},
+    {1.0f, 1.0f, -16, -8, 16, 24, 144, 112, 175, 143},
+    {0.5f, 0.5f, -41, -30, 61, 10, 139, 105, 189, 124},
+    {1.40625f, 1.40625f, -50, 0, 20, 40, 90, 120, 187, 175},
+    {0.8f, 1.2f, 0, -100, 100, -20, 160, 0, 239, 95},
 };
 
 TEST_F(GlDeviceTest, Projection_SpriteCoversThePixelsTheScaleGives)
@@ -262,12 +263,15 @@ TEST_F(GlDeviceTest, Projection_SpriteCoversThePixelsTheScaleGives)
     }
 }
 
-TEST_F(GlDeviceTest, Projection_DesignOriginLandsInThePixelRightAndBelowTheCentre)
+TEST_F(GlDeviceTest, Projection_DesignOriginLandsInThePixelLeftOfAndAboveTheCentre)
 {
-    // A quad just around the origin (no sprite half unit) covers only the pixel whose centre is (W/2, H/2).
+    // A quad just around the origin (no sprite half unit) covers only the pixel whose far corner is the
+    // window's centre: a sprite from the origin starts on the centre's pixel.
     DrawQuad(-0.25f, -0.25f, 0.25f, 0.25f, kWhite);
     ReadAll();
-    EXPECT_EQ(CountMismatches(kWidth / 2, kHeight / 2, kWidth / 2, kHeight / 2, {255, 255, 255, 255}), 0);
+    EXPECT_EQ(CountMismatches(kWidth / 2 - 1, kHeight / 2 - 1, kWidth / 2 - 1, kHeight / 2 - 1,
+                              {255, 255, 255, 255}),
+              0);
 }
 
 TEST_F(GlDeviceTest, Culling_QuadsOfEitherWindingAreDrawn)
@@ -290,7 +294,7 @@ struct SSpriteCase
 
 TEST_F(GlDeviceTest, Texture_OneToOneSpritePutsEachTexelOnOnePixel)
 {
-    const SSpriteCase cases[] = {{32, -16, -16, 145, 105}, {4, 20, 30, 181, 151}};
+    const SSpriteCase cases[] = {{32, -16, -16, 144, 104}, {4, 20, 30, 180, 150}};
     for (const SSpriteCase& c : cases)
     {
         SCOPED_TRACE(::testing::Message() << c.size << " x " << c.size);
@@ -442,7 +446,7 @@ TEST_F(GlDeviceTest, TextureWrap_RepeatTilesAndClampStretchesTheEdge)
             for (int column = 0; column < 4; ++column)
             {
                 const SRgba& wanted = texels[c.texelOfPixel[row] * 2 + c.texelOfPixel[column]];
-                EXPECT_TRUE(Near(At(kWidth / 2 + 1 + column, kHeight / 2 + 1 + row), wanted))
+                EXPECT_TRUE(Near(At(kWidth / 2 + column, kHeight / 2 + row), wanted))
                     << "pixel " << column << ", " << row;
             }
         }
@@ -454,7 +458,7 @@ TEST_F(GlDeviceTest, TextureWrap_RepeatTilesAndClampStretchesTheEdge)
     m_Device->Clear();
     DrawSprite(0, 0, 4, 4, kWhite, 2.0f, 2.0f);
     ReadAll();
-    EXPECT_TRUE(Near(At(kWidth / 2 + 3, kHeight / 2 + 3), texels[3]));
+    EXPECT_TRUE(Near(At(kWidth / 2 + 2, kHeight / 2 + 2), texels[3]));
 }
 
 TEST_F(GlDeviceTest, Texture_MinifiedDrawsPickTheMipLevelOrTheOnlyLevel)
@@ -635,12 +639,12 @@ TEST_F(GlDeviceTest, Stencil_MaskShowsOnlyTheShapeAndClearResetsIt)
         m_Device->SetStencil(true, EStencilFunc::LESS, 1, EStencilOp::REPLACE, EStencilOp::KEEP);
         DrawEverywhere(kRed);
         ReadAll();
-        EXPECT_EQ(CountMismatches(141, 111, 180, 140, {255, 0, 0, 255}), 0);
+        EXPECT_EQ(CountMismatches(140, 110, 179, 139, {255, 0, 0, 255}), 0);
 
         // Failing pixels became 1 (REPLACE), so a second pass still shows only the shape.
         DrawEverywhere(kGreen);
         ReadAll();
-        EXPECT_EQ(CountMismatches(141, 111, 180, 140, {0, 255, 0, 255}), 0);
+        EXPECT_EQ(CountMismatches(140, 110, 179, 139, {0, 255, 0, 255}), 0);
 
         m_Device->SetStencil(false, EStencilFunc::ALWAYS, 0, EStencilOp::KEEP, EStencilOp::KEEP);
         DrawEverywhere(kRed);
@@ -685,7 +689,7 @@ TEST_F(GlDeviceTest, Stencil_NestedClipIsTheIntersectionAndTheOuterComesBack)
         m_Device->SetStencil(true, EStencilFunc::EQUAL, 2, EStencilOp::KEEP, EStencilOp::KEEP);
         DrawEverywhere(kRed);
         ReadAll();
-        EXPECT_EQ(CountMismatches(161, 121, 210, 170, {255, 0, 0, 255}), 0);
+        EXPECT_EQ(CountMismatches(160, 120, 209, 169, {255, 0, 0, 255}), 0);
 
         // Ending the inner clip counts back down; the outer clip holds again.
         m_Device->SetColorWrite(false);
@@ -695,7 +699,7 @@ TEST_F(GlDeviceTest, Stencil_NestedClipIsTheIntersectionAndTheOuterComesBack)
         m_Device->SetStencil(true, EStencilFunc::EQUAL, 1, EStencilOp::KEEP, EStencilOp::KEEP);
         DrawEverywhere(kGreen);
         ReadAll();
-        EXPECT_EQ(CountMismatches(111, 71, 210, 170, {0, 255, 0, 255}), 0);
+        EXPECT_EQ(CountMismatches(110, 70, 209, 169, {0, 255, 0, 255}), 0);
     }
     m_Device->SetOwnTarget(false);
 }
@@ -715,7 +719,7 @@ TEST_F(GlDeviceTest, Draw_FullBuffersDrawAndOversizedOrBadIndicesDrawNothing)
     std::copy(std::begin(quad), std::end(quad), indices.end() - 6);
     m_Device->Draw(vertices.data(), 60000, indices.data(), 60000);
     ReadAll();
-    EXPECT_EQ(CountMismatches(151, 111, 170, 130, {255, 255, 255, 255}), 0);
+    EXPECT_EQ(CountMismatches(150, 110, 169, 129, {255, 255, 255, 255}), 0);
 
     m_Device->Clear();
     vertices.resize(60001, vertices.back());
@@ -730,14 +734,14 @@ TEST_F(GlDeviceTest, Draw_FullBuffersDrawAndOversizedOrBadIndicesDrawNothing)
 
 TEST_F(GlDeviceTest, ReadPixels_RowsComeFromTheTopAndStayInsideTheBuffer)
 {
-    // Design y -120 to -110 lands on rows 1 to 10 (the sprite half unit moves it a pixel down).
+    // Design y -120 to -110 lands on rows 0 to 9: the window's top row is the picture's.
     DrawSprite(-160, -120, 320, 10, kRed);
     std::vector<uint8_t> rows(static_cast<size_t>(3) * 12 * 4, 0);
     ASSERT_TRUE(m_Device->ReadPixels(100, 0, 3, 12, rows.data()));
     for (int row = 0; row < 12; ++row)
     {
         const uint8_t* p = &rows[static_cast<size_t>(row) * 3 * 4];
-        bool red = row >= 1 && row <= 10;
+        bool red = row <= 9;
         EXPECT_TRUE(Near({p[0], p[1], p[2], p[3]}, red ? SRgba{255, 0, 0, 255} : kBlack)) << "row " << row;
     }
 

@@ -291,8 +291,10 @@ private:
                 low = std::min(low, vertices[q + i].x);
                 high = std::max(high, vertices[q + i].x);
             }
-            const int first = static_cast<int>(std::max(0.0f, std::floor(low)));
-            const int end = static_cast<int>(std::min(static_cast<float>(CELLS), std::ceil(high)));
+            // A cell is a pixel at scale 1, drawn when its centre lies inside the quad once the projection
+            // has taken the corners' half unit off.
+            const int first = static_cast<int>(std::max(0.0f, std::ceil(low - 1.0f)));
+            const int end = static_cast<int>(std::min(static_cast<float>(CELLS), std::ceil(high - 1.0f)));
             for (int cell = first; cell < end; ++cell)
             {
                 int& stored = stencil[static_cast<size_t>(cell)];

@@ -57,7 +57,11 @@ public:
     void RequestResourceRelease();
 
     void Update(float seconds);
+    // The tree, inside the screen mask.
     void Draw(CRenderState& state);
+    // The software cursor when the player has it on, last and over the whole window: the pointer stays in
+    // sight on the bands beside the picture.
+    void DrawCursor(CRenderState& state);
     // After the frame was presented: attaches and drops children, serves a reload and the release requests.
     void PostFrame();
     // The root's key-up, then the developer keys when "cheats" is set.

@@ -239,6 +239,11 @@ void CGameApplication::DrawFrame()
         m_OnDraw(*m_RenderState);
     }
     m_Render->EndStencilMask();
+    if (m_OnUnmaskedDraw)
+    {
+        m_RenderState->Reset();
+        m_OnUnmaskedDraw(*m_RenderState);
+    }
     m_Render->EndFrame();
     if (m_OnPostDraw)
     {

@@ -238,9 +238,9 @@ bool CFrameRecorder::AddBounds(const SView& view, const SVertex* vertices, const
     }
     // Design units to viewport pixels as the device's projection maps them (rows from the top).
     const auto column = [&view](double x)
-    { return view.width * (0.5 + (x * view.scaleX + 0.5) / view.backBufferWidth); };
+    { return view.width * (0.5 + (x - 0.5) * view.scaleX / view.backBufferWidth); };
     const auto row = [&view](double y)
-    { return view.height * (0.5 + (y * view.scaleY + 0.5) / view.backBufferHeight); };
+    { return view.height * (0.5 + (y - 0.5) * view.scaleY / view.backBufferHeight); };
     double x0 = column(left);
     double x1 = column(right);
     double y0 = row(top);

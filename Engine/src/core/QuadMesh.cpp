@@ -23,8 +23,10 @@ void CQuadMesh::DrawRect(const Transform& T, const Vector& size)
     const Transform world = T.GetWorld();
     const float hx = size.x * world.scale.x * 0.5f;
     const float hy = size.y * world.scale.y * 0.5f;
-    const float px = world.position.x;
-    const float py = world.position.y;
+    // The sprites' half unit, which the projection takes off: the rectangle lands where a sprite of its
+    // place and size does.
+    const float px = world.position.x + 0.5f;
+    const float py = world.position.y + 0.5f;
     m_Vertices[0].x = px - hx;
     m_Vertices[0].y = py - hy;
     m_Vertices[1].x = px + hx;

@@ -467,8 +467,9 @@ void CRender::DrawLine(float width, float x1, float y1, float x2, float y2, cons
     for (size_t i = 0; i < 4; ++i)
     {
         SVertex& vertex = m_LineMesh.m_Vertices[i];
-        vertex.x = xs[i];
-        vertex.y = ys[i];
+        // The sprites' half unit, which the projection takes off.
+        vertex.x = xs[i] + 0.5f;
+        vertex.y = ys[i] + 0.5f;
         vertex.z = 0.0f;
         vertex.u = us[i];
         vertex.v = vs[i];

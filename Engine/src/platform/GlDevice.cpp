@@ -320,13 +320,14 @@ void CGlDevice::SetProjection(float scaleX, float scaleY, float backBufferWidth,
     {
         return;
     }
-    // A design point lands in the centre of pixel (W/2 + x * sx, H/2 + y * sy), half a pixel right of and
-    // below where plain GL would put it. Sprite corners carry +0.5 for pixel centres on whole coordinates,
-    // so their edges fall on pixel edges and every texel of a 1:1 sprite on one pixel.
+    // Every corner the engine builds carries half a design unit (the sprite builders' rule for pixel centres
+    // on whole coordinates); taking it back off in design units puts a design point on the pixel edge
+    // (W/2 + x * sx, H/2 + y * sy) at any scale. A 1:1 sprite keeps one texel on each pixel, and a picture
+    // narrower than the window is centred to the pixel.
     m_Transform[0] = 2.0f * scaleX / backBufferWidth;
     m_Transform[1] = -2.0f * scaleY / backBufferHeight;
-    m_Transform[2] = 1.0f / backBufferWidth;
-    m_Transform[3] = -1.0f / backBufferHeight;
+    m_Transform[2] = -scaleX / backBufferWidth;
+    m_Transform[3] = scaleY / backBufferHeight;
     m_TransformDirty = true;
 }
 

@@ -316,16 +316,21 @@ void CScenesManager::Draw(CRenderState& state)
     {
         m_Root->Render(state);
     }
-    if (m_Cursor != nullptr && CustomCursorOn())
-    {
-        // The cursor is in screen units, whatever the tree left on the matrix stack.
-        state.Reset();
-        m_Cursor->SetPosition(MousePosition());
-        m_Cursor->Render(state);
-    }
 
     m_DrawCount += 1.0f;
     m_DrawTime += static_cast<float>(ClockMs() - start);
+}
+
+void CScenesManager::DrawCursor(CRenderState& state)
+{
+    if (m_Cursor == nullptr || !CustomCursorOn())
+    {
+        return;
+    }
+    // The cursor is in screen units, whatever was left on the matrix stack.
+    state.Reset();
+    m_Cursor->SetPosition(MousePosition());
+    m_Cursor->Render(state);
 }
 
 void CScenesManager::PostFrame()
