@@ -5,15 +5,13 @@
 #include "Application.h"
 #include "NullDevice.h"
 #include "Render.h"
+#include "ScratchFolder.h"
 #include "StringUtils.h"
 #include "TextureManager.h"
 #include "ui/WidgetRegistry.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -63,19 +61,17 @@ int CountParts(const ZEL::fulcrum::ui::CClipWidget* clip)
 
 struct SScene
 {
-    std::filesystem::path root;
+    ZEL::bench::CScratchFolder root{"clip"};
     std::unique_ptr<ZEL::CGameApplication> app;
     ZEL::fulcrum::ui::CClipWidget* clip = nullptr;
 
     SScene()
     {
-        root = std::filesystem::temp_directory_path() / ("zel-clip-bench-" + std::to_string(std::rand()));
-        std::filesystem::create_directories(root / "clips");
-        std::ofstream(root / "clips/bench.xml") << ClipXml();
+        root.Write("clips/bench.xml", ClipXml());
 
         app = std::make_unique<ZEL::CGameApplication>();
         ZEL::g_Application = app.get();
-        app->GetEnvironment().SetResourceDir(ZEL::Utf8ToWide(root.string() + "/"));
+        app->GetEnvironment().SetResourceDir(ZEL::Utf8ToWide(root.Path().string() + "/"));
         ZEL::Vector size(1366.0f, 768.0f, 0.0f);
         app->GetEnvironment().FitScreen(size);
         app->GetRender().SetDevice(std::make_unique<ZEL::bench::CNullDevice>());
@@ -94,14 +90,16 @@ struct SScene
         ZEL::fulcrum::ui::GetWidgetRegistry()->DeletePending();
         app.reset();
         ZEL::g_Application = nullptr;
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
     }
 };
 
 void BM_ClipAdvanceAndPose(benchmark::State& state)
 {
     SScene scene;
+    if (!scene.root.Check(state))
+    {
+        return;
+    }
     if (CountParts(scene.clip) != PARTS)
     {
         state.SkipWithError("the clip did not load its parts");
@@ -118,5 +116,3 @@ void BM_ClipAdvanceAndPose(benchmark::State& state)
 BENCHMARK(BM_ClipAdvanceAndPose);
 
 } // namespace
-
-BENCHMARK_MAIN();

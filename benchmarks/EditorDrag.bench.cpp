@@ -140,5 +140,3 @@ void BM_EditorDragStepAfterLongSession(benchmark::State& state)
 BENCHMARK(BM_EditorDragStepAfterLongSession)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

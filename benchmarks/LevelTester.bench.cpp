@@ -94,5 +94,3 @@ void BM_TesterPlayFullLevel(benchmark::State& state)
 BENCHMARK(BM_TesterPlayFullLevel)->Arg(0)->Arg(300)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -128,5 +128,3 @@ void BM_ValueMadeAndCollected(benchmark::State& state)
 BENCHMARK(BM_ValueMadeAndCollected)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

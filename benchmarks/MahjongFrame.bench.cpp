@@ -126,5 +126,3 @@ void BM_MahjongFrameWithPairInFlight(benchmark::State& state)
 BENCHMARK(BM_MahjongFrameWithPairInFlight)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -10,6 +10,7 @@
 #include "PlayersManager.h"
 #include "Render.h"
 #include "RenderState.h"
+#include "ScratchFolder.h"
 #include "StringUtils.h"
 #include "nonograms/NonogramLevel.h"
 #include "nonograms/NonogramsField.h"
@@ -25,7 +26,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
@@ -82,12 +82,6 @@ const char* SCREEN = R"(<elements>
   <object type="button" tag="101" x="450" y="300" width="60" height="60"/>
 </elements>)";
 
-void WriteFile(const fs::path& path, const std::string& bytes)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 std::string ReadFile(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -133,7 +127,7 @@ struct SBench
 {
     std::mutex engineMutex;
     CNullConsole silence;
-    fs::path folder;
+    ZEL::bench::CScratchFolder folder{"nonograms-board"};
     std::unique_ptr<ZEL::CGameApplication> app;
     CScene scene;
     CNonogramsField* field = nullptr;
@@ -142,43 +136,36 @@ struct SBench
     {
         ZEL::SetConsoleSink(&silence);
         setenv("ALSOFT_DRIVERS", "null", 1);
-        folder = fs::temp_directory_path() / ("zel-nonograms-board-bench-" + std::to_string(getpid()));
-        const fs::path resources = folder / "Resources";
+        const fs::path resources = folder.Path() / "Resources";
         const fs::path shipped = fs::path(__FILE__).parent_path().parent_path() / "Resources";
-        WriteFile(resources / "xml/config.xml", CONFIG);
-        WriteFile(
-            resources / "xml/strings.xml",
+        Put("xml/config.xml", CONFIG);
+        Put("xml/strings.xml",
             "<strings version=\"KVR\"><languages><language name=\"en\"/></languages><strings/></strings>");
-        WriteFile(resources / "localization/en/README", "en");
-        WriteFile(resources / "xml/fonts.xml", ReadFile(shipped / "xml/fonts.xml"));
+        Put("localization/en/README", "en");
+        Put("xml/fonts.xml", ReadFile(shipped / "xml/fonts.xml"));
         for (const auto& entry : fs::directory_iterator(shipped / "fonts"))
         {
-            WriteFile(resources / "fonts" / entry.path().filename(), ReadFile(entry.path()));
+            Put("fonts" / entry.path().filename(), ReadFile(entry.path()));
         }
-        WriteFile(resources / "xml/effects/nonograms_fly_emmiter.xml",
-                  ReadFile(shipped / "xml/effects/nonograms_fly_emmiter.xml"));
-        WriteFile(resources / "images/effects/star.png", ReadFile(shipped / "images/effects/star.png"));
+        Put("xml/effects/nonograms_fly_emmiter.xml",
+            ReadFile(shipped / "xml/effects/nonograms_fly_emmiter.xml"));
+        Put("images/effects/star.png", ReadFile(shipped / "images/effects/star.png"));
         const std::string picture = ReadFile(shipped / "images/effects/star.png");
         for (const char* tile : {"right", "line_marker", "cursor", "wrong", "empty", "tutorial_cell"})
         {
-            WriteFile(resources / (std::string("images/nonograms/game/tiles/") + tile + ".png"), picture);
+            Put(std::string("images/nonograms/game/tiles/") + tile + ".png", picture);
         }
-        WriteFile(resources / "images/bench/block.png", picture);
-        WriteFile(resources / "xml/templates/nonogram_label.xml", "<label font=\"numbers\" text=\"0\"/>");
-        WriteFile(resources / "xml/templates/nonogram_label_side.xml",
-                  "<label font=\"numbers\" text=\"0\"/>");
-        WriteFile(resources / "xml/templates/nonogram_label_closer_v.xml",
-                  "<label font=\"main\" text=\"/\"/>");
-        WriteFile(resources / "xml/templates/nonogram_label_closer_h.xml",
-                  "<label font=\"main\" text=\"/\"/>");
-        WriteFile(resources / "xml/screens/bench.xml", SCREEN);
-        WriteFile(resources / NONOGRAM_PALETTE_PATH,
-                  "<colors><color color=\"#FFE04040\"/><color color=\"#FF4060E0\"/>"
-                  "<color color=\"#FF40C060\"/></colors>");
-        WriteFile(resources / NONOGRAM_BALANCE_PATH,
-                  "<packs><pack id=\"1\"><level id=\"2\" start_life=\"3\"/></pack></packs>");
-        WriteFile(resources / NonogramLevelPath(1, 2), Puzzle());
-        setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+        Put("images/bench/block.png", picture);
+        Put("xml/templates/nonogram_label.xml", "<label font=\"numbers\" text=\"0\"/>");
+        Put("xml/templates/nonogram_label_side.xml", "<label font=\"numbers\" text=\"0\"/>");
+        Put("xml/templates/nonogram_label_closer_v.xml", "<label font=\"main\" text=\"/\"/>");
+        Put("xml/templates/nonogram_label_closer_h.xml", "<label font=\"main\" text=\"/\"/>");
+        Put("xml/screens/bench.xml", SCREEN);
+        Put(NONOGRAM_PALETTE_PATH, "<colors><color color=\"#FFE04040\"/><color color=\"#FF4060E0\"/>"
+                                   "<color color=\"#FF40C060\"/></colors>");
+        Put(NONOGRAM_BALANCE_PATH, "<packs><pack id=\"1\"><level id=\"2\" start_life=\"3\"/></pack></packs>");
+        Put(NonogramLevelPath(1, 2), Puzzle());
+        setenv("XDG_DATA_HOME", (folder.Path() / "data").c_str(), 1);
 
         ZEL::g_EngineMutex = &engineMutex;
         app = std::make_unique<ZEL::CGameApplication>();
@@ -202,8 +189,12 @@ struct SBench
         ZEL::g_Application = nullptr;
         ZEL::g_EngineMutex = nullptr;
         ZEL::SetConsoleSink(nullptr);
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
+    }
+
+    // One of the board's resources.
+    void Put(const fs::path& relative, const std::string& bytes)
+    {
+        folder.Write(fs::path("Resources") / relative, bytes);
     }
 
     // The screen and a board made as the scene makes them, not loaded yet.
@@ -294,6 +285,10 @@ SBench& Bench()
 void BM_NonogramsLoadLevel(benchmark::State& state)
 {
     SBench& bench = Bench();
+    if (!bench.folder.Check(state))
+    {
+        return;
+    }
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -312,6 +307,10 @@ BENCHMARK(BM_NonogramsLoadLevel)->Unit(benchmark::kMillisecond);
 void BM_NonogramsFrame(benchmark::State& state)
 {
     SBench& bench = Bench();
+    if (!bench.folder.Check(state))
+    {
+        return;
+    }
     if (!bench.Play())
     {
         state.SkipWithError("the board did not come into play");
@@ -329,6 +328,10 @@ BENCHMARK(BM_NonogramsFrame)->Unit(benchmark::kMicrosecond);
 void BM_NonogramsPointerMove(benchmark::State& state)
 {
     SBench& bench = Bench();
+    if (!bench.folder.Check(state))
+    {
+        return;
+    }
     if (!bench.Play())
     {
         state.SkipWithError("the board did not come into play");
@@ -352,5 +355,3 @@ void BM_NonogramsPointerMove(benchmark::State& state)
 BENCHMARK(BM_NonogramsPointerMove)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

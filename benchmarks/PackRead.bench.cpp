@@ -1,12 +1,12 @@
 // Opening "game.pack" and reading every entry once, as start-up and the preloader do.
 #include "PackFile.h"
 #include "PackWriter.h"
+#include "ScratchFolder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,20 +17,13 @@ constexpr int kFileCount = 2000;
 
 struct SFixture
 {
-    std::string folder;
+    ZEL::bench::CScratchFolder folder{"pack"};
     std::string path;
     std::vector<std::string> names;
 
     SFixture()
     {
-        char pattern[] = "/tmp/zel-bench-pack-XXXXXX";
-        if (mkdtemp(pattern) == nullptr)
-        {
-            std::perror("mkdtemp");
-            std::exit(1);
-        }
-        folder = pattern;
-        path = folder + "/game.pack";
+        path = (folder.Path() / "game.pack").string();
         ZEL::tools::CPackWriter writer;
         std::string error;
         for (int i = 0; i < kFileCount; ++i)
@@ -49,12 +42,6 @@ struct SFixture
             std::fprintf(stderr, "cannot build the pack: %s\n", error.c_str());
             std::exit(1);
         }
-    }
-
-    ~SFixture()
-    {
-        std::error_code code;
-        std::filesystem::remove_all(folder, code);
     }
 };
 
@@ -96,5 +83,3 @@ void BM_Open(benchmark::State& state)
 BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -5,15 +5,13 @@
 #include "NullDevice.h"
 #include "Render.h"
 #include "RenderState.h"
+#include "ScratchFolder.h"
 #include "StringUtils.h"
 #include "TextureManager.h"
 #include "particles/EmmiterWidget.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -41,20 +39,17 @@ constexpr const char* EFFECT = R"(<effect texture="images/none.png" count="200">
 
 struct SScene
 {
-    std::filesystem::path root;
+    ZEL::bench::CScratchFolder root{"particles"};
     std::unique_ptr<ZEL::CGameApplication> app;
     ZEL::fulcrum::particles::CEmmiterWidget* emitter = nullptr;
 
     SScene()
     {
-        root =
-            std::filesystem::temp_directory_path() / ("zel-particles-bench-" + std::to_string(std::rand()));
-        std::filesystem::create_directories(root / "xml/effects");
-        std::ofstream(root / "xml/effects/bench.xml") << EFFECT;
+        root.Write("xml/effects/bench.xml", EFFECT);
 
         app = std::make_unique<ZEL::CGameApplication>();
         ZEL::g_Application = app.get();
-        app->GetEnvironment().SetResourceDir(ZEL::Utf8ToWide(root.string() + "/"));
+        app->GetEnvironment().SetResourceDir(ZEL::Utf8ToWide(root.Path().string() + "/"));
         ZEL::Vector size(1366.0f, 768.0f, 0.0f);
         app->GetEnvironment().FitScreen(size);
         app->GetRender().SetDevice(std::make_unique<ZEL::bench::CNullDevice>());
@@ -75,14 +70,16 @@ struct SScene
         delete emitter;
         app.reset();
         ZEL::g_Application = nullptr;
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
     }
 };
 
 void BM_EmitterUpdateAndDraw(benchmark::State& state)
 {
     SScene scene;
+    if (!scene.root.Check(state))
+    {
+        return;
+    }
     if (scene.emitter->GetLiveCount() != PARTICLES)
     {
         state.SkipWithError("the pool did not fill");
@@ -103,5 +100,3 @@ void BM_EmitterUpdateAndDraw(benchmark::State& state)
 BENCHMARK(BM_EmitterUpdateAndDraw);
 
 } // namespace
-
-BENCHMARK_MAIN();

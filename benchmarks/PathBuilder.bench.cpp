@@ -121,5 +121,3 @@ void BM_FindHintPairFullBoard(benchmark::State& state)
 BENCHMARK(BM_FindHintPairFullBoard)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -4,17 +4,15 @@
 #include "Application.h"
 #include "Config.h"
 #include "PlayersManager.h"
+#include "ScratchFolder.h"
 #include "StringUtils.h"
 #include "shell/MahjongPlayer.h"
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
-#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <unistd.h>
 
@@ -26,30 +24,23 @@ constexpr int kTrophies = 29;
 
 struct SFixture
 {
-    std::string folder;
+    ZEL::bench::CScratchFolder folder{"profile"};
+    bool ready = false;
 
     SFixture()
     {
-        char pattern[] = "/tmp/zel-bench-profile-XXXXXX";
-        if (mkdtemp(pattern) == nullptr)
-        {
-            std::perror("mkdtemp");
-            std::exit(1);
-        }
-        folder = pattern;
-        setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
-        std::filesystem::create_directories(folder + "/Resources/xml/config");
-        std::ofstream trophies(folder + "/Resources/xml/config/trophies.xml");
-        trophies << "<trophies>";
+        const std::string root = folder.Path().string();
+        setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+        std::string trophies = "<trophies>";
         for (int i = 1; i <= kTrophies; ++i)
         {
-            trophies << "<trophy id=\"trophy_" << i << "\" need=\"" << i * 3 << "\"/>";
+            trophies +=
+                "<trophy id=\"trophy_" + std::to_string(i) + "\" need=\"" + std::to_string(i * 3) + "\"/>";
         }
-        trophies << "</trophies>";
-        trophies.close();
+        folder.Write("Resources/xml/config/trophies.xml", trophies + "</trophies>");
 
         ZEL::g_Application = new ZEL::CGameApplication();
-        ZEL::g_Application->GetEnvironment().SetResourceDir(ZEL::Utf8ToWide(folder + "/Resources/"));
+        ZEL::g_Application->GetEnvironment().SetResourceDir(ZEL::Utf8ToWide(root + "/Resources/"));
         pugi::xml_document config;
         config.load_string(("<elements><element id=\"levels_count\" type=\"int\" value=\"" +
                             std::to_string(kLevels) + "\"/></elements>")
@@ -58,8 +49,9 @@ struct SFixture
         ZEL::CPlayersManager& players = ZEL::g_Application->GetPlayersManager();
         players.InitMahjongPlayers();
         players.SetSaveDirectory("Studio", "Game", "");
-        players.CreatePlayer(L"Benchmark player");
+        ready = players.CreatePlayer(L"Benchmark player");
         auto* player = dynamic_cast<CMahjongPlayer*>(players.GetCurrentPlayer());
+        ready = ready && player != nullptr;
         for (int mode = 0; mode < GAME_MODE_COUNT && player != nullptr; ++mode)
         {
             for (int level = 1; level <= kLevels; ++level)
@@ -73,8 +65,6 @@ struct SFixture
     {
         delete ZEL::g_Application;
         ZEL::g_Application = nullptr;
-        std::error_code code;
-        std::filesystem::remove_all(folder, code);
     }
 };
 
@@ -86,7 +76,11 @@ SFixture& Fixture()
 
 void BM_ProfileSave_BeforeSync(benchmark::State& state)
 {
-    Fixture();
+    const SFixture& fixture = Fixture();
+    if (!fixture.folder.Check(state, fixture.ready, "no profile could be made"))
+    {
+        return;
+    }
     ZEL::CPlayersManager& players = ZEL::g_Application->GetPlayersManager();
     const std::string temporary = ZEL::WideToUtf8(players.GetProfilePath(0)) + ".bench";
     for (auto _ : state)
@@ -106,7 +100,11 @@ BENCHMARK(BM_ProfileSave_BeforeSync)
 
 void BM_ProfileSave_WholeWithSync(benchmark::State& state)
 {
-    Fixture();
+    const SFixture& fixture = Fixture();
+    if (!fixture.folder.Check(state, fixture.ready, "no profile could be made"))
+    {
+        return;
+    }
     ZEL::CPlayersManager& players = ZEL::g_Application->GetPlayersManager();
     for (auto _ : state)
     {
@@ -119,5 +117,3 @@ BENCHMARK(BM_ProfileSave_WholeWithSync)
     ->ReportAggregatesOnly(true);
 
 } // namespace
-
-BENCHMARK_MAIN();

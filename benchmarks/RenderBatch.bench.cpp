@@ -150,6 +150,9 @@ void BM_SubmitNullDevice(benchmark::State& state)
 }
 BENCHMARK(BM_SubmitNullDevice)->Unit(benchmark::kMillisecond);
 
+// No display server is needed; a caller may still choose another driver. Set before main, which is shared.
+[[maybe_unused]] const int g_OffscreenUnlessChosen = setenv("SDL_VIDEODRIVER", "offscreen", 0);
+
 void RunGl(benchmark::State& state, bool waitForPixels)
 {
     SScene scene(nullptr);
@@ -184,17 +187,3 @@ void BM_SubmitGlDeviceUntilDrawn(benchmark::State& state)
 BENCHMARK(BM_SubmitGlDeviceUntilDrawn)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    // No display server is needed; a caller may still choose another driver.
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-    {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -91,5 +91,3 @@ void BM_PublishScene(benchmark::State& state)
 BENCHMARK(BM_PublishScene);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -10,6 +10,7 @@
 #include "PlayersManager.h"
 #include "Render.h"
 #include "RenderState.h"
+#include "ScratchFolder.h"
 #include "StringUtils.h"
 #include "managers/ScenesManager.h"
 #include "ui/WidgetRegistry.h"
@@ -19,8 +20,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <unistd.h>
-#include <vector>
 
 namespace ZEL::bench
 {
@@ -32,44 +31,22 @@ public:
     void Write(int /*colour*/, const std::string& /*text*/) override {}
 };
 
-// A benchmark that leaves its game to the process end leaves no data home behind either.
-inline void RemoveAtExit(const std::filesystem::path& folder)
-{
-    static std::vector<std::filesystem::path> folders;
-    if (folders.empty())
-    {
-        std::atexit(
-            []
-            {
-                for (const std::filesystem::path& each : folders)
-                {
-                    std::error_code ignored;
-                    std::filesystem::remove_all(each, ignored);
-                }
-            });
-    }
-    folders.push_back(folder);
-}
-
 struct SShippedGame
 {
     std::mutex engineMutex;
     CNullConsole silence;
-    std::filesystem::path data;
+    // A benchmark that leaves its game to the process end leaves no data home behind either.
+    CScratchFolder data;
     std::unique_ptr<CGameApplication> app;
     CNullDevice* device = nullptr;
 
     // The name keeps the data homes of different benchmarks apart.
-    explicit SShippedGame(const std::string& name)
+    explicit SShippedGame(const std::string& name) : data(name)
     {
         SetConsoleSink(&silence);
         setenv("ALSOFT_DRIVERS", "null", 1);
-        data =
-            std::filesystem::temp_directory_path() / ("zel-" + name + "-bench-" + std::to_string(getpid()));
-        std::filesystem::create_directories(data);
-        RemoveAtExit(data);
         // Before the engine loads: the profiles are read from, and written to, the data home.
-        setenv("XDG_DATA_HOME", data.c_str(), 1);
+        setenv("XDG_DATA_HOME", data.Path().c_str(), 1);
 
         g_EngineMutex = &engineMutex;
         app = std::make_unique<CGameApplication>();
@@ -96,8 +73,6 @@ struct SShippedGame
         g_Application = nullptr;
         g_EngineMutex = nullptr;
         SetConsoleSink(nullptr);
-        std::error_code ignored;
-        std::filesystem::remove_all(data, ignored);
     }
 
     // One frame of the scenes manager as the game runs it: update, draw on the device that draws nothing,

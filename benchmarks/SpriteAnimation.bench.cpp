@@ -6,6 +6,7 @@
 #include "NullDevice.h"
 #include "Render.h"
 #include "Resource.h"
+#include "ScratchFolder.h"
 #include "StringUtils.h"
 #include "TextureManager.h"
 #include "managers/ScenesManager.h"
@@ -15,9 +16,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -28,27 +26,25 @@ constexpr int FRAMES = 16;
 
 struct SScene
 {
-    std::filesystem::path root;
+    ZEL::bench::CScratchFolder root{"sprite"};
     std::unique_ptr<ZEL::CGameApplication> app;
     ZEL::fulcrum::ui::CSpriteAnimationWidget* sprite = nullptr;
 
     SScene()
     {
-        root = std::filesystem::temp_directory_path() / ("zel-sprite-bench-" + std::to_string(std::rand()));
-        std::filesystem::create_directories(root / "fx/spark");
         for (int i = 0; i < FRAMES; ++i)
         {
-            std::ofstream(root / "fx/spark" / (std::to_string(i) + ".bmp"), std::ios::binary)
-                << ZEL::bench::GreyBmp(64, [i](int x, int y) { return (x + y + i * 16) & 0xFF; });
+            root.Write("fx/spark/" + std::to_string(i) + ".bmp",
+                       ZEL::bench::GreyBmp(64, [i](int x, int y) { return (x + y + i * 16) & 0xFF; }));
         }
-        std::ofstream(root / "screen.xml") << R"(<screen width="1366" height="768">
+        root.Write("screen.xml", R"(<screen width="1366" height="768">
   <object type="sprite_animation" tag="1" texture="fx/spark.bmp" frames_count="16" interval="1"
           animation_type="forward_loop" play_from_start="1" repeated="1"/>
-</screen>)";
+</screen>)");
 
         app = std::make_unique<ZEL::CGameApplication>();
         ZEL::g_Application = app.get();
-        app->GetEnvironment().SetResourceDir(ZEL::Utf8ToWide(root.string() + "/"));
+        app->GetEnvironment().SetResourceDir(ZEL::Utf8ToWide(root.Path().string() + "/"));
         ZEL::Vector size(1366.0f, 768.0f, 0.0f);
         app->GetEnvironment().FitScreen(size);
         app->GetRender().SetDevice(std::make_unique<ZEL::bench::CNullDevice>());
@@ -72,8 +68,6 @@ struct SScene
         ZEL::fulcrum::ui::GetWidgetRegistry()->DeletePending();
         app.reset();
         ZEL::g_Application = nullptr;
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
     }
 
     ZEL::fulcrum::ui::CBaseWidget* screen = nullptr;
@@ -82,6 +76,10 @@ struct SScene
 void BM_SpriteAnimationStep(benchmark::State& state)
 {
     SScene scene;
+    if (!scene.root.Check(state))
+    {
+        return;
+    }
     if (scene.sprite == nullptr || scene.sprite->GetFrames().size() != FRAMES)
     {
         state.SkipWithError("no sprite animation of 16 frames");
@@ -105,5 +103,3 @@ void BM_SpriteAnimationStep(benchmark::State& state)
 BENCHMARK(BM_SpriteAnimationStep);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -8,6 +8,7 @@
 #include "NullDevice.h"
 #include "Render.h"
 #include "RenderState.h"
+#include "ScratchFolder.h"
 #include "TextureManager.h"
 #include "ui/BaseWidget.h"
 #include "ui/TextWidget.h"
@@ -17,12 +18,9 @@
 #include <pugixml.hpp>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -118,7 +116,7 @@ std::wstring MakeText()
 struct SScene
 {
     std::mutex engineMutex;
-    std::filesystem::path folder;
+    ZEL::bench::CScratchFolder folder{"text"};
     std::unique_ptr<ZEL::CGameApplication> app;
     CBaseWidget* root = nullptr;
     pugi::xml_document element;
@@ -127,15 +125,12 @@ struct SScene
 
     SScene()
     {
-        folder = std::filesystem::temp_directory_path() / ("zel-text-bench-" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder / "fonts");
-        std::ofstream(folder / "fonts" / "bench.bmp", std::ios::binary)
-            << ZEL::bench::GreyBmp(256, [](int, int) { return 0x80; });
+        folder.Write("fonts/bench.bmp", ZEL::bench::GreyBmp(256, [](int, int) { return 0x80; }));
 
         ZEL::g_EngineMutex = &engineMutex;
         app = std::make_unique<ZEL::CGameApplication>();
         ZEL::g_Application = app.get();
-        app->GetEnvironment().SetResourceDir(folder.wstring() + L"/");
+        app->GetEnvironment().SetResourceDir(folder.Path().wstring() + L"/");
         ZEL::Vector size(1024.0f, 768.0f, 0.0f);
         app->GetEnvironment().FitScreen(size);
         app->GetRender().SetDevice(std::make_unique<ZEL::bench::CNullDevice>());
@@ -163,8 +158,6 @@ struct SScene
         app.reset();
         ZEL::g_Application = nullptr;
         ZEL::g_EngineMutex = nullptr;
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 
     CTextWidget* NewText()
@@ -199,9 +192,8 @@ void Report(benchmark::State& state, const CTextWidget* widget)
 void BM_TextRelayout(benchmark::State& state)
 {
     SScene scene;
-    if (!scene.ready)
+    if (!scene.folder.Check(state, scene.ready, "no renderer"))
     {
-        state.SkipWithError("no renderer");
         return;
     }
     CTextWidget* widget = scene.NewText();
@@ -227,9 +219,8 @@ BENCHMARK(BM_TextRelayout)->Unit(benchmark::kMicrosecond);
 void BM_TextFirstLayout(benchmark::State& state)
 {
     SScene scene;
-    if (!scene.ready)
+    if (!scene.folder.Check(state, scene.ready, "no renderer"))
     {
-        state.SkipWithError("no renderer");
         return;
     }
     CTextWidget* widget = nullptr;
@@ -252,5 +243,3 @@ void BM_TextFirstLayout(benchmark::State& state)
 BENCHMARK(BM_TextFirstLayout)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

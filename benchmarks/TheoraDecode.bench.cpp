@@ -134,5 +134,3 @@ void BM_TheoraDecodeFrame640x480(benchmark::State& state)
 BENCHMARK(BM_TheoraDecodeFrame640x480)->Unit(benchmark::kMillisecond)->Repetitions(9);
 
 } // namespace
-
-BENCHMARK_MAIN();

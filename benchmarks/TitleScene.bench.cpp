@@ -175,5 +175,3 @@ void BM_PointerMoveOverLevelChooser(benchmark::State& state)
 BENCHMARK(BM_PointerMoveOverLevelChooser)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -101,5 +101,3 @@ void BM_TitleFrameWithTrophyList(benchmark::State& state)
 BENCHMARK(BM_TitleFrameWithTrophyList)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

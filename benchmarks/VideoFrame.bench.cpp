@@ -9,6 +9,7 @@
 #include "OperatingSystem.h"
 #include "Render.h"
 #include "RenderState.h"
+#include "ScratchFolder.h"
 #include "StringUtils.h"
 #include "TextureManager.h"
 #include "TheoraFixture.h"
@@ -21,11 +22,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -37,15 +36,13 @@ constexpr int FPS = 30;
 
 struct SVideoScene
 {
-    std::filesystem::path root;
+    ZEL::bench::CScratchFolder root{"video"};
     std::unique_ptr<ZEL::CGameApplication> app;
     ZEL::fulcrum::ui::CVideoWidget* video = nullptr;
     bool ready = false;
 
     SVideoScene(bool realWindow, bool opaque)
     {
-        root = std::filesystem::temp_directory_path() / ("zel-video-bench-" + std::to_string(std::rand()));
-        std::filesystem::create_directories(root / "video");
         ZEL::test::STheoraClipOptions options;
         options.width = WIDTH;
         options.height = HEIGHT;
@@ -57,12 +54,12 @@ struct SVideoScene
                                          ((x + y) & 0xFF));
         };
         const std::vector<uint8_t> bytes = ZEL::test::EncodeTheoraClip(options);
-        std::ofstream(root / "video/gradient.ogv", std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        root.Write("video/gradient.ogv",
+                   std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 
         app = std::make_unique<ZEL::CGameApplication>();
         ZEL::g_Application = app.get();
-        app->GetEnvironment().SetResourceDir(ZEL::Utf8ToWide(root.string() + "/"));
+        app->GetEnvironment().SetResourceDir(ZEL::Utf8ToWide(root.Path().string() + "/"));
         if (realWindow)
         {
             if (!app->GetOS().GetPlatformWindow().Create("video benchmark", 1024, 768))
@@ -96,17 +93,14 @@ struct SVideoScene
         }
         app.reset();
         ZEL::g_Application = nullptr;
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
     }
 };
 
 void RunFrames(benchmark::State& state, bool realWindow, bool opaque = true)
 {
     SVideoScene scene(realWindow, opaque);
-    if (!scene.ready)
+    if (!scene.root.Check(state, scene.ready, "no video (or no window)"))
     {
-        state.SkipWithError("no video (or no window)");
         return;
     }
     ZEL::CRender& render = scene.app->GetRender();
@@ -150,4 +144,3 @@ void BM_VideoFrame_MainThreadSplitAlpha(benchmark::State& state)
 BENCHMARK(BM_VideoFrame_MainThread)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VideoFrame_MainThreadWithGlUpload)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VideoFrame_MainThreadSplitAlpha)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();

@@ -8,6 +8,7 @@
 #include "OperatingSystem.h"
 #include "Render.h"
 #include "RenderState.h"
+#include "ScratchFolder.h"
 #include "TextureAtlases.h"
 #include "TextureManager.h"
 #include "platform/GraphicsDevice.h"
@@ -20,12 +21,9 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -71,7 +69,7 @@ std::string AtlasXml()
 struct SScene
 {
     std::mutex engineMutex;
-    std::filesystem::path folder;
+    ZEL::bench::CScratchFolder folder{"widget"};
     std::unique_ptr<ZEL::CGameApplication> app;
     CNullDevice* device = nullptr;
     CBaseWidget* root = nullptr;
@@ -80,14 +78,12 @@ struct SScene
 
     SScene()
     {
-        folder = std::filesystem::temp_directory_path() / ("zel-widget-bench-" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder / "atlases");
-        std::ofstream(folder / "atlases" / "tiles.bmp", std::ios::binary) << AtlasBmp();
+        folder.Write("atlases/tiles.bmp", AtlasBmp());
 
         ZEL::g_EngineMutex = &engineMutex;
         app = std::make_unique<ZEL::CGameApplication>();
         ZEL::g_Application = app.get();
-        app->GetEnvironment().SetResourceDir(folder.wstring() + L"/");
+        app->GetEnvironment().SetResourceDir(folder.Path().wstring() + L"/");
         ZEL::Vector size(1024.0f, 768.0f, 0.0f);
         app->GetEnvironment().FitScreen(size);
         auto counting = std::make_unique<CNullDevice>();
@@ -146,8 +142,6 @@ struct SScene
         app.reset();
         ZEL::g_Application = nullptr;
         ZEL::g_EngineMutex = nullptr;
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 
     void Frame()
@@ -163,9 +157,8 @@ struct SScene
 
     bool Check(benchmark::State& state)
     {
-        if (!ready)
+        if (!folder.Check(state, ready, "the tree could not be built"))
         {
-            state.SkipWithError("the tree could not be built");
             return false;
         }
         device->vertices = 0;
@@ -223,5 +216,3 @@ void BM_WidgetTreeOnePanelMoving(benchmark::State& state)
 BENCHMARK(BM_WidgetTreeOnePanelMoving)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-BENCHMARK_MAIN();
