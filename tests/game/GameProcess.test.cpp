@@ -11,8 +11,11 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
+#include <sys/inotify.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace ZEL::test;
@@ -52,6 +55,90 @@ protected:
     CTempDir m_Home;
 };
 
+// The files a game opens in its own copy of the resources, as the kernel reports them: how far the game had
+// got stays in the list, however long a loaded machine stalls it.
+class COpenedFiles
+{
+public:
+    // Watches the folders, given relative to the resources.
+    COpenedFiles(const fs::path& resources, const std::vector<std::string>& folders)
+        : m_Fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        for (const std::string& folder : folders)
+        {
+            const int watch = m_Fd >= 0 ? inotify_add_watch(m_Fd, (resources / folder).c_str(), IN_OPEN) : -1;
+            if (watch >= 0)
+            {
+                m_Folders[watch] = folder;
+            }
+        }
+        m_Complete = m_Folders.size() == folders.size();
+    }
+    ~COpenedFiles()
+    {
+        if (m_Fd >= 0)
+        {
+            close(m_Fd);
+        }
+    }
+    COpenedFiles(const COpenedFiles&) = delete;
+    COpenedFiles& operator=(const COpenedFiles&) = delete;
+
+    // False when a folder could not be watched or the kernel dropped reports.
+    bool Complete()
+    {
+        Read();
+        return m_Complete;
+    }
+    bool Opened(const std::string& file)
+    {
+        Read();
+        return m_Opened.count(file) > 0;
+    }
+    // Until the game has opened the file, while it runs, until the test's deadline.
+    bool WaitForOpen(const std::string& file, CChildProcess& game)
+    {
+        while (!Opened(file))
+        {
+            if (!game.IsRunning() || TestDeadlinePassed())
+            {
+                return Opened(file);
+            }
+            std::this_thread::sleep_for(5ms);
+        }
+        return true;
+    }
+
+private:
+    void Read()
+    {
+        alignas(inotify_event) char buffer[4096];
+        ssize_t size = 0;
+        while (m_Fd >= 0 && (size = read(m_Fd, buffer, sizeof(buffer))) > 0)
+        {
+            for (const char* at = buffer; at < buffer + size;)
+            {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if ((event->mask & IN_Q_OVERFLOW) != 0)
+                {
+                    m_Complete = false;
+                }
+                const auto folder = m_Folders.find(event->wd);
+                if (event->len > 0 && folder != m_Folders.end())
+                {
+                    m_Opened.insert(folder->second + "/" + event->name);
+                }
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+    }
+
+    int m_Fd;
+    std::map<int, std::string> m_Folders;
+    std::set<std::string> m_Opened;
+    bool m_Complete = false;
+};
+
 TEST_F(GameProcess, RunsItsFrameLoopAndQuitsOnSigtermWithCodeZero)
 {
     CChildProcess game;
@@ -70,27 +157,46 @@ TEST_F(GameProcess, RunsItsFrameLoopAndQuitsOnSigtermWithCodeZero)
 
 // The shipped start: the splash picture (4.3 s), the preloader (about 2 s), then the title. A quit while the
 // preloader's thread builds the windows stops it between two steps; either way the game ends with 0 and
-// without an error line.
+// without an error line. The game runs on its own copy of the resources, so that the files it opens there
+// tell where each quit landed: one that came after the thread had made its last window is tried again.
 TEST_F(GameProcess, GoesFromTheSplashThroughThePreloaderToTheTitleAndQuitsCleanlyOnTheWay)
 {
+    const fs::path root = m_Home.Path() / "install";
+    const fs::path binary = PlaceBinary(root / "bin" / "out");
+    const fs::path resources = root / "Resources";
+    fs::copy(fs::path(ZEL_SOURCE_DIR) / "Resources", resources, fs::copy_options::recursive);
     struct SCase
     {
         const char* name;
-        std::chrono::milliseconds after;
+        // Opened by the thread's first step, or by the title.
+        const char* quitOnceOpened;
+        // Opened by the thread's last window: a quit that landed during the preload never lets it be.
+        const char* neverOpened;
     };
-    for (const SCase& c : {SCase{"during the preload", 5000ms}, SCase{"at the title", 9000ms}})
+    for (const SCase& c : {SCase{"during the preload", "xml/screens/title/window_add_player.xml",
+                                 "xml/screens/common/select_pack.xml"},
+                           SCase{"at the title", "xml/screens/title/title.xml", nullptr}})
     {
-        CChildProcess game;
-        ASSERT_TRUE(game.Start(ZEL_GAME_BINARY, Env(), Out(std::string(c.name) + ".log"))) << c.name;
-        ASSERT_TRUE(game.WaitForOutput(READY)) << game.Output();
-        std::this_thread::sleep_for(c.after);
-        EXPECT_TRUE(game.IsRunning()) << c.name;
-        game.Signal(SIGTERM);
-        std::optional<int> code = game.Wait();
-        ASSERT_TRUE(code.has_value()) << c.name << " did not end on SIGTERM";
-        EXPECT_EQ(*code, 0) << c.name << "\n" << game.Output();
-        EXPECT_NE(game.Output().find("Stopped"), std::string::npos) << c.name;
-        EXPECT_EQ(game.Output().find("ERROR"), std::string::npos) << c.name << "\n" << game.Output();
+        bool landed = false;
+        while (!landed)
+        {
+            ASSERT_FALSE(TestDeadlinePassed())
+                << c.name << ": every quit came after the thread's last window";
+            COpenedFiles opened(resources, {"xml/screens/title", "xml/screens/common"});
+            ASSERT_TRUE(opened.Complete()) << c.name;
+            CChildProcess game;
+            ASSERT_TRUE(game.Start(binary.string(), Env(), Out(std::string(c.name) + ".log"), root))
+                << c.name;
+            ASSERT_TRUE(opened.WaitForOpen(c.quitOnceOpened, game)) << c.name << "\n" << game.Output();
+            game.Signal(SIGTERM);
+            std::optional<int> code = game.Wait();
+            ASSERT_TRUE(code.has_value()) << c.name << " did not end on SIGTERM";
+            EXPECT_EQ(*code, 0) << c.name << "\n" << game.Output();
+            EXPECT_NE(game.Output().find("Stopped"), std::string::npos) << c.name;
+            EXPECT_EQ(game.Output().find("ERROR"), std::string::npos) << c.name << "\n" << game.Output();
+            ASSERT_TRUE(opened.Complete()) << c.name;
+            landed = c.neverOpened == nullptr || !opened.Opened(c.neverOpened);
+        }
     }
 }
 

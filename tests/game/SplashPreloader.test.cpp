@@ -315,6 +315,35 @@ protected:
     {
         return !preloader->IsLoaderRunning() && preloader->GetTargetProgress() == 1.0f;
     }
+
+    // Short of the players' window the thread has eleven 33 ms pauses and seven windows to go, far longer
+    // than the statement after this look takes, which a case that needs the thread running does next.
+    static bool ShortOfMidway(CScenePreloader* preloader)
+    {
+        return preloader->IsLoaderRunning() && preloader->GetTargetProgress() < MIDWAY;
+    }
+
+    // The preloader, with every shared window still to make, once its thread has reached the target and is
+    // still short of midway; opened again when it got further before the look. Null at the test's deadline.
+    CScenePreloader* OpenWhileLoading(float target)
+    {
+        while (!test::TestDeadlinePassed())
+        {
+            test::DestroyMahjongShared();
+            CScenePreloader* preloader = OpenPreloader();
+            if (preloader == nullptr || !WaitFor([&]() { return preloader->GetTargetProgress() >= target; }))
+            {
+                return nullptr;
+            }
+            if (ShortOfMidway(preloader))
+            {
+                return preloader;
+            }
+        }
+        return nullptr;
+    }
+
+    static constexpr float MIDWAY = 0.5f;
 };
 
 TEST_F(PreloaderTest, TheBarReads0ThenFollowsTheTargetAndSays100OnceOnTheFrameItArrives)
@@ -419,63 +448,66 @@ TEST_F(PreloaderTest, TheThreadMakesEachMissingWindowOnceAndLoadsTheSoundsAtTheP
 
 TEST_F(PreloaderTest, AReloadWhileLoadingKeepsTheThreadAndItsProgress)
 {
-    CScenePreloader* preloader = OpenPreloader();
-    ASSERT_TRUE(WaitFor([&]() { return preloader->GetTargetProgress() >= 0.2f; }));
+    CScenePreloader* preloader = OpenWhileLoading(0.2f);
+    ASSERT_NE(preloader, nullptr) << "the thread never ran to its first window";
 
     preloader->RemoveAllChildren();
     preloader->Init();
 
     EXPECT_GE(preloader->GetTargetProgress(), 0.2f) << "a second thread would have started from 0";
+    EXPECT_LT(preloader->GetTargetProgress(), 1.0f) << "the reload waited for the thread to end";
     EXPECT_NE(BarOf(preloader), nullptr);
     ASSERT_TRUE(WaitFor([&]() { return Loaded(preloader); }));
 }
 
 // Shift+R with cheats on reads the configuration and the strings again while the thread builds windows
-// from them; pressed again and again until the thread ends.
+// from them. The configuration read from the file turns the cheats off again, so one press reloads.
 TEST_F(PreloaderTest, DeveloperReloadsWhileLoadingReadTheFilesBesideTheThread)
 {
     CGameApplication& app = m_App.App();
     SetGameCallbacks(app);
-    SetConfig(R"(<element id="cheats" type="bool" value="true"/>)");
-    CScenePreloader* preloader = OpenPreloader();
-    ASSERT_TRUE(WaitFor([&]() { return preloader->GetTargetProgress() >= 0.2f; }));
+    // The keys reach the scenes manager as the game's init routes them.
+    fulcrum::managers::g_ActiveScenesManager = &Manager();
+    SetConfig(std::string(R"(<element id="cheats" type="bool" value="true"/>)") +
+              R"(<element id="after_preloader_scene" type="string" value=")" + NEXT_SCENE + R"("/>)");
+    CScenePreloader* preloader = OpenWhileLoading(0.2f);
+    ASSERT_NE(preloader, nullptr) << "the thread never ran to its first window";
 
-    int reloads = 0;
-    while (!Loaded(preloader))
+    for (const auto& [type, key] :
+         {std::pair{SPlatformEvent::KEY_DOWN, int{VK_SHIFT}}, std::pair{SPlatformEvent::KEY_DOWN, int{'R'}},
+          std::pair{SPlatformEvent::KEY_UP, int{'R'}}, std::pair{SPlatformEvent::KEY_UP, int{VK_SHIFT}}})
     {
-        for (const auto& [type, key] : {std::pair{SPlatformEvent::KEY_DOWN, int{VK_SHIFT}},
-                                        std::pair{SPlatformEvent::KEY_DOWN, int{'R'}},
-                                        std::pair{SPlatformEvent::KEY_UP, int{'R'}},
-                                        std::pair{SPlatformEvent::KEY_UP, int{VK_SHIFT}}})
-        {
-            SPlatformEvent event{type};
-            event.virtualKey = key;
-            app.GetOS().HandleEvent(event);
-        }
-        Frame(FRAME);
-        ++reloads;
-        ASSERT_EQ(Manager().GetCurrentScene(), preloader);
-        ASSERT_GE(preloader->GetTargetProgress(), 0.2f) << "a second thread would have started from 0";
+        SPlatformEvent event{type};
+        event.virtualKey = key;
+        app.GetOS().HandleEvent(event);
     }
+    Frame(FRAME);
 
-    EXPECT_GE(reloads, 1);
-    EXPECT_NE(app.GetConfig().ReadString("after_preloader_scene", ""), NEXT_SCENE) << "read again from the file";
+    ASSERT_EQ(Manager().GetCurrentScene(), preloader);
+    EXPECT_NE(app.GetConfig().ReadString("after_preloader_scene", ""), NEXT_SCENE)
+        << "read again from the file";
+    EXPECT_GE(preloader->GetTargetProgress(), 0.2f) << "a second thread would have started from 0";
+    EXPECT_LT(preloader->GetTargetProgress(), 1.0f) << "the reload waited for the thread to end";
+    ASSERT_TRUE(WaitFor([&]() { return Loaded(preloader); }));
     EXPECT_FALSE(app.GetLocalization().GetText("dialog_exit_title").empty());
     EXPECT_NE(g_SelectPackWindow, nullptr);
 }
 
+// A stop asked at any of the early steps lands before the next one. It is asked only of a thread that a look
+// found short of midway; one that got further first is started again, so that a stop which came too late
+// is never taken for one that was lost.
 TEST_F(PreloaderTest, AQuitOrASceneChangeMidwayStopsTheThreadBetweenSteps)
 {
-    for (const bool quit : {true, false})
+    // In the first wait, after the first window, after the sound list, after the mode window and after the
+    // level chooser; the quit last, since the application stays quitting.
+    const float steps[] = {0.0f, 0.2f, 0.22f, 0.25f, 0.3f};
+    for (const bool quit : {false, true})
     {
-        // On a loaded machine the thread may build every window before the main thread gets to stop it; only
-        // a stop that lands midway shows anything, so the case runs again until one does.
-        float stopped = 1.0f;
-        for (int attempt = 0; attempt < 20 && stopped == 1.0f; ++attempt)
+        for (const float step : steps)
         {
-            test::DestroyMahjongShared();
-            CScenePreloader* preloader = OpenPreloader();
-            ASSERT_TRUE(WaitFor([&]() { return preloader->GetTargetProgress() >= 0.25f; })) << quit;
+            SCOPED_TRACE(std::string(quit ? "quit" : "scene change") + " at " + std::to_string(step));
+            CScenePreloader* preloader = OpenWhileLoading(step);
+            ASSERT_NE(preloader, nullptr) << "the thread never ran to the step";
 
             if (quit)
             {
@@ -488,15 +520,13 @@ TEST_F(PreloaderTest, AQuitOrASceneChangeMidwayStopsTheThreadBetweenSteps)
             }
 
             // Joined at once: the scene and the windows may go now.
-            EXPECT_FALSE(preloader->IsLoaderRunning()) << quit;
-            stopped = preloader->GetTargetProgress();
-            if (stopped < 1.0f)
-            {
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                EXPECT_EQ(preloader->GetTargetProgress(), stopped) << quit;
-            }
+            EXPECT_FALSE(preloader->IsLoaderRunning());
+            const float stopped = preloader->GetTargetProgress();
+            EXPECT_LT(stopped, 0.9f) << "the thread ran on after the stop";
+            EXPECT_EQ(g_SelectPackWindow, nullptr) << "the last window was made after the stop";
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            EXPECT_EQ(preloader->GetTargetProgress(), stopped);
         }
-        EXPECT_LT(stopped, 1.0f) << quit;
     }
 }
 

@@ -16,7 +16,8 @@ std::chrono::steady_clock::time_point g_TestStart = std::chrono::steady_clock::n
 
 std::chrono::seconds TestLimit()
 {
-    constexpr long DEFAULT_SECONDS = 300;
+    // What CTest gives the tests of this program's folder (tests/CMakeLists.txt).
+    constexpr long DEFAULT_SECONDS = ZEL_FOLDER_TEST_TIMEOUT;
     const char* text = std::getenv("ZEL_TEST_TIMEOUT");
     if (text == nullptr || *text == '\0')
     {

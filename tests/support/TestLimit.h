@@ -8,7 +8,7 @@
 namespace ZEL::test
 {
 
-// The seconds CTest gives each test; 300 (the test command's own) for a run by hand.
+// The seconds CTest gives each test; the same for a run by hand, which CTest tells nothing.
 std::chrono::seconds TestLimit();
 // When the running test must give up a wait: its start plus its limit, less a tenth of the limit (at least
 // 5 s) left to report what was waited for and to end its children before CTest kills it.

@@ -64,11 +64,10 @@ TEST(TestLimit, TheDeadlineIsCTestsLimitLessATenthForTheReport)
         long seconds;
         long deadline;
     };
-    const SCase cases[] = {{"300", 300, 270}, {"120", 120, 108}, {"30", 30, 25},   {nullptr, 300, 270},
-                           {"", 300, 270},    {"abc", 300, 270}, {"-5", 300, 270}, {"1e9", 300, 270}};
+    const SCase cases[] = {{"300", 300, 270}, {"120", 120, 108}, {"30", 30, 25}};
     for (const SCase& c : cases)
     {
-        SCOPED_TRACE(c.value != nullptr ? c.value : "unset");
+        SCOPED_TRACE(c.value);
         const CLimitFromCTest limit(c.value);
         EXPECT_EQ(ZEL::test::TestLimit().count(), c.seconds);
         const auto left = std::chrono::duration_cast<std::chrono::seconds>(ZEL::test::TestDeadline() -
@@ -76,6 +75,32 @@ TEST(TestLimit, TheDeadlineIsCTestsLimitLessATenthForTheReport)
         EXPECT_GE(left.count(), c.deadline - 1);
         EXPECT_LE(left.count(), c.deadline);
         EXPECT_FALSE(ZEL::test::TestDeadlinePassed());
+    }
+}
+
+// A program run by hand, which CTest tells nothing, gives its tests the limit that CTest gives them; so does
+// a value that CTest cannot have set.
+TEST(TestLimit, ARunByHandHasTheLimitCTestGivesTheProgram)
+{
+    const ZEL::test::CTempDir folder;
+    ZEL::test::CChildProcess ctest;
+    ASSERT_TRUE(ctest.Start(
+        ZEL_CTEST, {}, folder.Path() / "tests.json", ZEL_BUILD_DIR,
+        {"--show-only=json-v1", "-R", "^TestLimit\\.ARunByHandHasTheLimitCTestGivesTheProgram$"}));
+    ASSERT_EQ(ctest.Wait(), 0) << ctest.Output();
+    const std::string json = ctest.Output();
+    const size_t property = json.find("\"TIMEOUT\"");
+    ASSERT_NE(property, std::string::npos) << "CTest gives no limit: " << json;
+    const std::string key = "\"value\" :";
+    const size_t value = json.find(key, property);
+    ASSERT_NE(value, std::string::npos) << json;
+    const long seconds = std::strtol(json.c_str() + value + key.size(), nullptr, 10);
+
+    for (const char* text : {static_cast<const char*>(nullptr), "", "abc", "-5", "1e9"})
+    {
+        SCOPED_TRACE(text != nullptr ? text : "unset");
+        const CLimitFromCTest byHand(text);
+        EXPECT_EQ(ZEL::test::TestLimit().count(), seconds);
     }
 }
 
