@@ -75,7 +75,7 @@ xdotool windowfocus "$window" 2>/dev/null || true
 declare -A looks=(
     [title]="-40,-77=97,152,159 -614,-321=13,28,31"              # Play, the sky undimmed
     [mode]="-190,-32=96,152,158 0,-150=247,242,232 -614,-321=7,14,16" # Normal, the window, the sky dimmed
-    [pack]="-267,-102=143,185,151 0,-250=247,242,232 0,-30=90,92,91"  # the first pack, the window, a lock
+    [pack]="-267,-102=143,185,151 0,-250=247,242,232 0,-34=90,92,91"  # the first pack, the window, a lock
     [level]="-290,-102=94,153,159 0,-250=247,242,232 -149,-32=247,242,232" # level 1, the window
     [comics]="-40,329=97,152,159 -600,0=0,0,0"                   # Close, the black around the page
     [goals]="-40,99=105,159,165 0,-30=247,242,232 -614,-321=49,59,76" # Play, the window, the pause dimmed
