@@ -103,6 +103,47 @@ SSoundInfo Info(const CSoundManager& sounds, const std::string& name)
     return sounds.GetSoundInfo(name).value_or(SSoundInfo());
 }
 
+// The samples of the wave driver's file, both channels in turn; empty unless it is 16-bit WAV. Read once the
+// device is closed: what it has mixed lasts, unlike a source's state, which a stalled look can miss.
+std::vector<int16_t> MixedSamples()
+{
+    std::ifstream in(CWaveDriver::WaveFile(), std::ios::binary);
+    const std::string wave((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<int16_t> samples;
+    if (wave.size() <= 44u || wave.compare(0, 4, "RIFF") != 0 || wave.compare(8, 4, "WAVE") != 0)
+    {
+        return samples;
+    }
+    for (size_t at = 12; at + 8 <= wave.size();)
+    {
+        uint32_t size = 0;
+        std::memcpy(&size, wave.data() + at + 4, 4);
+        const size_t body = at + 8;
+        if (wave.compare(at, 4, "fmt ") == 0)
+        {
+            uint16_t bits = 0;
+            std::memcpy(&bits, wave.data() + body + 14, 2);
+            if (bits != 16)
+            {
+                return samples;
+            }
+        }
+        if (wave.compare(at, 4, "data") == 0)
+        {
+            // The size is written when the device closes; the samples run to the end in any case.
+            for (size_t i = body; i + 2 <= wave.size(); i += 2)
+            {
+                int16_t sample = 0;
+                std::memcpy(&sample, wave.data() + i, 2);
+                samples.push_back(sample);
+            }
+            break;
+        }
+        at = body + size + (size & 1u);
+    }
+    return samples;
+}
+
 class SoundManagerTest : public ::testing::Test
 {
 protected:
@@ -323,9 +364,8 @@ TEST_F(SoundManagerTest, CorruptMiddle_AStreamPlaysWhatDecodesAndEnds)
 
     m_Sounds.Play("stream");
     EXPECT_TRUE(m_Sounds.IsPlaying("stream"));
-    EXPECT_TRUE(WaitUntil([&]() { return !m_Sounds.IsPlaying("stream"); }, &m_Sounds));
-    m_Sounds.Update();
-    EXPECT_EQ(Info(m_Sounds, "stream").source, 0u);
+    // Not "no longer playing": a stall longer than the ring stops it until the next update step refills it.
+    EXPECT_TRUE(WaitUntil([&]() { return Info(m_Sounds, "stream").source == 0; }, &m_Sounds));
     EXPECT_GT(Info(m_Sounds, "stream").decodedBytes, 0u);
 }
 
@@ -362,11 +402,19 @@ TEST_F(SoundManagerTest, Static_LetsItsDecoderGoAndStillPlaysEveryTime)
     {
         m_Sounds.Play("blip");
         ASSERT_TRUE(m_Sounds.IsPlaying("blip"));
-        ASSERT_TRUE(WaitUntil([&]() { return Info(m_Sounds, "blip").sampleOffset > 1000; }));
         ASSERT_TRUE(WaitUntil([&]() { return !m_Sounds.IsPlaying("blip"); }, &m_Sounds));
     }
     // Played from its buffer: nothing was decoded again.
     EXPECT_EQ(Info(m_Sounds, "blip").decodedBytes, decoded);
+
+    // Each play reached the device whole: a sine is above half its peak for two thirds of its samples, so
+    // one play of the 0.1 s blip makes about 2 x 2940 such samples in the stereo mix, two plays twice that.
+    m_Sounds.Shutdown();
+    const std::vector<int16_t> mix = MixedSamples();
+    const auto loud =
+        std::count_if(mix.begin(), mix.end(), [](int16_t sample) { return std::abs(sample) > 8000; });
+    EXPECT_GT(loud, 3 * 2940);
+    EXPECT_LT(loud, 5 * 2940);
 }
 
 TEST_F(SoundManagerTest, Static_LoopedKeepsPlayingPastItsEnd)
@@ -420,48 +468,20 @@ TEST_F(SoundManagerTest, Stream_CrossesRefillsToItsEndAndTheWaveIsNotSilent)
 
     m_Sounds.Play("music");
     EXPECT_EQ(Info(m_Sounds, "music").queuedBuffers, CSound::STREAM_BUFFER_COUNT);
-    ASSERT_TRUE(WaitUntil([&]() { return !m_Sounds.IsPlaying("music"); }, &m_Sounds));
-    m_Sounds.Update();
-    const SSoundInfo info = Info(m_Sounds, "music");
-    EXPECT_GE(info.refills, 5);
-    EXPECT_EQ(info.source, 0u);
+    // Ended once it has given its source back: a stall longer than the ring only stops it until a refill.
+    ASSERT_TRUE(WaitUntil([&]() { return Info(m_Sounds, "music").source == 0; }, &m_Sounds));
+    EXPECT_GE(Info(m_Sounds, "music").refills, 5);
     EXPECT_EQ(m_Sounds.GetFreeSourceCount(), 16u);
 
     m_Sounds.Shutdown();
-    std::ifstream in(CWaveDriver::WaveFile(), std::ios::binary);
-    const std::string wave((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_GT(wave.size(), 44u);
-    ASSERT_EQ(wave.compare(0, 4, "RIFF"), 0);
-    ASSERT_EQ(wave.compare(8, 4, "WAVE"), 0);
+    const std::vector<int16_t> mix = MixedSamples();
     int peak = 0;
-    size_t samples = 0;
-    for (size_t at = 12; at + 8 <= wave.size();)
+    for (const int16_t sample : mix)
     {
-        uint32_t size = 0;
-        std::memcpy(&size, wave.data() + at + 4, 4);
-        const size_t body = at + 8;
-        if (wave.compare(at, 4, "fmt ") == 0)
-        {
-            uint16_t bits = 0;
-            std::memcpy(&bits, wave.data() + body + 14, 2);
-            ASSERT_EQ(bits, 16);
-        }
-        if (wave.compare(at, 4, "data") == 0)
-        {
-            // The size is written when the device closes; the samples run to the end in any case.
-            for (size_t i = body; i + 2 <= wave.size(); i += 2)
-            {
-                int16_t sample = 0;
-                std::memcpy(&sample, wave.data() + i, 2);
-                peak = std::max(peak, std::abs(static_cast<int>(sample)));
-                ++samples;
-            }
-            break;
-        }
-        at = body + size + (size & 1u);
+        peak = std::max(peak, std::abs(static_cast<int>(sample)));
     }
     // Over a second of stereo at 44.1 kHz, with the tone at about half of full scale.
-    EXPECT_GT(samples, 44100u * 2u);
+    EXPECT_GT(mix.size(), 44100u * 2u);
     EXPECT_GT(peak, 4000);
 }
 
@@ -481,8 +501,8 @@ TEST_F(SoundManagerTest, Stream_PlayedAgainBeforeTheUpdateAfterItsEndStartsFromT
     m_Sounds.Play("music");
     EXPECT_TRUE(m_Sounds.IsPlaying("music"));
     EXPECT_EQ(Info(m_Sounds, "music").queuedBuffers, CSound::STREAM_BUFFER_COUNT);
-    ASSERT_TRUE(WaitUntil([&]() { return !m_Sounds.IsPlaying("music"); }, &m_Sounds));
-    m_Sounds.Update();
+    // Until it gives its source back at its end: a stall longer than the ring only stops it until a refill.
+    ASSERT_TRUE(WaitUntil([&]() { return Info(m_Sounds, "music").source == 0; }, &m_Sounds));
     EXPECT_EQ(Info(m_Sounds, "music").decodedBytes, 2 * track) << "the whole track once more";
     EXPECT_EQ(m_Sounds.GetFreeSourceCount(), 16u);
 }
@@ -491,17 +511,29 @@ TEST_F(SoundManagerTest, Stream_LoopedStartsAgainFromTheStart)
 {
     // Shorter than one ring: the loop must rewind through the update step, not by the source's looping.
     WriteOgg("sounds/riff.ogg", EncodeOggTone(1, 22050, 0.2));
-    WriteOgg("sounds/clock.ogg", EncodeOggTone(1, 22050, 0.5));
-    Start(Entry("riff", "sounds/riff.ogg", "streamed=\"1\" looped=\"1\"") +
-              Entry("clock", "sounds/clock.ogg"),
-          4410);
+    Start(Entry("riff", "sounds/riff.ogg", "streamed=\"1\" looped=\"1\""), 4410);
 
     m_Sounds.Play("riff");
-    m_Sounds.Play("clock");
-    ASSERT_TRUE(WaitUntil([&]() { return !m_Sounds.IsPlaying("clock"); }, &m_Sounds));
-    EXPECT_TRUE(m_Sounds.IsPlaying("riff"));
-    // 0.2 s is two buffers; half a second has refilled past the end of the file.
-    EXPECT_GT(Info(m_Sounds, "riff").refills, 2);
+    // 0.2 s is two buffers, all the ring gets at the start: a third refill is the file's start once more
+    // after its end twice. A loop that ends gives its source back instead.
+    SSoundInfo riff;
+    ASSERT_TRUE(WaitUntil(
+        [&]()
+        {
+            riff = Info(m_Sounds, "riff");
+            return riff.refills > 2 || riff.source == 0;
+        },
+        &m_Sounds));
+    EXPECT_GT(riff.refills, 2);
+    // A stall longer than the 0.2 s queued runs the source dry until the next update step plays it again.
+    ASSERT_TRUE(WaitUntil(
+        [&]()
+        {
+            riff = Info(m_Sounds, "riff");
+            return riff.playing || riff.source == 0;
+        },
+        &m_Sounds));
+    EXPECT_TRUE(riff.playing);
 }
 
 TEST_F(SoundManagerTest, Stream_StarvedUntilItStoppedPlaysAgainOnceRefilled)

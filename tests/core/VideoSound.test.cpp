@@ -1,6 +1,7 @@
 // A video's sound as the player hears it: played through the sound manager's device (OpenAL Soft's wave
 // writer in this folder's tests) while the video widget runs.
 #include "Application.h"
+#include "OpenAL_AudioInterface.h"
 #include "SoundManager.h"
 #include "TestApp.h"
 #include "TestLimit.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -112,32 +114,48 @@ TEST(VideoSound, TheVideosToneReachesTheSoundDevice)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_TRUE(video->GetClip()->IsDone());
+    // Between the buffers it sees played the clock goes on with the steps, so a device that a loaded
+    // machine holds up can be behind it when the clip ends: what is queued plays out before the clip goes.
+    const auto* audio = dynamic_cast<const OpenAL_AudioInterface*>(video->GetClip()->GetAudioInterface());
+    ASSERT_NE(audio, nullptr);
+    while (platform::SourceGetState(audio->GetSource()) == platform::ESourceState::PLAYING &&
+           !test::TestDeadlinePassed())
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     video->Destroy();
     fulcrum::ui::GetWidgetRegistry()->DeletePending();
     EXPECT_EQ(sounds.GetFreeSourceCount(), freeSources) << "and gives it back with the clip";
     sounds.Shutdown();
 
-    // A 440 Hz tone crosses zero upwards about 440 times a second; find where it sounds and count.
+    // A 440 Hz tone rises through zero once a period. A stall that ran the source dry leaves silence (with
+    // the mixer's dither) between pieces of it, so the pitch is the usual period between rises, and the
+    // tone's length its rises times that period. Rises count from below -2000 to above 2000: not the dither.
     const std::vector<int16_t> left = LeftChannel(WaveFileOfTheDriver());
-    size_t first = left.size();
-    size_t last = 0;
+    std::vector<size_t> rises;
+    bool low = false;
     for (size_t i = 0; i < left.size(); ++i)
     {
-        if (std::abs(left[i]) > 2000)
+        if (left[i] < -2000)
         {
-            first = std::min(first, i);
-            last = i;
+            low = true;
+        }
+        else if (low && left[i] > 2000)
+        {
+            low = false;
+            rises.push_back(i);
         }
     }
-    ASSERT_LT(first, last) << "the mix holds a tone";
-    const double seconds = static_cast<double>(last - first) / 44100.0;
-    EXPECT_GT(seconds, 0.7) << "most of the clip's second of sound";
-    int crossings = 0;
-    for (size_t i = first + 1; i <= last; ++i)
+    ASSERT_GT(rises.size(), 10u) << "the mix holds a tone";
+    std::vector<size_t> periods;
+    for (size_t i = 1; i < rises.size(); ++i)
     {
-        crossings += (left[i - 1] < 0 && left[i] >= 0) ? 1 : 0;
+        periods.push_back(rises[i] - rises[i - 1]);
     }
-    EXPECT_NEAR(crossings / seconds, 440.0, 25.0);
+    std::nth_element(periods.begin(), periods.begin() + static_cast<long>(periods.size() / 2), periods.end());
+    const double hz = 44100.0 / static_cast<double>(periods[periods.size() / 2]);
+    EXPECT_NEAR(hz, 440.0, 25.0);
+    EXPECT_GT(static_cast<double>(rises.size()) / hz, 0.7) << "most of the clip's second of sound";
 }
 
 } // namespace ZEL::test
