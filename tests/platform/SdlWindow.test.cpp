@@ -561,10 +561,11 @@ protected:
     void OpenWindowed()
     {
         ASSERT_TRUE(ZEL::test::OpenRealWindow(Application(), 1366, 768));
-        Application().SetFullscreen(false);
-        SettleEvents(OS());
         m_Window = SDL_GL_GetCurrentWindow();
         ASSERT_NE(m_Window, nullptr);
+        Application().SetFullscreen(false);
+        // A window manager held up by a busy machine may place the window later than a quiet moment.
+        SettleEvents(OS(), [this] { return ZEL::test::ReadX11Window(m_Window).width == 1366; });
         ASSERT_EQ(ZEL::test::ReadX11Window(m_Window).width, 1366);
     }
 
