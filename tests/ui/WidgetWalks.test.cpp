@@ -417,7 +417,7 @@ TEST_F(WidgetWalksTest, Render_DebugOutlineIsFourLinesAlongTheWorldQuad)
     {
         EXPECT_EQ(v.colour, 0xB4FFFFFFu);
     }
-    // The first line runs along the top edge, 3 either side of y = 75, its corners with the sprites' half unit.
+    // The first line runs along the top edge, 3 either side of y = 75; its corners carry the half unit.
     EXPECT_NEAR(vertices[0].x, 150.5f, 1e-3f);
     EXPECT_NEAR(std::abs(vertices[0].y - 75.5f), 3.0f, 1e-3f);
     EXPECT_NEAR(vertices[2].x, 250.5f, 1e-3f);
