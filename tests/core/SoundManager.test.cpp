@@ -7,6 +7,7 @@
 #include "Sound.h"
 #include "TestApp.h"
 #include "TestLimit.h"
+#include "WaveFile.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -103,45 +104,11 @@ SSoundInfo Info(const CSoundManager& sounds, const std::string& name)
     return sounds.GetSoundInfo(name).value_or(SSoundInfo());
 }
 
-// The samples of the wave driver's file, both channels in turn; empty unless it is 16-bit WAV. Read once the
-// device is closed: what it has mixed lasts, unlike a source's state, which a stalled look can miss.
+// The samples of the wave driver's file, both channels in turn. Read once the device is closed: what it has
+// mixed lasts, unlike a source's state, which a stalled look can miss.
 std::vector<int16_t> MixedSamples()
 {
-    std::ifstream in(CWaveDriver::WaveFile(), std::ios::binary);
-    const std::string wave((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<int16_t> samples;
-    if (wave.size() <= 44u || wave.compare(0, 4, "RIFF") != 0 || wave.compare(8, 4, "WAVE") != 0)
-    {
-        return samples;
-    }
-    for (size_t at = 12; at + 8 <= wave.size();)
-    {
-        uint32_t size = 0;
-        std::memcpy(&size, wave.data() + at + 4, 4);
-        const size_t body = at + 8;
-        if (wave.compare(at, 4, "fmt ") == 0)
-        {
-            uint16_t bits = 0;
-            std::memcpy(&bits, wave.data() + body + 14, 2);
-            if (bits != 16)
-            {
-                return samples;
-            }
-        }
-        if (wave.compare(at, 4, "data") == 0)
-        {
-            // The size is written when the device closes; the samples run to the end in any case.
-            for (size_t i = body; i + 2 <= wave.size(); i += 2)
-            {
-                int16_t sample = 0;
-                std::memcpy(&sample, wave.data() + i, 2);
-                samples.push_back(sample);
-            }
-            break;
-        }
-        at = body + size + (size & 1u);
-    }
-    return samples;
+    return ReadWaveSamples(CWaveDriver::WaveFile());
 }
 
 class SoundManagerTest : public ::testing::Test

@@ -6,6 +6,7 @@
 #include "TestApp.h"
 #include "TestLimit.h"
 #include "TheoraFixture.h"
+#include "WaveFile.h"
 #include "platform/TheoraVideo.h"
 #include "ui/VideoWidget.h"
 #include "ui/WidgetRegistry.h"
@@ -16,10 +17,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,29 +51,11 @@ std::filesystem::path WaveFileOfTheDriver()
 // The first channel of a 16-bit stereo WAV.
 std::vector<int16_t> LeftChannel(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    const std::string wave((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<int16_t> samples = ReadWaveSamples(path);
     std::vector<int16_t> left;
-    if (wave.size() < 44 || wave.compare(0, 4, "RIFF") != 0)
+    for (size_t i = 0; i < samples.size(); i += 2)
     {
-        return left;
-    }
-    for (size_t at = 12; at + 8 <= wave.size();)
-    {
-        uint32_t size = 0;
-        std::memcpy(&size, wave.data() + at + 4, 4);
-        const size_t body = at + 8;
-        if (wave.compare(at, 4, "data") == 0)
-        {
-            for (size_t i = body; i + 4 <= wave.size(); i += 4)
-            {
-                int16_t sample = 0;
-                std::memcpy(&sample, wave.data() + i, 2);
-                left.push_back(sample);
-            }
-            break;
-        }
-        at = body + size + (size & 1u);
+        left.push_back(samples[i]);
     }
     return left;
 }

@@ -25,7 +25,6 @@
 #include "ui/ImageWidget.h"
 #include "ui/InputTextWidget.h"
 #include "ui/TextWidget.h"
-#include "ui/WidgetRegistry.h"
 
 #include <gtest/gtest.h>
 

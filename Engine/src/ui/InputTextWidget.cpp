@@ -138,11 +138,14 @@ int CInputTextWidget::CaretIndexAt(const Vector& point)
     const float x = m_Label->WorldToLocal(point).x + m_Label->GetTransform().pivot.x;
     const int count = static_cast<int>(std::min(m_Text.size(), m_Label->GetCodes().size()));
     int nearest = 0;
+    float nearestDistance = std::fabs(x - m_Label->MeasureLine(0, 0));
     for (int index = 1; index <= count; ++index)
     {
-        if (std::fabs(x - m_Label->MeasureLine(0, index)) < std::fabs(x - m_Label->MeasureLine(0, nearest)))
+        const float distance = std::fabs(x - m_Label->MeasureLine(0, index));
+        if (distance < nearestDistance)
         {
             nearest = index;
+            nearestDistance = distance;
         }
     }
     return nearest;
